@@ -1,0 +1,111 @@
+#include "framework/core/AppLifecycle.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qv {
+
+bool AppClosing = false;
+
+namespace {
+
+std::function<void()> mainWindowCloser;
+std::function<void()> restartPreparation;
+
+// The write end is used from the signal handler, where only async-signal-safe calls are allowed.
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+
+// Leaves every running event loop, modal ones included (quit() would be ignored before the main
+// loop runs); the queued exit also ends the next loop that starts, so a window opened after a
+// fatal stop closes at once.
+void endEventLoops()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void SetMainWindowCloser(std::function<void()> closer)
+{
+    mainWindowCloser = std::move(closer);
+}
+
+void CloseMainWindow()
+{
+    if (mainWindowCloser)
+        mainWindowCloser();
+    else
+        RequestTermination();
+}
+
+void RequestTermination()
+{
+    AppClosing = true;
+    if (mainWindowCloser)
+        mainWindowCloser();
+    endEventLoops();
+}
+
+bool WaitForDatabaseRequested(const QStringList &arguments)
+{
+    return arguments.contains(QLatin1String(WaitForDatabaseArgument), Qt::CaseInsensitive);
+}
+
+void SetRestartPreparation(std::function<void()> prepare)
+{
+    restartPreparation = std::move(prepare);
+}
+
+void RestartProgram()
+{
+    if (restartPreparation)
+        restartPreparation();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {QLatin1String(WaitForDatabaseArgument)});
+    CloseMainWindow();
+}
+
+TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
+{
+    if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    m_notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::drain);
+
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void TerminationSignals::drain()
+{
+    char bytes[16];
+    [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], bytes, sizeof bytes);
+    emit terminationRequested();
+}
+
+}  // namespace qv

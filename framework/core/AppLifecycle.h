@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QSocketNotifier;
+
+namespace qv {
+
+// Set by every fatal stop; windows and the main block read it to stop opening things.
+extern bool AppClosing;
+
+// The main window registers how it closes normally (its close writes the settings files);
+// nullptr when it is gone.
+void SetMainWindowCloser(std::function<void()> closer);
+// Closes the main window as if the user had; before there is one, ends start-up as a fatal stop.
+void CloseMainWindow();
+// A fatal stop never ends the program on the spot: it marks AppClosing, closes the main window
+// and lets the message loop end once it runs, so code after the call still runs.
+void RequestTermination();
+
+// The first argument that asks a new instance to wait for the database its predecessor is still
+// releasing. It begins with "/", so the server-address rule of the command line ignores it.
+inline constexpr const char *WaitForDatabaseArgument = "/waitdb";
+bool WaitForDatabaseRequested(const QStringList &arguments);
+
+// What must happen before a restart so the new instance finds everything settled: the product
+// registers writing both settings files.
+void SetRestartPreparation(std::function<void()> prepare);
+// Writes the settings, starts a new instance of the program (which waits for the database), then
+// closes the main window.
+void RestartProgram();
+
+// Turns SIGTERM and SIGINT into a Qt signal on the main thread, so a logout or `kill` closes the
+// program the normal way and its settings are written.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+signals:
+    void terminationRequested();
+
+private:
+    void drain();
+
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#include "framework/core/MessageBoxes.h"
+
+#include <cstdio>
+
+namespace qv {
+
+namespace {
+
+MessageBoxPresenter *installedPresenter = nullptr;
+
+int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound)
+{
+    // Every box is logged too, so a problem met at a shop can be read back from the session log.
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
+    if (installedPresenter)
+        return installedPresenter->show(type, heading, message, sound);
+    return type == TMsgDlgType::Confirmation ? mrNo : mrOk;
+}
+
+}  // namespace
+
+void SetMessageBoxPresenter(MessageBoxPresenter *presenter)
+{
+    installedPresenter = presenter;
+}
+
+int ShowErrorBox(const QString &heading, const QString &message, bool sound)
+{
+    return show(TMsgDlgType::Error, heading, message, sound);
+}
+
+int ShowInfoBox(const QString &heading, const QString &message, bool sound)
+{
+    return show(TMsgDlgType::Information, heading, message, sound);
+}
+
+int ShowConfirmBox(const QString &heading, const QString &message, bool sound)
+{
+    return show(TMsgDlgType::Confirmation, heading, message, sound);
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
+
+// Modal results of the message boxes.
+inline constexpr int mrOk = 1;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+// Shows the program's message boxes. The window layer installs the real one; tests install one
+// that records and answers; without one, boxes are answered with OK, or No for a question, so
+// nothing waits for a user who cannot see it. Every box is also written to standard error.
+class MessageBoxPresenter {
+public:
+    virtual ~MessageBoxPresenter() = default;
+    virtual int show(TMsgDlgType type, const QString &heading, const QString &message,
+                     bool sound) = 0;
+};
+
+// The presenter stays owned by the caller; nullptr goes back to standard error.
+void SetMessageBoxPresenter(MessageBoxPresenter *presenter);
+
+int ShowErrorBox(const QString &heading, const QString &message, bool sound);
+int ShowInfoBox(const QString &heading, const QString &message, bool sound);
+// mrYes or mrNo.
+int ShowConfirmBox(const QString &heading, const QString &message, bool sound);
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace qv {
+
+// Every text the user sees goes through these lookups, so the language can follow the settings.
+// The message catalogs are GNU gettext .mo files built from
+// resources/locale/<language>/<domain>.po.
+
+// The product's own text domain and the framework's ones. After the current domain a text is
+// searched in "default", "runtime7", "Zubrintek" and "QV", in that order.
+inline constexpr const char *ProductTextDomain = "QV";
+inline constexpr const char *FrameworkTextDomain = "Zubrintek";
+inline constexpr const char *DefaultTextDomain = "default";
+inline constexpr const char *RuntimeTextDomain = "runtime7";
+
+// Catalogs lie in <localeDir>/<language>/LC_MESSAGES/<domain>.mo.
+void RegisterTextDomains(const QString &localeDir);
+// "en" shows the texts as written; any other language loads its catalogs of every domain.
+void SetTextLanguage(const QString &language);
+QString TextLanguage();
+void SetCurrentTextDomain(const char *domain);
+
+// Looks the text (its UTF-8 bytes) up in the current text domain, then in the other registered
+// domains; a text no catalog knows comes back as written. Main thread only.
+QString _(const char *text);
+// Looks the text up in one domain only.
+QString dgettext(const char *domain, const char *text);
+
+}  // namespace qv

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/OemText.h"
+
+using namespace qv;
+
+namespace {
+
+class OemText : public ::testing::Test {
+protected:
+    void TearDown() override { SetOemCodePage("CP850"); }
+};
+
+TEST_F(OemText, DefaultsToCodePage850)
+{
+    EXPECT_EQ(OemCodePage(), "CP850");
+}
+
+TEST_F(OemText, GivesOneBytePerCharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two units
+    const struct {
+        QByteArray codePage;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        {"CP850", "", ""},
+        {"CP850", "Price 12.50", "Price 12.50"},
+        {"CP850", QString::fromUtf8("Café ÄÖÜ ß"), "Caf\x82 \x8E\x99\x9A \xE1"},
+        {"CP850", QString::fromUtf8("5 €"), "5 ?"},
+        {"CP858", QString::fromUtf8("5 €"), "5 \xD5"},
+        {"CP866", QString::fromUtf8("Жук"), "\x86\xE3\xAA"},
+        {"CP850", "a" + emoji + "b", "a??b"},
+        {"CP850", QString("a") + QChar(0xD800) + "b", "a?b"},  // a lone half of a pair
+        {"CP850", QString("a") + QChar(0) + "b", QByteArray("a\0b", 3)},
+        // A page that needs two bytes for a character would shift every column behind it.
+        {"UTF-8", QString::fromUtf8("é1"), "?1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codePage.toStdString() + ": " + c.text.toStdString());
+        SetOemCodePage(c.codePage);
+        const QByteArray oem = StrToOem(c.text);
+        EXPECT_EQ(oem.size(), c.text.size());
+        EXPECT_EQ(oem, c.expected);
+    }
+}
+
+TEST_F(OemText, UnknownCodePageFallsBackToTheDefault)
+{
+    for (const QByteArray &name : {QByteArray("NO-SUCH-PAGE"), QByteArray()}) {
+        SetOemCodePage(name);
+        EXPECT_EQ(OemCodePage(), name);
+        EXPECT_EQ(StrToOem(QString::fromUtf8("é€")), "\x82?") << name.toStdString();
+    }
+}
+
+}  // namespace
