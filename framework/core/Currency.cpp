@@ -111,8 +111,7 @@ DecimalDigits Currency::digits() const
     const uint64_t magnitude = d.negative ? 0 - static_cast<uint64_t>(m_raw) : m_raw;
     d.digits = QByteArray::number(static_cast<qulonglong>(magnitude));
     d.exponent = static_cast<int>(d.digits.size()) - ScaleDigits;
-    while (d.digits.endsWith('0'))
-        d.digits.chop(1);
+    while (d.digits.endsWith('0')) d.digits.chop(1);
     if (d.digits.isEmpty())
         return DecimalDigits();
     return d;

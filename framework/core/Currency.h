@@ -28,7 +28,8 @@ public:
     // Digits beyond the fourth decimal are rounded.
     static Currency fromDigits(const DecimalDigits &digits);
     // The text as StrToFloat reads it; throws EConvertError when it is not a number.
-    static Currency fromText(const QString &text, const TFormatSettings &settings = CurrentFormat());
+    static Currency fromText(const QString &text,
+                             const TFormatSettings &settings = CurrentFormat());
     static bool tryFromText(const QString &text, Currency &value,
                             const TFormatSettings &settings = CurrentFormat());
 

@@ -13,8 +13,7 @@ namespace {
 void StripTrailingZeros(DecimalDigits &d)
 {
     qsizetype size = d.digits.size();
-    while (size > 0 && d.digits[size - 1] == '0')
-        --size;
+    while (size > 0 && d.digits[size - 1] == '0') --size;
     d.digits.truncate(size);
     if (d.digits.isEmpty()) {
         d.exponent = 0;
@@ -76,8 +75,7 @@ DecimalDigits RoundedTo(const DecimalDigits &digits, int precision, int decimals
     d.digits.truncate(keep);
     if (roundUp) {
         qsizetype i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9')
-            d.digits[i--] = '0';
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
         if (i >= 0) {
             ++d.digits[i];
         } else {
@@ -96,10 +94,11 @@ std::optional<DecimalDigits> ScanDecimalText(const QString &text, QChar decimalS
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && text[i] == QLatin1Char(' '))
-            ++i;
+        while (i < n && text[i] == QLatin1Char(' ')) ++i;
     };
-    auto isDigit = [&] { return i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); };
+    auto isDigit = [&] {
+        return i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+    };
 
     skipBlanks();
     if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
@@ -160,8 +159,8 @@ std::optional<double> ToDouble(const DecimalDigits &digits)
         return 0.0;
     const QByteArray text = "0." + digits.digits + 'e' + QByteArray::number(digits.exponent);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(),
-                                              value);
+    const auto [end, error] =
+        std::from_chars(text.constData(), text.constData() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Too small for a double is zero; too large is not a number we can hold.
         if (digits.exponent > 0)

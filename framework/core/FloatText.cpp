@@ -71,8 +71,7 @@ QString FixedText(const DecimalDigits &rounded, int decimals, QChar thousandSepa
     }
     if (decimals > 0) {
         text += decimalSeparator;
-        for (int k = 0; k < decimals; ++k)
-            text += DigitAt(rounded, -1 - k);
+        for (int k = 0; k < decimals; ++k) text += DigitAt(rounded, -1 - k);
     }
     return text;
 }
@@ -84,8 +83,7 @@ QString ExponentFormat(const DecimalDigits &value, int precision, int exponentDi
     QString text = Sign(rounded) + DigitAt(rounded, rounded.exponent - 1);
     if (precision > 1) {
         text += settings.DecimalSeparator;
-        for (int k = 1; k < precision; ++k)
-            text += DigitAt(rounded, rounded.exponent - 1 - k);
+        for (int k = 1; k < precision; ++k) text += DigitAt(rounded, rounded.exponent - 1 - k);
     }
     const int exponent = rounded.isZero() ? 0 : rounded.exponent - 1;
     return text + QLatin1Char('E') + ExponentText(exponent, exponentDigits, true);
@@ -137,11 +135,12 @@ QString CurrencyText(const QString &amount, const QString &symbol, int pattern, 
     // S stands for the symbol, N for the amount.
     static constexpr std::array<const char *, 4> Positive = {"SN", "NS", "S N", "N S"};
     static constexpr std::array<const char *, 16> Negative = {
-        "(SN)", "-SN",  "S-N",  "SN-",  "(NS)",  "-NS",  "N-S",   "NS-",
+        "(SN)", "-SN",  "S-N",  "SN-",  "(NS)", "-NS",  "N-S",   "NS-",
         "-N S", "-S N", "N S-", "S N-", "S -N", "N- S", "(S N)", "(N S)"};
     const int count = negative ? int(Negative.size()) : int(Positive.size());
-    const char *layout = (negative ? Negative.data() : Positive.data())[
-        pattern >= 0 && pattern < count ? pattern : 0];
+    const char *layout =
+        (negative ? Negative.data()
+                  : Positive.data())[pattern >= 0 && pattern < count ? pattern : 0];
     QString text;
     for (const char *c = layout; *c; ++c) {
         if (*c == 'S')

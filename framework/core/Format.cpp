@@ -69,7 +69,8 @@ private:
             const FormatArg &arg = nextArg();
             if (arg.kind() != FormatArg::Kind::Int && arg.kind() != FormatArg::Kind::Int64)
                 invalid();
-            return static_cast<int>(std::clamp<int64_t>(arg.integer(), -MaxFieldSize, MaxFieldSize));
+            return static_cast<int>(
+                std::clamp<int64_t>(arg.integer(), -MaxFieldSize, MaxFieldSize));
         }
         int value = -1;
         for (; peek().isDigit() && peek().unicode() < 128; ++m_pos)
@@ -109,42 +110,42 @@ private:
     QString convert(char16_t type, int precision)
     {
         switch (type) {
-        case 'd':
-            return decimal(precision);
-        case 'u':
-            return ZeroPadded(QString::number(unsignedArg()), precision);
-        case 'x':
-            return ZeroPadded(QString::number(unsignedArg(), 16).toUpper(), precision);
-        case 'e':
-            return number(FloatFormat::Exponent,
-                          precision < 0 ? DefaultSignificantDigits : precision, ExponentDigits);
-        case 'g':
-            return number(FloatFormat::General,
-                          precision < 0 ? DefaultSignificantDigits : precision, ExponentDigits);
-        case 'f':
-            return number(FloatFormat::Fixed, FixedPrecision,
-                          precision < 0 ? DefaultDecimals : precision);
-        case 'n':
-            return number(FloatFormat::Number, FixedPrecision,
-                          precision < 0 ? DefaultDecimals : precision);
-        case 'm':
-            return number(FloatFormat::Currency, FixedPrecision,
-                          precision < 0 ? m_settings.CurrencyDecimals : precision);
-        case 's': {
-            const FormatArg &arg = nextArg();
-            if (arg.kind() != FormatArg::Kind::String)
+            case 'd':
+                return decimal(precision);
+            case 'u':
+                return ZeroPadded(QString::number(unsignedArg()), precision);
+            case 'x':
+                return ZeroPadded(QString::number(unsignedArg(), 16).toUpper(), precision);
+            case 'e':
+                return number(FloatFormat::Exponent,
+                              precision < 0 ? DefaultSignificantDigits : precision, ExponentDigits);
+            case 'g':
+                return number(FloatFormat::General,
+                              precision < 0 ? DefaultSignificantDigits : precision, ExponentDigits);
+            case 'f':
+                return number(FloatFormat::Fixed, FixedPrecision,
+                              precision < 0 ? DefaultDecimals : precision);
+            case 'n':
+                return number(FloatFormat::Number, FixedPrecision,
+                              precision < 0 ? DefaultDecimals : precision);
+            case 'm':
+                return number(FloatFormat::Currency, FixedPrecision,
+                              precision < 0 ? m_settings.CurrencyDecimals : precision);
+            case 's': {
+                const FormatArg &arg = nextArg();
+                if (arg.kind() != FormatArg::Kind::String)
+                    invalid();
+                return precision < 0 ? arg.text() : arg.text().left(precision);
+            }
+            case 'p': {
+                const FormatArg &arg = nextArg();
+                if (arg.kind() != FormatArg::Kind::Pointer)
+                    invalid();
+                const auto address = reinterpret_cast<quintptr>(arg.pointer());
+                return ZeroPadded(QString::number(address, 16).toUpper(), int(sizeof(void *) * 2));
+            }
+            default:
                 invalid();
-            return precision < 0 ? arg.text() : arg.text().left(precision);
-        }
-        case 'p': {
-            const FormatArg &arg = nextArg();
-            if (arg.kind() != FormatArg::Kind::Pointer)
-                invalid();
-            const auto address = reinterpret_cast<quintptr>(arg.pointer());
-            return ZeroPadded(QString::number(address, 16).toUpper(), int(sizeof(void *) * 2));
-        }
-        default:
-            invalid();
         }
     }
 

@@ -20,8 +20,8 @@ public:
     FormatArg(unsigned value) : m_kind(Kind::Int64), m_integer(value) {}
     // int64_t and qint64 are distinct types on this platform; both are 64-bit arguments.
     template <std::signed_integral T>
-        requires(sizeof(T) == sizeof(int64_t))
-    FormatArg(T value) : m_kind(Kind::Int64), m_integer(value)
+    requires(sizeof(T) == sizeof(int64_t)) FormatArg(T value)
+        : m_kind(Kind::Int64), m_integer(value)
     {
     }
     FormatArg(double value) : m_kind(Kind::Double), m_real(value) {}

@@ -42,34 +42,34 @@ QString ConvertQtPattern(const QString &pattern)
             continue;
         }
         if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
-            const bool pair = i + 1 < pattern.size() && pattern[i + 1].toLower() == QLatin1Char('p');
+            const bool pair =
+                i + 1 < pattern.size() && pattern[i + 1].toLower() == QLatin1Char('p');
             i += pair ? 2 : 1;
             result += QStringLiteral("AMPM");
             continue;
         }
         qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c)
-            ++run;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         i += run;
         switch (c.unicode()) {
-        case 'd':
-        case 'M':
-        case 'y':
-        case 's':
-        case 'z':
-            result += QString(run, c);
-            break;
-        case 'h':
-        case 'H':
-            result += QString(run, QLatin1Char('h'));
-            break;
-        case 'm':
-            result += QString(run, QLatin1Char('n'));
-            break;
-        case 't':
-            break;
-        default:
-            result += c.isLetter() ? QuotedLiteral(QString(run, c)) : QString(run, c);
+            case 'd':
+            case 'M':
+            case 'y':
+            case 's':
+            case 'z':
+                result += QString(run, c);
+                break;
+            case 'h':
+            case 'H':
+                result += QString(run, QLatin1Char('h'));
+                break;
+            case 'm':
+                result += QString(run, QLatin1Char('n'));
+                break;
+            case 't':
+                break;
+            default:
+                result += c.isLetter() ? QuotedLiteral(QString(run, c)) : QString(run, c);
         }
     }
     return result.trimmed();
@@ -109,7 +109,8 @@ int CurrencyDecimalsOf(const QLocale &locale)
     if (point < 0)
         return 0;
     int count = 0;
-    for (qsizetype i = point + locale.decimalPoint().size(); i < one.size() && one[i].isDigit(); ++i)
+    for (qsizetype i = point + locale.decimalPoint().size(); i < one.size() && one[i].isDigit();
+         ++i)
         ++count;
     return count;
 }

@@ -39,4 +39,9 @@ int ShowConfirmBox(const QString &heading, const QString &message, bool sound)
     return show(TMsgDlgType::Confirmation, heading, message, sound);
 }
 
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    return installedPresenter && installedPresenter->inputQuery(caption, prompt, value);
+}
+
 }  // namespace qv

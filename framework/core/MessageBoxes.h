@@ -19,6 +19,8 @@ public:
     virtual ~MessageBoxPresenter() = default;
     virtual int show(TMsgDlgType type, const QString &heading, const QString &message,
                      bool sound) = 0;
+    // Asks for one line of text; true and the edited value on OK, false on Cancel.
+    virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value) = 0;
 };
 
 // The presenter stays owned by the caller; nullptr goes back to standard error.
@@ -28,5 +30,7 @@ int ShowErrorBox(const QString &heading, const QString &message, bool sound);
 int ShowInfoBox(const QString &heading, const QString &message, bool sound);
 // mrYes or mrNo.
 int ShowConfirmBox(const QString &heading, const QString &message, bool sound);
+// The platform's input query: value is changed only on OK. Without a presenter it is cancelled.
+bool InputQuery(const QString &caption, const QString &prompt, QString &value);
 
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "framework/core/ConvertError.h"
 #include "framework/core/DecimalDigits.h"
 #include "framework/core/FloatText.h"
+#include "framework/core/QuotedText.h"
 
 namespace qv {
 
@@ -18,21 +19,9 @@ namespace {
 constexpr int FloatToStrPrecision = 15;
 constexpr int MaxExponentDigits = 4;
 
-bool IsQuote(QChar c)
-{
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
-}
-
 bool IsExponentSign(QStringView text, qsizetype i)
 {
     return i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'));
-}
-
-// The end of the quoted literal that opens at `open` (one past its closing quote, or the end).
-qsizetype EndOfQuote(QStringView text, qsizetype open)
-{
-    const qsizetype close = text.indexOf(text[open], open + 1);
-    return close < 0 ? text.size() : close + 1;
 }
 
 // The positive, negative and zero sections; ";" inside quotes does not separate.
@@ -44,7 +33,7 @@ std::array<QStringView, 3> SplitSections(QStringView mask)
     qsizetype i = 0;
     while (i < mask.size() && index < 3) {
         if (IsQuote(mask[i])) {
-            i = EndOfQuote(mask, i);
+            i = ReadQuoted(mask, i).end;
         } else if (mask[i] == QLatin1Char(';')) {
             sections[index++] = mask.mid(start, i - start);
             start = ++i;
@@ -62,10 +51,12 @@ std::array<QStringView, 3> SplitSections(QStringView mask)
 struct SectionLayout {
     int placeholders = 0;
     int placeholdersBeforePoint = 0;
-    // The highest place a "0" forces (0 when none does), and the lowest decimal place up to which
-    // "0"s force digits (0 when none does).
-    int firstForcedPlace = 0;
-    int lastForcedPlace = 0;
+    // The place of the first "0" before the point (0 when there is none): missing integer digits
+    // from there down are written as zeros.
+    int firstZeroPlace = 0;
+    // The highest place after the last "0" (at most 0): missing decimals from there down are left
+    // out.
+    int pastLastZero = 0;
     bool thousandSeparators = false;
     bool scientific = false;
 };
@@ -80,43 +71,42 @@ SectionLayout ScanSection(QStringView section)
     while (i < section.size()) {
         const QChar c = section[i];
         if (IsQuote(c)) {
-            i = EndOfQuote(section, i);
+            i = ReadQuoted(section, i).end;
             continue;
         }
         ++i;
         switch (c.unicode()) {
-        case '#':
-            ++layout.placeholders;
-            break;
-        case '0':
-            firstZero = std::min(firstZero, layout.placeholders);
-            afterLastZero = ++layout.placeholders;
-            break;
-        case '.':
-            if (decimalIndex < 0)
-                decimalIndex = layout.placeholders;
-            break;
-        case ',':
-            layout.thousandSeparators = true;
-            break;
-        case 'E':
-        case 'e':
-            if (IsExponentSign(section, i)) {
-                layout.scientific = true;
-                // The zeros after the sign are the exponent's digits, not placeholders.
-                ++i;
-                while (i < section.size() && section[i] == QLatin1Char('0'))
+            case '#':
+                ++layout.placeholders;
+                break;
+            case '0':
+                firstZero = std::min(firstZero, layout.placeholders);
+                afterLastZero = ++layout.placeholders;
+                break;
+            case '.':
+                if (decimalIndex < 0)
+                    decimalIndex = layout.placeholders;
+                break;
+            case ',':
+                layout.thousandSeparators = true;
+                break;
+            case 'E':
+            case 'e':
+                if (IsExponentSign(section, i)) {
+                    layout.scientific = true;
+                    // The zeros after the sign are the exponent's digits, not placeholders.
                     ++i;
-            }
-            break;
-        default:
-            break;
+                    while (i < section.size() && section[i] == QLatin1Char('0')) ++i;
+                }
+                break;
+            default:
+                break;
         }
     }
     layout.placeholdersBeforePoint = decimalIndex < 0 ? layout.placeholders : decimalIndex;
-    layout.firstForcedPlace =
+    layout.firstZeroPlace =
         firstZero == INT_MAX ? 0 : std::max(0, layout.placeholdersBeforePoint - firstZero);
-    layout.lastForcedPlace = std::min(0, layout.placeholdersBeforePoint - afterLastZero);
+    layout.pastLastZero = std::min(0, layout.placeholdersBeforePoint - afterLastZero);
     return layout;
 }
 
@@ -154,10 +144,9 @@ public:
         while (i < section.size()) {
             const QChar c = section[i];
             if (IsQuote(c)) {
-                const qsizetype close = section.indexOf(c, i + 1);
-                const qsizetype end = close < 0 ? section.size() : close;
-                m_text += section.mid(i + 1, end - i - 1);
-                i = close < 0 ? section.size() : close + 1;
+                const QuotedLiteral literal = ReadQuoted(section, i);
+                m_text += literal.text;
+                i = literal.end;
                 continue;
             }
             ++i;
@@ -169,10 +158,9 @@ public:
                        IsExponentSign(section, i)) {
                 const bool plusSign = section[i++] == QLatin1Char('+');
                 int digits = 0;
-                for (; i < section.size() && section[i] == QLatin1Char('0'); ++i)
-                    ++digits;
-                m_text += c + ExponentText(m_exponent, std::min(digits, MaxExponentDigits),
-                                           plusSign);
+                for (; i < section.size() && section[i] == QLatin1Char('0'); ++i) ++digits;
+                m_text +=
+                    c + ExponentText(m_exponent, std::min(digits, MaxExponentDigits), plusSign);
             } else {
                 m_text += c;
             }
@@ -185,14 +173,13 @@ private:
     {
         if (m_surplus < 0) {
             ++m_surplus;
-            if (m_place <= m_layout.firstForcedPlace)
+            if (m_place <= m_layout.firstZeroPlace)
                 writeDigit(QLatin1Char('0'));
             else
                 --m_place;
             return;
         }
-        for (; m_surplus > 0; --m_surplus)
-            nextDigit();
+        for (; m_surplus > 0; --m_surplus) nextDigit();
         nextDigit();
     }
 
@@ -200,7 +187,7 @@ private:
     {
         if (m_next < m_value.digits.size())
             writeDigit(QLatin1Char(m_value.digits[m_next++]));
-        else if (m_place <= m_layout.lastForcedPlace)
+        else if (m_place <= m_layout.pastLastZero)
             --m_place;
         else
             writeDigit(QLatin1Char('0'));

@@ -3,6 +3,7 @@
 #include "framework/core/Translation.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace qv {
@@ -48,6 +49,17 @@ int PlainMessageBoxPresenter::show(TMsgDlgType type, const QString &heading,
     if (sound)
         QApplication::beep();
     return box.exec() == QMessageBox::Yes ? mrYes : type == TMsgDlgType::Confirmation ? mrNo : mrOk;
+}
+
+bool PlainMessageBoxPresenter::inputQuery(const QString &caption, const QString &prompt,
+                                          QString &value)
+{
+    bool accepted = false;
+    const QString answer =
+        QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &accepted);
+    if (accepted)
+        value = answer;
+    return accepted;
 }
 
 }  // namespace qv

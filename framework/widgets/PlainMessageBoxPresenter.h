@@ -10,6 +10,7 @@ class PlainMessageBoxPresenter : public MessageBoxPresenter {
 public:
     int show(TMsgDlgType type, const QString &heading, const QString &message,
              bool sound) override;
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;
 };
 
 }  // namespace qv

@@ -27,8 +27,21 @@ public:
         return type == TMsgDlgType::Confirmation ? confirmAnswer : mrOk;
     }
 
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value) override
+    {
+        queries.push_back({TMsgDlgType::Custom, caption, prompt});
+        if (inputAnswers.empty())
+            return false;
+        value = inputAnswers.front();
+        inputAnswers.erase(inputAnswers.begin());
+        return true;
+    }
+
     std::vector<Box> boxes;
+    std::vector<Box> queries;
     int confirmAnswer = mrYes;
+    // Answers of the input queries in turn; none left means Cancel.
+    std::vector<QString> inputAnswers;
 };
 
 }  // namespace qv::test
