@@ -6,7 +6,12 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/PlainMessageBoxPresenter.h"
+#include "framework/db/DataNexus.h"
+#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/PlainTableQuestions.h"
+#include "framework/widgets/TApplication.h"
+#include "framework/widgets/TMessageDialog.h"
+#include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
 
@@ -35,12 +40,14 @@ int main(int argc, char **argv)
                    stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    qv::TApplication application(argc, argv);
 
     // 1. What the program's units set up before anything else.
     qv::RegisterTextDomains(QApplication::applicationDirPath() + QStringLiteral("/locale"));
-    qv::PlainMessageBoxPresenter messageBoxes;
+    qv::TMessageDialogPresenter messageBoxes;
     qv::SetMessageBoxPresenter(&messageBoxes);
+    qv::PlainTableQuestions tableQuestions;
+    qv::SetTableQuestions(&tableQuestions);
     qv::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
                      &qv::CloseMainWindow);
@@ -60,14 +67,28 @@ int main(int argc, char **argv)
         qv::WriteSystemIni();
     });
 
-    // 4. and 5. The data modules come with the database and window layers.
+    // 5. The data modules that exist so far, in their order: the databases, the system module
+    // (look of the controls, timers), the product's defaults table last. The extra and export
+    // modules come with their layers.
+    qv::TDataNexus dataNexus;
+    qv::DataNexus = &dataNexus;
+    qv::TDataSystem dataSystem;
+    qv::DataSystem = &dataSystem;
+    qv::TData data(dataNexus.dbApp);
+    qv::Data = &data;
     // 6.
     qv::InitProduct();
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
-    // The splash window, the database connection, the data verification, the login and the main
-    // window come with their own layers. Without a main window the message loop has nothing to
-    // run, so the program ends here.
+    // 8. and 9. The splash window, the message relay, the update check and the login come with
+    // their own layers.
+    if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
+        qv::VerifyDataFiles(nullptr);
+
+    // Without a main window the message loop has nothing to run, so the program ends here.
+    qv::Data = nullptr;
+    qv::DataSystem = nullptr;
+    qv::DataNexus = nullptr;
     return 0;
 }

@@ -27,34 +27,63 @@ function(quorvel_add_library name)
   quorvel_apply_options(quorvel_${name})
 endfunction()
 
+# The throw-away PostgreSQL cluster of the tests (tests/support/postgres-test-server.sh).
+set(QUORVEL_PG_TEST_DIR ${PROJECT_BINARY_DIR}/pgtest)
+
 # quorvel_add_test(<name> LIBS <targets...> LABELS <labels...> [APP core|gui]
-#                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>])
+#                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>] [FIXTURES postgres])
 # One GoogleTest executable from every .cpp of the calling folder; each test case becomes a CTest
 # test carrying the labels, so `ctest -L core` runs one area and `ctest -L postgres` one component.
 # APP chooses the Qt application object that main() creates (default core). FRENCH_RERUN runs the
 # matching tests once more under a French locale (decimal comma): what is stored must not follow
-# the user's number format.
+# the user's number format. FIXTURES postgres runs the tests against the test cluster, whose
+# folder they find in QV_TEST_PG_DIR.
+# gtest_discover_tests splits list-valued PROPERTIES into separate words (CMake 3.25), which
+# leaves a second label or environment entry as a stray property. So the labels, environment and
+# fixtures of the tests named in <list_variable> are set by a script that CTest runs after it has
+# read the discovered tests.
+function(quorvel_set_discovered_test_properties list_variable labels environment fixtures)
+  string(CONCAT content
+    "foreach(test IN LISTS ${list_variable})\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES\n"
+    "    LABELS [==[${labels}]==]\n"
+    "    ENVIRONMENT [==[${environment}]==]")
+  if(fixtures)
+    string(APPEND content "\n    FIXTURES_REQUIRED [==[${fixtures}]==]")
+  endif()
+  string(APPEND content ")\nendforeach()\n")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${list_variable}_properties.cmake)
+  file(WRITE ${script} "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 function(quorvel_add_test name)
-  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN" "LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN" "LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP core)
+  endif()
+  set(fixtures)
+  if("postgres" IN_LIST ARG_FIXTURES)
+    list(APPEND ARG_LABELS postgres)
+    list(APPEND ARG_ENVIRONMENT "QV_TEST_PG_DIR=${QUORVEL_PG_TEST_DIR}")
+    list(APPEND fixtures postgres)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quorvel_test_main_${ARG_APP} GTest::gtest GTest::gmock)
   quorvel_apply_options(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENVIRONMENT}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  quorvel_set_discovered_test_properties(${name}_TESTS "${ARG_LABELS}"
+    "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}" "${fixtures}")
   if(ARG_FRENCH_RERUN)
     gtest_discover_tests(${name}
       TEST_PREFIX "fr_FR."
       TEST_FILTER "${ARG_FRENCH_RERUN}"
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${ARG_LABELS}"
-                 ENVIRONMENT "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}")
+      TEST_LIST ${name}_FRENCH_TESTS)
+    quorvel_set_discovered_test_properties(${name}_FRENCH_TESTS "${ARG_LABELS}"
+      "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}" "${fixtures}")
   endif()
 endfunction()
 

@@ -34,6 +34,7 @@ void bindPrint(IniBindings &ini, TProductSettings &s, const TProductSettings &d)
 void bindScaleAndLabel(IniBindings &ini, TProductSettings &s, const TProductSettings &d)
 {
     ini.addWord(Scale, QStringLiteral("Com Port"), s.ComPort, d.ComPort);
+    ini.addText(Scale, QStringLiteral("Port Name"), s.PortName, d.PortName);
     ini.addInteger(Scale, QStringLiteral("Baud Rate"), s.BaudRate, d.BaudRate);
     ini.addWord(Scale, QStringLiteral("DataBits"), s.DataBits, d.DataBits);
     ini.addWord(Scale, QStringLiteral("StopBits"), s.StopBits, d.StopBits);

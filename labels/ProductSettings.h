@@ -14,6 +14,9 @@ struct TProductSettings {
     bool UseReceiptPrinter = false;
     // [Scale]
     uint16_t ComPort = 1;
+    // A device for the scale that the "COMn" rule (/dev/ttyS(n-1)) does not reach, such as
+    // /dev/ttyUSB0; empty: the rule applies.
+    QString PortName;
     int BaudRate = 9600;
     uint16_t DataBits = 8;
     uint16_t StopBits = 0;  // 0 one, 1 one and a half, 2 two

@@ -10,14 +10,18 @@ MessageBoxPresenter *installedPresenter = nullptr;
 
 int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound)
 {
-    // Every box is logged too, so a problem met at a shop can be read back from the session log.
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
+    LogShownMessage(heading, message);
     if (installedPresenter)
         return installedPresenter->show(type, heading, message, sound);
     return type == TMsgDlgType::Confirmation ? mrNo : mrOk;
 }
 
 }  // namespace
+
+void LogShownMessage(const QString &heading, const QString &message)
+{
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
+}
 
 void SetMessageBoxPresenter(MessageBoxPresenter *presenter)
 {

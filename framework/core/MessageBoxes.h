@@ -23,7 +23,11 @@ public:
     virtual bool inputQuery(const QString &caption, const QString &prompt, QString &value) = 0;
 };
 
-// The presenter stays owned by the caller; nullptr goes back to standard error.
+// Writes what a box or question shows the user to standard error, so a problem met at a shop can
+// be read back from the session's log.
+void LogShownMessage(const QString &heading, const QString &message);
+
+// The presenter stays owned by the caller; nullptr goes back to the default answers.
 void SetMessageBoxPresenter(MessageBoxPresenter *presenter);
 
 int ShowErrorBox(const QString &heading, const QString &message, bool sound);

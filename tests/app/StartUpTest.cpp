@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/PostgresTestServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,41 +10,86 @@
 
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
+// QV3 started under the offscreen platform. Its message boxes and questions are logged on
+// standard error as they open, which is how these tests follow it; a modal question keeps it
+// waiting until it is terminated.
+class RunningProgram {
+public:
+    RunningProgram(const QString &executable, const QStringList &arguments,
+                   const QString &dataHome, const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", dataHome);
+        environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
+        for (const QString &name : extra.keys())
+            environment.insert(name, extra.value(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(executable, arguments);
+    }
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForMessage(const QString &text)
+    {
+        while (!errors.contains(text)) {
+            if (!m_process.waitForReadyRead(20000))
+                return false;
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        return true;
+    }
+
+    // SIGTERM, as a logout or `kill` sends it: the program must end normally.
+    int terminate()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    int waitForExit()
+    {
+        if (!m_process.waitForFinished(30000))
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
     QString errors;
+
+private:
+    QProcess m_process;
 };
 
-// Starts QV3 (or a copy of it) with a controlled environment and waits for it to end.
-ProgramRun runProgram(const QString &executable, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(executable, {});
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        return {};
-    }
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
-}
+const QString CreateQuestion = "File does not exist. Create?";
 
-QProcessEnvironment offscreenEnvironment(const QString &dataHome)
+void writeFile(const QString &path, const QByteArray &content)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_DATA_HOME", dataHome);
-    environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
-    return environment;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
 }
 
 }  // namespace
 
-TEST(StartUp, CreatesTheDataFolderUnderTheCommonDataFolder)
+TEST(StartUp, FirstStartMakesTheFoldersAndAsksForTheTables)
 {
     QTemporaryDir dataHome;
-    const ProgramRun run = runProgram(QV3_EXECUTABLE, offscreenEnvironment(dataHome.path()));
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    EXPECT_TRUE(program.errors.contains("QVDefaults - Label System Defaults"));
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Temp")).isDir());
+    EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Dta")).isDir());
+    EXPECT_EQ(program.terminate(), 0);
 }
 
 TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
@@ -51,47 +98,92 @@ TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
     QTemporaryDir programFolder;
     const QString copy = programFolder.filePath("QV3");
     ASSERT_TRUE(QFile::copy(QV3_EXECUTABLE, copy));
-    QFile sysIni(programFolder.filePath("Sys.ini"));
-    ASSERT_TRUE(sysIni.open(QIODevice::WriteOnly));
-    sysIni.write("[General]\nAppDataSameDir=1\n");
-    sysIni.close();
+    writeFile(programFolder.filePath("Sys.ini"), "[General]\nAppDataSameDir=1\n");
 
-    const ProgramRun run = runProgram(copy, offscreenEnvironment(dataHome.path()));
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    RunningProgram program(copy, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Temp")).isDir());
+    EXPECT_TRUE(QFileInfo(programFolder.filePath("Dta")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek")));
+    EXPECT_EQ(program.terminate(), 0);
 }
 
-TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndTermCloses)
+TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
 {
     QTemporaryDir dataHome;
     // A file where a folder must go: no folder can be created below it, even for root.
-    QFile blocker(dataHome.filePath("blocked"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    const QString blocker = dataHome.filePath("blocked");
+    writeFile(blocker, "");
 
-    QProcess process;
-    process.setProcessEnvironment(offscreenEnvironment(blocker.fileName()));
-    process.setReadChannel(QProcess::StandardError);
-    process.start(QV3_EXECUTABLE, {});
-    QString errors;
-    // The message box waits for the user; its text is logged as it opens.
-    while (!errors.contains("Problem Creating Directory.") && process.waitForReadyRead(10000))
-        errors += QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_TRUE(errors.contains(blocker.fileName() + "/Zubrintek/QV3/")) << errors.toStdString();
+    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory."));
+    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(program.errors.contains(CreateQuestion));
+}
 
-    process.terminate();
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+TEST(StartUp, SecondInstanceCannotOpenTheSingleUserData)
+{
+    QTemporaryDir dataHome;
+    RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(first.waitForMessage(CreateQuestion)) << first.errors.toStdString();
+
+    RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path());
+    EXPECT_TRUE(second.waitForMessage(
+        "In single user mode, data files could not be opened more than once."))
+        << second.errors.toStdString();
+    EXPECT_EQ(second.terminate(), 0);
+    EXPECT_EQ(first.terminate(), 0);
 }
 
 TEST(StartUp, WithoutADisplayItSaysSo)
 {
+    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(name);
-    const ProgramRun run = runProgram(QV3_EXECUTABLE, environment);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errors.contains("needs a graphical display")) << run.errors.toStdString();
+    process.setProcessEnvironment(environment);
+    process.start(QV3_EXECUTABLE, {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("needs a graphical display"));
+}
+
+TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
+{
+    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    QTemporaryDir dataHome;
+    writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
+              "[General]\nSingle User=0\nServer Name=127.0.0.1:" +
+                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+    QProcessEnvironment user;
+    user.insert("PGUSER", qv::test::PostgresTestServer::user());
+    const QString server =
+        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
+    const auto dropAlias = [] {
+        qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
+    };
+    dropAlias();
+
+    {
+        RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
+        EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found."))
+            << program.errors.toStdString();
+        EXPECT_EQ(program.terminate(), 0);
+    }
+
+    // The alias is matched without regard to case.
+    ASSERT_EQ(qv::test::PostgresTestServer::execute({"CREATE DATABASE qv3"}), QString());
+    {
+        RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+        EXPECT_EQ(program.terminate(), 0);
+    }
+    {
+        // An argument beginning with "/" is not a server: the setting is used.
+        RunningProgram program(QV3_EXECUTABLE, {"/x"}, dataHome.path(), user);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+        EXPECT_EQ(program.terminate(), 0);
+    }
+    dropAlias();
 }

@@ -1,0 +1,133 @@
+#include "framework/db/Collations.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+
+namespace qv {
+
+namespace {
+
+constexpr TTextCollation TextCollations[] = {TTextCollation::CaseSensitive,
+                                             TTextCollation::IgnoreCase};
+
+// Primary strength drops accents, width and kana type; the case level brings case back alone.
+bool usesCaseLevel(TTextCollation collation)
+{
+    return collation == TTextCollation::CaseSensitive;
+}
+
+// The same rules written as an ICU locale for PostgreSQL.
+QString icuLocale(TTextCollation collation)
+{
+    return usesCaseLevel(collation) ? QStringLiteral("en-US-u-ks-level1-kc-true")
+                                    : QStringLiteral("en-US-u-ks-level1");
+}
+
+UCollator *openCollator(TTextCollation collation, QString &error)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open("en_US", &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_PRIMARY, &status);
+    ucol_setAttribute(collator, UCOL_CASE_LEVEL, usesCaseLevel(collation) ? UCOL_ON : UCOL_OFF,
+                      &status);
+    if (U_FAILURE(status)) {
+        ucol_close(collator);
+        error = QStringLiteral("ICU collator: %1").arg(QString::fromLatin1(u_errorName(status)));
+        return nullptr;
+    }
+    return collator;
+}
+
+int compareUtf16(void *collator, int leftBytes, const void *left, int rightBytes, const void *right)
+{
+    const UCollationResult result =
+        ucol_strcoll(static_cast<const UCollator *>(collator), static_cast<const UChar *>(left),
+                     leftBytes / int(sizeof(UChar)), static_cast<const UChar *>(right),
+                     rightBytes / int(sizeof(UChar)));
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+void closeCollator(void *collator)
+{
+    ucol_close(static_cast<UCollator *>(collator));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+}  // namespace
+
+QString TextCollationName(TTextCollation collation)
+{
+    switch (collation) {
+        case TTextCollation::CaseSensitive:
+            return QStringLiteral("qv_case_sensitive");
+        case TTextCollation::IgnoreCase:
+            return QStringLiteral("qv_ignore_case");
+        case TTextCollation::None:
+            break;
+    }
+    return {};
+}
+
+bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
+{
+    sqlite3 *handle = sqliteHandle(connection);
+    if (!handle) {
+        error = QStringLiteral("The SQLite connection gives no handle.");
+        return false;
+    }
+    for (TTextCollation collation : TextCollations) {
+        UCollator *collator = openCollator(collation, error);
+        if (!collator)
+            return false;
+        // SQLite calls closeCollator itself, also when the registration fails.
+        const int rc =
+            sqlite3_create_collation_v2(handle, TextCollationName(collation).toUtf8().constData(),
+                                        SQLITE_UTF16, collator, compareUtf16, closeCollator);
+        if (rc != SQLITE_OK) {
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CreatePostgreSQLCollations(const QSqlDatabase &connection, QString &error)
+{
+    for (TTextCollation collation : TextCollations) {
+        const QString name = TextCollationName(collation);
+        // Asking first spares a user without CREATE rights on the schema a needless failure.
+        QSqlQuery exists(connection);
+        exists.prepare(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = ?"));
+        exists.addBindValue(name);
+        if (!exists.exec()) {
+            error = exists.lastError().text();
+            return false;
+        }
+        if (exists.next())
+            continue;
+        QSqlQuery create(connection);
+        const QString sql =
+            QStringLiteral(
+                "CREATE COLLATION IF NOT EXISTS \"%1\" (provider = icu, locale = '%2', "
+                "deterministic = false)")
+                .arg(name, icuLocale(collation));
+        if (!create.exec(sql)) {
+            error = create.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace qv

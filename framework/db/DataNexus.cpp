@@ -1,0 +1,257 @@
+#include "framework/db/DataNexus.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/AppLifecycle.h"
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/TableVerification.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace qv {
+
+TDataNexus *DataNexus = nullptr;
+
+namespace {
+
+// The maintenance database every PostgreSQL server has; the list of aliases is read there.
+constexpr const char *MaintenanceDatabase = "postgres";
+constexpr const char *DefaultRemoteUser = "admin";
+
+enum class Outcome { Connected, ServerNotFound, AliasNotFound, Failed };
+
+// libpq words for a server that cannot be reached: refused, unknown or unreachable host, or no
+// answer within the connect time-out.
+bool isServerNotFound(const QString &message)
+{
+    static const char *const signs[] = {
+        "Connection refused", "could not translate host name", "Name or service not known",
+        "timeout expired", "No route to host", "Network is unreachable",
+        "Temporary failure in name resolution", "could not connect to server",
+    };
+    for (const char *sign : signs) {
+        if (message.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool isUnknownDatabase(const QSqlError &error)
+{
+    return error.nativeErrorCode() == QLatin1String("3D000") ||
+           error.text().contains(QLatin1String("does not exist"));
+}
+
+// PGUSER, when set, names the user; "admin" is only the default. Passwords come from libpq's own
+// sources (PGPASSFILE, ~/.pgpass, PGPASSWORD, a service file), never from the program.
+QString remoteUser()
+{
+    return qEnvironmentVariableIsSet("PGUSER") ? qEnvironmentVariable("PGUSER")
+                                               : QString::fromLatin1(DefaultRemoteUser);
+}
+
+// The server's database whose name matches alias without regard to case, or an empty text.
+QString findAlias(const QString &host, int port, const QString &alias, QString &error)
+{
+    TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
+    maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
+                                    remoteUser());
+    if (!maintenance.open(error))
+        return {};
+    QSqlQuery names(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn"),
+                    maintenance.connection());
+    while (names.next()) {
+        const QString name = names.value(0).toString();
+        if (name.compare(alias, Qt::CaseInsensitive) == 0)
+            return name;
+    }
+    return {};
+}
+
+Outcome connectRemote(TDatabase &database, const QString &host, int port, const QString &alias,
+                      QString &error)
+{
+    // An empty address would make libpq use a local socket: take the server-not-found road.
+    if (host.trimmed().isEmpty()) {
+        error = _("No server address is given.");
+        return Outcome::ServerNotFound;
+    }
+    database.close();
+    database.configurePostgreSQL(host, port, alias, remoteUser());
+    if (database.open(error))
+        return Outcome::Connected;
+    const QSqlError failure = database.connection().lastError();
+    if (isServerNotFound(error))
+        return Outcome::ServerNotFound;
+    if (!isUnknownDatabase(failure))
+        return Outcome::Failed;
+
+    const QString match = findAlias(host, port, alias, error);
+    if (match.isEmpty() || match == alias)
+        return Outcome::AliasNotFound;
+    database.configurePostgreSQL(host, port, match, remoteUser());
+    return database.open(error) ? Outcome::Connected : Outcome::Failed;
+}
+
+// Offers to try another server. True with the new address in the "Server Name" setting.
+bool askForAnotherServer(const QString &failure)
+{
+    TAppSystemSettings &settings = AppSystemSettings;
+    const QString heading = _("Server Address") + QStringLiteral(": ") + settings.ServerName;
+    const QString message = failure + QStringLiteral("\r\r") +
+                            _("Please ensure server is running and is accessible on the network.") +
+                            u' ' + _("Do you wish to specify another server?");
+    if (ShowConfirmBox(heading, message, false) != mrYes)
+        return false;
+    QString address = settings.ServerName;
+    if (!InputQuery(_("Server Address"), _("Please Enter Server Address") + u':', address))
+        return false;
+    settings.ServerName = address.trimmed();
+    return true;
+}
+
+}  // namespace
+
+TDataNexus::TDataNexus() : dbApp(QStringLiteral("dbApp")) {}
+
+TDataNexus::~TDataNexus() = default;
+
+TDatabase &TDataNexus::tempDatabase()
+{
+    if (!m_dbTmp) {
+        m_dbTmp = std::make_unique<TDatabase>(QStringLiteral("dbTmp"));
+        m_dbTmp->configureSQLite(QStringLiteral(":memory:"));
+        QString error;
+        m_dbTmp->open(error);
+    }
+    return *m_dbTmp;
+}
+
+bool TDataNexus::lockSingleUserFolder(const QString &folder, int waitMilliseconds)
+{
+    if (m_singleUserLock && m_singleUserLock->isLocked())
+        return true;
+    m_singleUserLock = std::make_unique<QLockFile>(folder + QStringLiteral("Quorvel.lock"));
+    // A lock left by a program that crashed is taken over once its process is gone.
+    m_singleUserLock->setStaleLockTime(0);
+    return m_singleUserLock->tryLock(waitMilliseconds);
+}
+
+int SplitServerPort(QString &server)
+{
+    qsizetype digitsStart = server.size();
+    while (digitsStart > 0 && server[digitsStart - 1].isDigit() &&
+           server[digitsStart - 1].unicode() < 128)
+        --digitsStart;
+    if (digitsStart == 0 || server[digitsStart - 1] != u':')
+        return DefaultServerPort;
+    bool ok = false;
+    const int port = server.mid(digitsStart).toInt(&ok);
+    server.truncate(digitsStart - 1);
+    return ok ? port : DefaultServerPort;
+}
+
+QString ServerAddress(const QStringList &programArguments)
+{
+    if (programArguments.size() > 1 && !programArguments[1].startsWith(u'/'))
+        return programArguments[1];
+    return AppSystemSettings.ServerName;
+}
+
+bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent)
+{
+    TAppSystemSettings &settings = AppSystemSettings;
+    QString server = ServerAddress(QCoreApplication::arguments());
+    if (!settings.SingleUser && server.isEmpty()) {
+        QString answer;
+        InputQuery(_("Server Address"), _("Please Enter Server Address") + u':', answer);
+        server = answer;
+        settings.ServerName = answer.trimmed();
+    }
+
+    if (settings.SingleUser) {
+        const QString folder = DataDir + QStringLiteral("Dta/");
+        if (!QDir().mkpath(folder)) {
+            ShowInfoBox(_("Error creating subdirectory."), QString(), false);
+            RequestTermination();
+        }
+        database.configureSQLite(folder + QLatin1String(SingleUserDatabaseFile));
+        return true;
+    }
+
+    int port = SplitServerPort(server);
+    for (;;) {
+        QString error;
+        switch (connectRemote(database, server, port, aliasName, error)) {
+        case Outcome::Connected:
+            database.setStatementTimeout(settings.QueryTimeout);
+            return true;
+        case Outcome::AliasNotFound:
+            ShowErrorBox(Format(_("Alias \"%s\" is not found."), {aliasName}), QString(), false);
+            return false;
+        case Outcome::ServerNotFound:
+            if (silent || !askForAnotherServer(error))
+                return false;
+            server = settings.ServerName;
+            port = SplitServerPort(server);
+            break;
+        case Outcome::Failed:
+            if (!silent)
+                ShowErrorBox(error, QString(), false);
+            return false;
+        }
+    }
+}
+
+bool ConnectAppDatabase(const QString &aliasName, bool silent)
+{
+    return DataNexus && ConnectDatabase(DataNexus->dbApp, aliasName, silent);
+}
+
+bool OpenAppDatabase(TDatabase &database)
+{
+    QString error;
+    bool opened = false;
+    if (database.engine() == TEngine::PostgreSQL) {
+        opened = database.isOpen() || database.open(error);
+        if (!opened)
+            ShowErrorBox(_("Cannot connect to specified database."), error, false);
+    } else {
+        const QString folder = DataDir + QStringLiteral("Dta/");
+        // A restarted program waits for the instance it replaces to let go of the data.
+        const int wait = WaitForDatabaseRequested(QCoreApplication::arguments()) ? 15000 : 0;
+        if (!DataNexus || !DataNexus->lockSingleUserFolder(folder, wait)) {
+            ShowInfoBox(_("In single user mode, data files could not be opened more than once."),
+                        AppTitle + u'\r' + DataDir + QStringLiteral("Dta"), false);
+        } else {
+            opened = database.isOpen() || database.open(error);
+            if (!opened)
+                ShowErrorBox(_("Cannot connect to specified database."), error, false);
+        }
+    }
+    if (!opened) {
+        RequestTermination();
+        return false;
+    }
+    database.setStatementTimeout(AppSystemSettings.QueryTimeout);
+    PackTables(database);
+    return true;
+}
+
+bool OpenDataNexusDatabase()
+{
+    return DataNexus && OpenAppDatabase(DataNexus->dbApp);
+}
+
+void ApplyQueryTimeout()
+{
+    if (DataNexus && DataNexus->dbApp.isOpen())
+        DataNexus->dbApp.setStatementTimeout(AppSystemSettings.QueryTimeout);
+}
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "framework/db/DataSet.h"
+
+#include <QAbstractTableModel>
+
+#include <list>
+#include <map>
+#include <vector>
+
+namespace qv {
+
+// The records of a dataset as rows (in the dataset's order) and its fields as columns, for item
+// views. Rows are read in blocks as the view asks for them and only a few blocks are kept, so a
+// view over a large table stays small. Editing a cell moves the dataset to its record, edits and
+// posts it; a refused post leaves the dataset editing with the value typed and is told through
+// editFailed.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(TDataSet &dataSet, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Rows per block read from the dataset.
+    void setBlockSize(int rows);
+
+signals:
+    void editFailed(const QString &message);
+
+private:
+    void reset();
+    const TRecordData *rowAt(int row) const;
+    const std::vector<TRecordData> &block(int number) const;
+    std::vector<TRecordData> readBlock(int number) const;
+
+    TDataSet &m_dataSet;
+    int m_blockSize;
+    mutable int m_rowCount = -1;
+    mutable std::map<int, std::vector<TRecordData>> m_blocks;
+    // Block numbers, most recently used first.
+    mutable std::list<int> m_recentBlocks;
+};
+
+}  // namespace qv

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "framework/db/TableDef.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace qv {
+
+enum class TEngine { SQLite, PostgreSQL };
+
+// The table in which the layer keeps the table definitions; tableNames() leaves it out.
+inline constexpr const char *TableDefsTable = "qv_table_defs";
+
+// One database connection on either engine. The SQL dialect differences (identifier quoting,
+// column types, collation names) live here so the layers above write one statement for both.
+class TDatabase {
+public:
+    // connectionName names the underlying Qt connection; it must be unique in the program.
+    explicit TDatabase(const QString &connectionName);
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    // A database file, or ":memory:" for an in-memory database.
+    void configureSQLite(const QString &filePath);
+    // Credentials come from libpq's standard sources (PGPASSFILE or ~/.pgpass, PGUSER,
+    // PGPASSWORD, a service file); userName is only the default user.
+    void configurePostgreSQL(const QString &host, int port, const QString &databaseName,
+                             const QString &userName);
+
+    // Opens the connection and prepares it (text collations; on SQLite journal and sync modes).
+    // False with the driver's message in error.
+    bool open(QString &error);
+    void close();
+    bool isOpen() const;
+
+    TEngine engine() const { return m_engine; }
+    QString connectionName() const { return m_connectionName; }
+    QSqlDatabase connection() const;
+
+    QString quoteIdentifier(const QString &identifier) const;
+    // The name of the collation that implements a text comparison on this engine (registered on
+    // every SQLite connection, created once in each PostgreSQL database).
+    QString collationName(TTextCollation collation) const;
+    // The field as a key column in ORDER BY, comparisons and indexes: a text field with the
+    // collation (None compares binary on both engines), other fields as they are.
+    QString collatedColumn(const TFieldDef &field, TTextCollation collation) const;
+    // The column type of a field, e.g. "varchar(40)", "double precision", "numeric(19,4)". An
+    // AutoInc field's type makes it the table's primary key.
+    QString columnType(const TFieldDef &field) const;
+    // The type of the key column HiddenRowKey of tables without an AutoInc field.
+    QString hiddenRowKeyType() const;
+    // The field's default as an SQL literal, or an empty text when it has none.
+    QString defaultLiteral(const TFieldDef &field) const;
+
+    // A value as this engine keeps it in the field, after the best fit to the field's kind (text
+    // cut to its size, which SQLite does not enforce). SQLite keeps Currency as an integer count
+    // of ten-thousandths, so amounts round-trip exactly; PostgreSQL as numeric(19,4). Both keep
+    // dates and times as local time to the millisecond.
+    QVariant toStorage(const TFieldDef &field, const QVariant &value) const;
+    // A value read from the field, in the program type of its kind (see FitFieldValue).
+    QVariant fromStorage(const TFieldDef &field, const QVariant &stored) const;
+
+    QStringList tableNames() const;
+    bool tableExists(const QString &tableName) const;
+    // Whether the table of stored definitions (TableDefsTable) exists. Once seen it is remembered,
+    // since every table open asks; checkAgain looks at the catalog anyway.
+    bool hasTableDefinitions(bool checkAgain = false) const;
+
+    // Statement time-out in milliseconds; 0 or less means no limit. SQLite has no statement
+    // time-out: there it is how long a statement waits for a lock held by another connection.
+    // Kept for later opens too.
+    void setStatementTimeout(int milliseconds);
+
+private:
+    bool prepareConnection(QString &error);
+    bool applyStatementTimeout(QString &error);
+
+    QString m_connectionName;
+    TEngine m_engine = TEngine::SQLite;
+    mutable bool m_tableDefinitionsSeen = false;
+    int m_statementTimeout = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+#include "framework/devices/BarcodeScanner.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/RegistryStandIn.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/devices/DeviceText.h"
+#include "framework/devices/OposResult.h"
+#include "framework/devices/ScannerControl.h"
+
+#include <exception>
+
+namespace qv {
+
+namespace {
+
+constexpr int BarcodeTimerMilliseconds = 30000;
+
+}  // namespace
+
+BarcodeScanner::BarcodeScanner(QObject *parent) : QObject(parent)
+{
+    m_barcodeTimer.setInterval(BarcodeTimerMilliseconds);
+    connect(&m_barcodeTimer, &QTimer::timeout, this, &BarcodeScanner::BarcodeTimerTimer);
+}
+
+BarcodeScanner::~BarcodeScanner() = default;
+
+void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
+{
+    const QString deviceName = AppSystemSettings.OposScanner;
+    if (deviceName.isEmpty())
+        return;
+    if (!IsClassRegistered(QLatin1String(OposScannerClassId))) {
+        ShowInfoBox(_("Scanner class is not registered."),
+                    _("Reinstalling the software might help."), false);
+        return;
+    }
+    if (m_device) {
+        m_device->close();
+        // The old device may be the one whose data event is running.
+        m_device->deleteLater();
+    }
+    m_device = new ScannerControl(this);
+    m_handler = std::move(handler);
+    connect(m_device, &ScannerControl::dataEvent, this, &BarcodeScanner::scannerDataEvent);
+
+    m_device->open(deviceName);
+    if (m_device->claimDevice(0) != OPOS_SUCCESS) {
+        m_device->close();
+        if (ShowConfirmBox(_("Cannot claim."),
+                           _("Do you wish to attempt to load the OPOS scanner driver next time you "
+                             "start the software?"),
+                           false) == mrNo)
+            AppSystemSettings.OposScanner.clear();
+        return;
+    }
+    // Neither can fail on a claimed device, so there is no result code left to report.
+    m_device->setDataEventEnabled(true);
+    m_device->setDeviceEnabled(true);
+    m_barcodeTimer.start();
+}
+
+void BarcodeScanner::CloseScanner()
+{
+    if (!m_device)
+        return;
+    m_device->setDeviceEnabled(false);
+    m_device->releaseDevice();
+    m_device->close();
+}
+
+void BarcodeScanner::BarcodeTimerTimer()
+{
+    if (m_scannedCode.isEmpty() || !m_device || !m_device->claimed())
+        return;
+    m_device->setDeviceEnabled(true);
+}
+
+void BarcodeScanner::scannerDataEvent()
+{
+    try {
+        m_scannedCode = CutScannedCode(m_device->scanData());
+        m_device->setDataEventEnabled(true);
+        if (m_handler)
+            m_handler(m_scannedCode);
+    } catch (const std::exception &error) {
+        // Shown once the scan's event is over, as the windows expect of a device event.
+        const QString text = QString::fromUtf8(error.what());
+        QMetaObject::invokeMethod(
+            this, [text] { ShowErrorBox(_("Scanner Data Event"), text, false); },
+            Qt::QueuedConnection);
+    }
+}
+
+QString CutScannedCode(const QString &scanData)
+{
+    return TrimBlanksAndControls(scanData.section(u'\t', 0, 0));
+}
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "framework/devices/KeyboardScanDecoder.h"
+#include "framework/devices/ScannerBackend.h"
+
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace qv {
+
+// A keyboard-wedge (HID) scanner read from its /dev/input event device. Claiming grabs the
+// device, so its keys reach this program alone and are not typed into whatever has the focus.
+class KeyboardScanner : public ScannerBackend {
+    Q_OBJECT
+public:
+    explicit KeyboardScanner(const QString &eventDevice, QObject *parent = nullptr);
+    ~KeyboardScanner() override;
+
+    int claim() override;
+    void release() override;
+
+private:
+    void readEvents();
+
+    QString m_eventDevice;
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    KeyboardScanDecoder m_decoder;
+};
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/devices/ScaleReply.h"
+#include "framework/devices/SerialLine.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+namespace qv {
+
+// The [Scale] settings of the product's settings file.
+struct ScaleSettings {
+    int ComPort = 1;
+    // A device that the port number's COMn rule does not reach, such as /dev/ttyUSB0.
+    QString PortName;
+    SerialLineSettings Line;
+    // Where the weight lies in a reply: 1-based position and number of characters.
+    int DataStart = 1;
+    int DataLength = 10;
+    QString Command;
+    // Character codes sent after the command; a 0 goes out as a zero byte.
+    int Terminator1 = 13;
+    int Terminator2 = 0;
+};
+
+// A scale on a serial port: the weigh command asks for the weight and the reply comes back as
+// a number. Problems reach the user as error boxes: settings the system cannot honour when the
+// port is opened, any other reason the port could not be opened when the user weighs, and a reply
+// that is not a number (once per reply).
+class ScalePort : public QObject {
+    Q_OBJECT
+public:
+    explicit ScalePort(QObject *parent = nullptr);
+    ~ScalePort() override;
+
+    // Opens the port for the life of the object (or until the next open).
+    void open(const ScaleSettings &settings);
+    bool isOpen() const { return m_port.isOpen(); }
+
+    // Sends the command and its two terminators, as 8-bit characters, and starts a new reply.
+    void weigh();
+
+signals:
+    // Once per complete reply whose weight is a number.
+    void weightReceived(double weight);
+
+private:
+    void readReply();
+    QString portDescription() const;
+    void reportPortProblem(const QString &reason) const;
+
+    QSerialPort m_port;
+    ScaleSettings m_settings;
+    ScaleReply m_reply;
+    // Why the port is not open.
+    QString m_openError;
+};
+
+}  // namespace qv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace qv {
+
+// Where a scanner control's scans come from: a device that the control takes for this program
+// alone while it holds its claim.
+class ScannerBackend : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Takes the device. OPOS_SUCCESS, OPOS_E_CLAIMED while another program holds it,
+    // OPOS_E_NOHARDWARE when it is not there, else OPOS_E_FAILURE.
+    virtual int claim() = 0;
+    virtual void release() = 0;
+
+signals:
+    // One scan as the device sent it, without its terminator.
+    void scanned(const QString &data);
+};
+
+}  // namespace qv

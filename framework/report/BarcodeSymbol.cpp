@@ -1,0 +1,298 @@
+#include "framework/report/BarcodeSymbol.h"
+
+#include <QRegularExpression>
+
+#include <zint.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/core/Format.h"
+#include "framework/core/Translation.h"
+#include "framework/report/ReportError.h"
+
+namespace qv {
+
+namespace {
+
+// What zint is given for one code.
+struct ZintInput {
+    int symbology = BARCODE_CODE128;
+    QByteArray data;
+    int option2 = 0;
+    int inputMode = UNICODE_MODE;
+};
+
+class RefusedCode {
+public:
+    RefusedCode(TBarcodeType type, const QString &text) : m_type(type), m_text(text) {}
+
+    [[noreturn]] void operator()(const QString &reason) const
+    {
+        throw EReportError(Format(_("The code \"%s\" cannot be printed as %s: %s"),
+                                  {m_text, BarcodeTypeName(m_type), reason}));
+    }
+
+private:
+    TBarcodeType m_type;
+    QString m_text;
+};
+
+template <typename Predicate>
+bool AllOf(const QString &text, Predicate predicate)
+{
+    return std::all_of(text.cbegin(), text.cend(), predicate);
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsCode39Character(QChar c)
+{
+    return IsDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           QStringLiteral(" -.$/+%").contains(c);
+}
+
+bool IsAscii(QChar c)
+{
+    return c.unicode() < 128;
+}
+
+bool IsCode128ASet(QChar c)
+{
+    return c.unicode() < 96;
+}
+
+bool IsCode128BSet(QChar c)
+{
+    return c.unicode() >= 32 && c.unicode() < 128;
+}
+
+// The GS1 check digit: weights 3 and 1 from the right.
+QChar CheckDigit(const QString &digits)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const int weight = (digits.size() - i) % 2 == 1 ? 3 : 1;
+        sum += weight * digits[i].digitValue();
+    }
+    return QChar('0' + (10 - sum % 10) % 10);
+}
+
+QByteArray Padded(const QString &digits, qsizetype length)
+{
+    return QString(digits).rightJustified(length, QLatin1Char('0')).toLatin1();
+}
+
+void RequireCharacters(bool ok, const RefusedCode &refuse)
+{
+    if (!ok)
+        refuse(_("the type does not have all of its characters"));
+}
+
+void RequireDigits(const QString &text, qsizetype maxLength, const RefusedCode &refuse)
+{
+    if (!AllOf(text, IsDigit))
+        refuse(_("only digits can be encoded"));
+    if (text.size() > maxLength)
+        refuse(Format(_("at most %d digits can be encoded"), {int(maxLength)}));
+}
+
+// EAN and UPC codes: a shorter number is the same number with leading zeros; the full length
+// carries its check digit, which zint verifies.
+ZintInput NumberWithCheckDigit(const QString &text, qsizetype length, int symbology,
+                               int symbologyWithCheck, const RefusedCode &refuse)
+{
+    RequireDigits(text, length, refuse);
+    if (text.size() == length)
+        return {symbologyWithCheck, text.toLatin1()};
+    return {symbology, Padded(text, length - 1)};
+}
+
+ZintInput UpcE(const QString &text, QChar numberSystem, const RefusedCode &refuse)
+{
+    RequireDigits(text, 8, refuse);
+    if (text.size() < 6)
+        refuse(_("UPC-E needs 6 to 8 digits"));
+    if (text.size() == 6)
+        return {BARCODE_UPCE, (numberSystem + text).toLatin1()};
+    // zint would print a number system 2 to 9 as 0: another code.
+    if (text[0] != QLatin1Char('0') && text[0] != QLatin1Char('1'))
+        refuse(_("UPC-E has the number systems 0 and 1 only"));
+    return {text.size() == 8 ? BARCODE_UPCE_CHK : BARCODE_UPCE, text.toLatin1()};
+}
+
+ZintInput Itf14(const QString &text, const RefusedCode &refuse)
+{
+    RequireDigits(text, 14, refuse);
+    if (text.size() < 14)
+        return {BARCODE_ITF14, text.toLatin1()};
+    const QString body = text.left(13);
+    if (CheckDigit(body) != text[13])
+        refuse(Format(_("the check digit should be %s"), {QString(CheckDigit(body))}));
+    return {BARCODE_ITF14, body.toLatin1()};
+}
+
+ZintInput Codabar(const QString &text, bool checksum)
+{
+    static const QString startStop = QStringLiteral("ABCDabcd");
+    const bool framed =
+        text.size() >= 2 && startStop.contains(text.front()) && startStop.contains(text.back());
+    const QString data = framed ? text : QLatin1Char('A') + text + QLatin1Char('B');
+    return {BARCODE_CODABAR, data.toUtf8(), checksum ? 1 : 0};
+}
+
+ZintInput Gs1(const QString &text, bool (*isInSet)(QChar), const RefusedCode &refuse)
+{
+    static const QRegularExpression applicationIdentifiers(QStringLiteral("[\\[(]\\d+[\\])]"));
+    if (isInSet) {
+        QString data = text;
+        RequireCharacters(AllOf(data.remove(applicationIdentifiers), isInSet), refuse);
+    }
+    const int mode = text.startsWith(QLatin1Char('(')) ? GS1_MODE | GS1PARENS_MODE : GS1_MODE;
+    return {BARCODE_GS1_128, text.toUtf8(), 0, mode};
+}
+
+ZintInput Checked(int symbology, const QString &text, bool checksum)
+{
+    return {symbology, text.toUtf8(), checksum ? 1 : 0};
+}
+
+ZintInput Plain(int symbology, const QString &text)
+{
+    return {symbology, text.toUtf8()};
+}
+
+ZintInput AdaptInput(TBarcodeType type, const QString &text, bool checksum)
+{
+    const RefusedCode refuse(type, text);
+    using T = TBarcodeType;
+    switch (type) {
+        case T::Code_2_5_Interleaved:
+            return Checked(BARCODE_C25INTER, text, checksum);
+        case T::Code_2_5_Industrial:
+            return Checked(BARCODE_C25IND, text, checksum);
+        case T::Code_2_5_Matrix:
+            return Checked(BARCODE_C25STANDARD, text, checksum);
+        case T::ITF14:
+            return Itf14(text, refuse);
+        case T::Code39:
+            // zint would turn small letters into capitals: another code.
+            RequireCharacters(AllOf(text, IsCode39Character), refuse);
+            return Checked(BARCODE_CODE39, text, checksum);
+        case T::Code39Extended:
+            RequireCharacters(AllOf(text, IsAscii), refuse);
+            return Checked(BARCODE_EXCODE39, text, checksum);
+        case T::Code128:
+            return Plain(BARCODE_CODE128, text);
+        case T::Code128A:
+            RequireCharacters(AllOf(text, IsCode128ASet), refuse);
+            return Plain(BARCODE_CODE128, text);
+        case T::Code128B:
+            RequireCharacters(AllOf(text, IsCode128BSet), refuse);
+            return Plain(BARCODE_CODE128B, text);
+        case T::Code128C:
+            RequireCharacters(AllOf(text, IsDigit), refuse);
+            return Plain(BARCODE_CODE128, text);
+        case T::Code93:
+            RequireCharacters(AllOf(text, IsCode39Character), refuse);
+            return Plain(BARCODE_CODE93, text);
+        case T::Code93Extended:
+            RequireCharacters(AllOf(text, IsAscii), refuse);
+            return Plain(BARCODE_CODE93, text);
+        case T::MSI:
+            return Checked(BARCODE_MSI_PLESSEY, text, checksum);
+        case T::PostNet:
+            return Plain(BARCODE_POSTNET, text);
+        case T::Codabar:
+            return Codabar(text, checksum);
+        case T::EAN8:
+            return NumberWithCheckDigit(text, 8, BARCODE_EANX, BARCODE_EANX_CHK, refuse);
+        case T::EAN13:
+            return NumberWithCheckDigit(text, 13, BARCODE_EANX, BARCODE_EANX_CHK, refuse);
+        case T::UPC_A:
+            return NumberWithCheckDigit(text, 12, BARCODE_UPCA, BARCODE_UPCA_CHK, refuse);
+        case T::UPC_E0:
+            return UpcE(text, QLatin1Char('0'), refuse);
+        case T::UPC_E1:
+            return UpcE(text, QLatin1Char('1'), refuse);
+        case T::UPC_Supp2:
+            RequireDigits(text, 2, refuse);
+            return {BARCODE_EANX, Padded(text, 2)};
+        case T::UPC_Supp5:
+            RequireDigits(text, 5, refuse);
+            return {BARCODE_EANX, Padded(text, 5)};
+        case T::EAN128:
+            return Gs1(text, nullptr, refuse);
+        case T::EAN128A:
+            return Gs1(text, IsCode128ASet, refuse);
+        case T::EAN128B:
+            return Gs1(text, IsCode128BSet, refuse);
+        case T::EAN128C:
+            return Gs1(text, IsDigit, refuse);
+    }
+    refuse(_("the type is unknown"));
+}
+
+TBarcodeSymbol::TextAnchor AnchorOf(int zintAlignment)
+{
+    switch (zintAlignment) {
+        case 1:
+            return TBarcodeSymbol::TextAnchor::Left;
+        case 2:
+            return TBarcodeSymbol::TextAnchor::Right;
+        default:
+            return TBarcodeSymbol::TextAnchor::Centre;
+    }
+}
+
+TBarcodeSymbol SymbolOf(const zint_vector &vector)
+{
+    constexpr int White = 8;
+    TBarcodeSymbol symbol;
+    symbol.length = vector.width;
+    float barsBottom = 0;
+    for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next)
+        barsBottom = std::max(barsBottom, rect->y + rect->height);
+    if (barsBottom <= 0)
+        return symbol;
+    for (const zint_vector_rect *rect = vector.rectangles; rect; rect = rect->next) {
+        if (rect->colour != White)
+            symbol.bars.emplace_back(rect->x, rect->y / barsBottom, rect->width,
+                                     rect->height / barsBottom);
+    }
+    for (const zint_vector_string *string = vector.strings; string; string = string->next) {
+        symbol.texts.push_back(
+            {QString::fromUtf8(reinterpret_cast<const char *>(string->text), string->length),
+             string->x, AnchorOf(string->halign)});
+    }
+    return symbol;
+}
+
+}  // namespace
+
+TBarcodeSymbol EncodeBarcode(TBarcodeType type, const QString &text, bool checksum, bool withText)
+{
+    const ZintInput input = AdaptInput(type, text, checksum);
+    const std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(),
+                                                                       &ZBarcode_Delete);
+    if (!symbol)
+        throw std::bad_alloc();
+    symbol->symbology = input.symbology;
+    symbol->option_2 = input.option2;
+    symbol->input_mode = input.inputMode;
+    symbol->show_hrt = withText ? 1 : 0;
+    symbol->height = 50;
+    // One vector unit per module.
+    symbol->scale = 0.5f;
+    const int result = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char *>(input.data.constData()),
+        int(input.data.size()), 0);
+    if (result >= ZINT_ERROR || !symbol->vector)
+        RefusedCode(type, text)(QString::fromLatin1(symbol->errtxt));
+    return SymbolOf(*symbol->vector);
+}
+
+}  // namespace qv

@@ -1,0 +1,99 @@
+#include "framework/report/MemoView.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "framework/report/ReportDataSet.h"
+
+namespace qv {
+
+namespace {
+
+int TextFlags(THAlign align)
+{
+    switch (align) {
+        case THAlign::Right:
+            return Qt::AlignRight;
+        case THAlign::Center:
+            return Qt::AlignHCenter;
+        case THAlign::Left:
+            break;
+    }
+    return Qt::AlignLeft;
+}
+
+}  // namespace
+
+std::unique_ptr<TReportView> TMemoView::clone() const
+{
+    return std::unique_ptr<TReportView>(new TMemoView(*this));
+}
+
+void TMemoView::bindData(double bandHeight)
+{
+    if (m_stretchMode == TStretchMode::MaxHeight)
+        setHeight(std::max(0.0, bandHeight - top()));
+    if (m_dataSet && !m_dataField.isEmpty()) {
+        const std::optional<QVariant> value = m_dataSet->fieldValue(m_dataField);
+        m_text = value ? m_displayFormat.apply(*value) : QString();
+    }
+    if (m_shrinkToFit)
+        shrinkTextToFit();
+}
+
+QStringList TMemoView::lines() const
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    if (!m_text.contains(QLatin1Char('\r')) && !m_text.contains(QLatin1Char('\n')))
+        return {m_text};
+    return m_text.split(lineBreak);
+}
+
+double TMemoView::calcWidth() const
+{
+    const QFontMetricsF metrics = m_font.metrics();
+    double widest = 0;
+    for (const QString &line : lines()) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2 * GapX;
+}
+
+void TMemoView::shrinkTextToFit()
+{
+    while (m_font.size > 1 && calcWidth() + 1 > width()) --m_font.size;
+}
+
+void TMemoView::paint(QPainter &painter) const
+{
+    if (m_fillColor.isValid())
+        painter.fillRect(rect(), m_fillColor);
+    if (!m_text.isEmpty())
+        paintText(painter);
+    m_frame.paint(painter, rect());
+}
+
+void TMemoView::paintText(QPainter &painter) const
+{
+    painter.setFont(m_font.paintFont(*painter.device()));
+    painter.setPen(Qt::black);
+    const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
+    if (m_wordWrap) {
+        painter.drawText(textRect, TextFlags(m_hAlign) | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    } else {
+        // Placed by the report-unit metrics that shrinking measured with.
+        const QFontMetricsF metrics = m_font.metrics();
+        double baseline = textRect.top() + metrics.ascent();
+        for (const QString &line : lines()) {
+            double x = textRect.left();
+            if (m_hAlign != THAlign::Left) {
+                const double free = textRect.width() - metrics.horizontalAdvance(line);
+                x += m_hAlign == THAlign::Right ? free : free / 2;
+            }
+            painter.drawText(QPointF(x, baseline), line);
+            baseline += metrics.lineSpacing();
+        }
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+
+#include "framework/report/DisplayFormat.h"
+#include "framework/report/HAlign.h"
+#include "framework/report/ReportFont.h"
+#include "framework/report/ReportFrame.h"
+#include "framework/report/ReportView.h"
+
+namespace qv {
+
+class TReportDataSet;
+
+enum class TStretchMode { DontStretch, MaxHeight };
+
+// A text box. With a data set and a data field it prints that field's value of the current row,
+// by its display format; a field the data set does not have prints nothing. A line longer than
+// the memo runs on beyond its edge: a price or a code is never cut short.
+class TMemoView : public TReportView {
+public:
+    // The room kept between the text and the memo's left and right edges, and above the text.
+    static constexpr double GapX = 2;
+    static constexpr double GapY = 1;
+
+    TMemoView() = default;
+
+    std::unique_ptr<TReportView> clone() const override;
+    // Binds the value, then stretches and shrinks as the memo is set to.
+    void bindData(double bandHeight) override;
+    void paint(QPainter &painter) const override;
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+    TReportDataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(TReportDataSet *dataSet) { m_dataSet = dataSet; }
+    const QString &dataField() const { return m_dataField; }
+    void setDataField(const QString &field) { m_dataField = field; }
+
+    TReportFont &font() { return m_font; }
+    const TReportFont &font() const { return m_font; }
+    THAlign hAlign() const { return m_hAlign; }
+    void setHAlign(THAlign align) { m_hAlign = align; }
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool wrap) { m_wordWrap = wrap; }
+    // MaxHeight makes the memo reach down to the bottom of its band.
+    TStretchMode stretchMode() const { return m_stretchMode; }
+    void setStretchMode(TStretchMode mode) { m_stretchMode = mode; }
+    TDisplayFormat &displayFormat() { return m_displayFormat; }
+    const TDisplayFormat &displayFormat() const { return m_displayFormat; }
+    // After its value is bound, the font goes down one point at a time while the text does not
+    // fit the width (calcWidth() + 1 > width()), never below 1 point.
+    bool shrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
+    TReportFrame &frame() { return m_frame; }
+    const TReportFrame &frame() const { return m_frame; }
+    // An invalid colour fills nothing.
+    const QColor &fillColor() const { return m_fillColor; }
+    void setFillColor(const QColor &color) { m_fillColor = color; }
+
+    // The width the text needs without wrapping: its widest line and the gaps at both sides.
+    double calcWidth() const;
+
+private:
+    TMemoView(const TMemoView &) = default;
+    QStringList lines() const;
+    void shrinkTextToFit();
+    void paintText(QPainter &painter) const;
+
+    QString m_text;
+    TReportDataSet *m_dataSet = nullptr;
+    QString m_dataField;
+    TReportFont m_font;
+    THAlign m_hAlign = THAlign::Left;
+    bool m_wordWrap = true;
+    TStretchMode m_stretchMode = TStretchMode::DontStretch;
+    TDisplayFormat m_displayFormat;
+    bool m_shrinkToFit = false;
+    TReportFrame m_frame;
+    QColor m_fillColor;
+};
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+
+#include "framework/report/ReportView.h"
+
+namespace qv {
+
+// A picture, drawn as large as it fits its box without losing its proportions, from the box's
+// top-left corner.
+class TPictureView : public TReportView {
+public:
+    TPictureView() = default;
+
+    std::unique_ptr<TReportView> clone() const override;
+    void paint(QPainter &painter) const override;
+
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture) { m_picture = picture; }
+    void clear() { m_picture = QImage(); }
+    // Throws EReportError naming the file when it cannot be read. Windows metafiles (EMF, WMF)
+    // cannot be read on this system.
+    void loadFromFile(const QString &fileName);
+
+private:
+    TPictureView(const TPictureView &) = default;
+
+    QImage m_picture;
+};
+
+}  // namespace qv

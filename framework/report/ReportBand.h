@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "framework/report/ReportView.h"
+
+namespace qv {
+
+class TBarcodeView;
+class TMemoView;
+class TPictureView;
+class TReport;
+class TReportDataSet;
+class TShapeView;
+
+enum class TBandKind { PageHeader, MasterData };
+
+// A band of a page and the objects on it, in the order they are painted. A page header prints at
+// the top of every page.
+class TReportBand {
+public:
+    TReportBand(TReport &report, TBandKind kind);
+    virtual ~TReportBand();
+    TReportBand(const TReportBand &) = delete;
+    TReportBand &operator=(const TReportBand &) = delete;
+
+    TBandKind kind() const { return m_kind; }
+    const QString &name() const { return m_name; }
+    double height() const { return m_height; }
+    void setHeight(double height) { m_height = height; }
+
+    // New objects get a name unique in the report.
+    TMemoView &addMemo();
+    TBarcodeView &addBarcode();
+    TPictureView &addPicture();
+    TShapeView &addShape();
+    const std::vector<std::unique_ptr<TReportView>> &objects() const { return m_objects; }
+
+private:
+    template <typename View>
+    View &add(const QString &namePrefix);
+
+    TReport &m_report;
+    TBandKind m_kind;
+    QString m_name;
+    double m_height = 0;
+    std::vector<std::unique_ptr<TReportView>> m_objects;
+};
+
+// Prints once per row of its data set (once without one). With several columns the rows go
+// across the columns, then down.
+class TMasterDataBand : public TReportBand {
+public:
+    explicit TMasterDataBand(TReport &report) : TReportBand(report, TBandKind::MasterData) {}
+
+    TReportDataSet *dataSet() const { return m_dataSet; }
+    void setDataSet(TReportDataSet *dataSet) { m_dataSet = dataSet; }
+    // Fewer than 1 counts as 1.
+    int columns() const { return m_columns; }
+    void setColumns(int columns) { m_columns = columns; }
+    double columnWidth() const { return m_columnWidth; }
+    void setColumnWidth(double width) { m_columnWidth = width; }
+    double columnGap() const { return m_columnGap; }
+    void setColumnGap(double gap) { m_columnGap = gap; }
+
+private:
+    TReportDataSet *m_dataSet = nullptr;
+    int m_columns = 1;
+    double m_columnWidth = 0;
+    double m_columnGap = 0;
+};
+
+}  // namespace qv

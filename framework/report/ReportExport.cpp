@@ -1,0 +1,99 @@
+#include "framework/report/ReportExport.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+#include "framework/core/Translation.h"
+#include "framework/report/PreparedReport.h"
+#include "framework/report/ReportPreparation.h"
+#include "framework/report/ReportRenderer.h"
+#include "framework/report/ReportUnits.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double InchPerMetre = 1000 / 25.4;
+
+// Paints each page it is given as the next page of one PDF.
+class PdfPageWriter : public TPreparedPageSink {
+public:
+    explicit PdfPageWriter(QIODevice &device) : m_writer(&device)
+    {
+        m_writer.setCreator(QStringLiteral("Quorvel"));
+        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
+
+    void addPage(TPreparedPage page) override { paint(page); }
+
+    void paint(const TPreparedPage &page)
+    {
+        if (m_failed)
+            return;
+        m_writer.setPageSize(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter,
+                                       QString(), QPageSize::ExactMatch));
+        if (!m_painter.isActive()) {
+            if (!m_painter.begin(&m_writer)) {
+                m_failed = true;
+                return;
+            }
+        } else if (!m_writer.newPage()) {
+            m_failed = true;
+            return;
+        }
+        PaintPreparedPage(m_painter, page);
+    }
+
+    bool finish()
+    {
+        if (m_painter.isActive() && !m_painter.end())
+            m_failed = true;
+        return !m_failed;
+    }
+
+private:
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    bool m_failed = false;
+};
+
+}  // namespace
+
+QImage RenderPageImage(const TPreparedPage &page, double dpi)
+{
+    const QSizeF size = page.sizeInUnits() * (dpi / ReportUnitsPerInch);
+    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(int(std::lround(dpi * InchPerMetre)));
+    image.setDotsPerMeterY(int(std::lround(dpi * InchPerMetre)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // The image's own resolution is rounded to whole dots per metre; scale to the one asked for.
+    PaintPreparedPage(painter, page, dpi / image.logicalDpiX());
+    return image;
+}
+
+bool ExportPng(const TPreparedPage &page, QIODevice &device, double dpi)
+{
+    return RenderPageImage(page, dpi).save(&device, "PNG");
+}
+
+bool ExportPdf(const TPreparedReport &report, QIODevice &device)
+{
+    PdfPageWriter writer(device);
+    for (const TPreparedPage &page : report.pages) writer.paint(page);
+    return writer.finish();
+}
+
+QStringList ExportReportToPdf(TReport &report, QIODevice &device)
+{
+    PdfPageWriter writer(device);
+    QStringList errors = PrepareReport(report, writer);
+    if (!writer.finish() && errors.isEmpty())
+        errors << _("The PDF file cannot be written.");
+    return errors;
+}
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QString>
+
+class QPaintDevice;
+
+namespace qv {
+
+// The font of a report object. Text is laid out in report units, at the font's pixel size on a
+// 96-dpi device, and painted by a painter scaled from report units to its device, so a text
+// takes the same room on screen, paper and PDF as the measurements below say.
+struct TReportFont {
+    QString name = QStringLiteral("Arial");
+    int size = 10;  // points; a size below 1 is used as 1
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+
+    // The character height in report units, negative as a font height is (-13 for 10 points).
+    int height() const;
+    // Metrics in report units.
+    QFontMetricsF metrics() const;
+    double textWidth(const QString &text) const;
+    // The font to paint with on the device of a painter that is scaled from report units to that
+    // device: it is sized in the report's units, so the scaling sizes it once.
+    QFont paintFont(const QPaintDevice &device) const;
+
+    bool operator==(const TReportFont &other) const = default;
+};
+
+}  // namespace qv

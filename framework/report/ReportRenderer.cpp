@@ -1,0 +1,23 @@
+#include "framework/report/ReportRenderer.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include "framework/report/PreparedReport.h"
+#include "framework/report/ReportUnits.h"
+
+namespace qv {
+
+void PaintPreparedPage(QPainter &painter, const TPreparedPage &page, double zoom)
+{
+    const QPaintDevice &device = *painter.device();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(zoom * device.logicalDpiX() / ReportUnitsPerInch,
+                  zoom * device.logicalDpiY() / ReportUnitsPerInch);
+    for (const auto &object : page.objects) object->paint(painter);
+    painter.restore();
+}
+
+}  // namespace qv

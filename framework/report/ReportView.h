@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+
+namespace qv {
+
+// An object printed on a band: memo, barcode, picture or shape. Positions are report units from
+// the band's top-left corner; in a prepared page, from the page's. Nothing clips an object to its
+// band or to the page's margins.
+class TReportView {
+public:
+    virtual ~TReportView() = default;
+    TReportView &operator=(const TReportView &) = delete;
+
+    // The copy that preparation binds to one row and places on a page.
+    virtual std::unique_ptr<TReportView> clone() const = 0;
+    // Takes the data of the current row. bandHeight is the height of the band printing it.
+    // Throws EReportError (or a conversion error) when the object cannot be printed with it.
+    virtual void bindData(double bandHeight);
+    // Paints with a painter whose units are report units.
+    virtual void paint(QPainter &painter) const = 0;
+
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    bool visible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+
+    double left() const { return m_left; }
+    void setLeft(double left) { m_left = left; }
+    double top() const { return m_top; }
+    void setTop(double top) { m_top = top; }
+    double width() const { return m_width; }
+    void setWidth(double width) { m_width = width; }
+    double height() const { return m_height; }
+    void setHeight(double height) { m_height = height; }
+    QRectF rect() const { return QRectF(m_left, m_top, m_width, m_height); }
+    void moveBy(double dx, double dy);
+
+protected:
+    TReportView() = default;
+    TReportView(const TReportView &) = default;
+
+private:
+    QString m_name;
+    int m_tag = 0;
+    bool m_visible = true;
+    double m_left = 0;
+    double m_top = 0;
+    double m_width = 0;
+    double m_height = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+#include "framework/widgets/TApplication.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+
+namespace qv {
+
+void ShowEventException(std::exception_ptr exception)
+{
+    QString text;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = _("Unknown error");
+    }
+    ShowErrorBox(AppTitle.isEmpty() ? _("Error") : AppTitle, text, false);
+}
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowEventException(std::current_exception());
+        return false;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+
+namespace qv {
+
+class TDataSet;
+class TDataSetModel;
+
+// A grid view over a dataset: its records as rows, its fields as columns. The key field names
+// say which fields identify a record, so a window can find the focused record again.
+class TGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TGridView(QWidget *parent = nullptr);
+
+    void setDataSet(TDataSet *dataSet);
+    TDataSet *dataSet() const { return m_dataSet; }
+
+    // Names separated by ";".
+    const QString &keyFieldNames() const { return m_keyFieldNames; }
+    void setKeyFieldNames(const QString &names) { m_keyFieldNames = names; }
+
+    // Counted: the view paints again when every begin is matched by an end; an end without a
+    // begin changes nothing.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateCount > 0; }
+
+private:
+    TDataSet *m_dataSet = nullptr;
+    TDataSetModel *m_model = nullptr;
+    QString m_keyFieldNames;
+    int m_updateCount = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,304 @@
+#include "framework/widgets/TMessageDialog.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/report/TextMeasure.h"
+#include "framework/widgets/Scaling.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+namespace qv {
+
+namespace {
+
+struct TButtonKind {
+    TMsgDlgBtn button;
+    const char *name;
+    const char *caption;
+    int modalResult;
+};
+
+constexpr std::array<TButtonKind, 12> ButtonKinds = {{
+    {TMsgDlgBtn::Yes, "Yes", "&Yes", 6},
+    {TMsgDlgBtn::No, "No", "&No", 7},
+    {TMsgDlgBtn::OK, "OK", "OK", 1},
+    {TMsgDlgBtn::Cancel, "Cancel", "Cancel", 2},
+    {TMsgDlgBtn::Abort, "Abort", "&Abort", 3},
+    {TMsgDlgBtn::Retry, "Retry", "&Retry", 4},
+    {TMsgDlgBtn::Ignore, "Ignore", "&Ignore", 5},
+    {TMsgDlgBtn::All, "All", "&All", 12},
+    {TMsgDlgBtn::NoToAll, "NoToAll", "N&o to All", 13},
+    {TMsgDlgBtn::YesToAll, "YesToAll", "Yes to &All", 14},
+    {TMsgDlgBtn::Help, "Help", "&Help", 0},
+    {TMsgDlgBtn::Close, "Close", "&Close", 8},
+}};
+
+// Each kind's caption is measured the first time a box shows it, and that width is kept for the
+// whole run.
+std::array<int, 12> captionWidths{};
+
+// The heading shrinks to let its widest word fit, but no further than this.
+constexpr int SmallestHeadingPoints = 6;
+
+// value × numerator / denominator, rounded to the nearest integer.
+int MulDiv(int value, int numerator, int denominator)
+{
+    return int(std::lround(double(value) * numerator / denominator));
+}
+
+QString TitleText(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::Warning:
+        return _("Warning");
+    case TMsgDlgType::Error:
+        return _("Error");
+    case TMsgDlgType::Information:
+        return QStringLiteral("Information");
+    case TMsgDlgType::Confirmation:
+        return QStringLiteral("Confirmation");
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return AppTitle;
+}
+
+bool IconOf(TMsgDlgType type, QStyle::StandardPixmap &icon)
+{
+    switch (type) {
+    case TMsgDlgType::Warning:
+        icon = QStyle::SP_MessageBoxWarning;
+        return true;
+    case TMsgDlgType::Error:
+        icon = QStyle::SP_MessageBoxCritical;
+        return true;
+    case TMsgDlgType::Information:
+        icon = QStyle::SP_MessageBoxInformation;
+        return true;
+    case TMsgDlgType::Confirmation:
+        icon = QStyle::SP_MessageBoxQuestion;
+        return true;
+    case TMsgDlgType::Custom:
+        break;
+    }
+    return false;
+}
+
+// Line breaks written as a lone carriage return show as breaks too.
+QString PlainLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QFont BoxFont(int designPoints)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setBold(true);
+    font.setPointSize(ScaleValue(designPoints));
+    return font;
+}
+
+QLabel *NewLabel(QWidget *parent, const QString &name, const QFont &font, const QString &text)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setText(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+
+// Snaps a width to the four widths a box comes in.
+int SnappedWidth(int width)
+{
+    for (const int step : {200, 250, 300}) {
+        if (width < ScaleValue(step))
+            return ScaleValue(step);
+    }
+    return ScaleValue(380);
+}
+
+}  // namespace
+
+TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setKeyPreview(true);
+}
+
+TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
+                                    TMsgDlgType type, TMsgDlgButtons buttons,
+                                    TMsgDlgBtn defaultButton)
+{
+    QFont headingFont = BoxFont(11);
+    const QFont messageFont = BoxFont(9);
+    auto dialog = std::make_unique<TMessageDialog>();
+    dialog->setObjectName(QStringLiteral("MessageDialog"));
+    ScaleWidgets(dialog.get(), AppSystemSettings.FormScale, 100);
+
+    const QFontMetrics metrics(dialog->font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int cx = metrics.horizontalAdvance(letters) / 52;
+    const int cy = metrics.height();
+    const int hm = MulDiv(8, cx, 4);
+    const int vm = MulDiv(8, cy, 8);
+    const int hs = MulDiv(10, cx, 4);
+    const int vs = MulDiv(10, cy, 8);
+    const int bh = MulDiv(14, cy, 8);
+    const int bs = MulDiv(4, cx, 4);
+    const int band = ScaleValue(25);
+
+    const int textWidth =
+        std::max(GetTextWidth(heading, headingFont), GetTextWidth(message, messageFont));
+    const int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
+
+    int buttonWidth = MulDiv(50, cx, 4);
+    int buttonCount = 0;
+    for (size_t i = 0; i < ButtonKinds.size(); ++i) {
+        if (!buttons.testFlag(ButtonKinds[i].button))
+            continue;
+        if (captionWidths[i] == 0)
+            captionWidths[i] =
+                metrics.size(Qt::TextShowMnemonic, _(ButtonKinds[i].caption)).width() + 8;
+        buttonWidth = std::max(buttonWidth, captionWidths[i]);
+        ++buttonCount;
+    }
+    const int rowWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * bs;
+
+    QStyle::StandardPixmap iconKind;
+    if (IconOf(type, iconKind)) {
+        auto *image = new QLabel(dialog.get());
+        image->setObjectName(QStringLiteral("Image"));
+        image->setScaledContents(true);
+        const int side = ScaleValue(32);
+        image->setPixmap(dialog->style()->standardIcon(iconKind).pixmap(side, side));
+        image->setGeometry(hm, band + vm, side, side);
+    }
+
+    const int headingLeft = ScaleValue(32) + hm + hs;
+    const int headingWidth = width - 2 * headingLeft;
+    QLabel *headingLabel =
+        NewLabel(dialog.get(), QStringLiteral("lbHeading"), headingFont, PlainLines(heading));
+    headingLabel->setGeometry(headingLeft, band + vm, headingWidth,
+                              headingLabel->heightForWidth(headingWidth));
+    int bottom = headingLabel->height() + vm + vs;
+    while (GetWidestWordWidth(heading, headingFont) > headingWidth &&
+           headingFont.pointSize() > SmallestHeadingPoints)
+        headingFont.setPointSize(headingFont.pointSize() - 1);
+    headingLabel->setFont(headingFont);
+
+    if (!message.isEmpty()) {
+        const int left = hm + hs;
+        QLabel *messageLabel =
+            NewLabel(dialog.get(), QStringLiteral("lbMessage"), messageFont, PlainLines(message));
+        // Measured on the narrower width, shown on the wider one.
+        const int height = messageLabel->heightForWidth(width - hm - left);
+        messageLabel->setGeometry(left, band + bottom, width - 2 * left, height);
+        bottom += height + vs;
+    }
+
+    auto *shape = new QLabel(dialog.get());
+    shape->setObjectName(QStringLiteral("aShape"));
+    shape->setAutoFillBackground(true);
+    QPalette white = shape->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    shape->setPalette(white);
+    bottom = std::max(ScaleValue(60), bottom);
+    shape->setGeometry(0, band, width, bottom);
+    shape->lower();
+
+    QFont bandFont = headingFont;
+    bandFont.setBold(true);
+    QLabel *title = NewLabel(dialog.get(), QStringLiteral("lbTopMessage"), bandFont,
+                             TitleText(type));
+    title->setStyleSheet(QStringLiteral("border-bottom: 1px solid palette(dark);"));
+    title->setGeometry(0, 0, width, band);
+
+    auto *rule = new QLabel(dialog.get());
+    rule->setObjectName(QStringLiteral("lbBotMessage"));
+    rule->setFrameShape(QFrame::Box);
+    rule->setGeometry(0, band + bottom - ScaleValue(8), width, ScaleValue(4));
+    rule->raise();
+
+    const TMsgDlgBtn cancel = buttons.testFlag(TMsgDlgBtn::Cancel) ? TMsgDlgBtn::Cancel
+                              : buttons.testFlag(TMsgDlgBtn::No)   ? TMsgDlgBtn::No
+                                                                   : TMsgDlgBtn::OK;
+    int x = (width - rowWidth) / 2;
+    for (const TButtonKind &kind : ButtonKinds) {
+        if (!buttons.testFlag(kind.button))
+            continue;
+        auto *button = new QPushButton(_(kind.caption), dialog.get());
+        button->setObjectName(QString::fromLatin1(kind.name));
+        button->setProperty("ModalResult", kind.modalResult);
+        TMessageDialog *box = dialog.get();
+        const int result = kind.modalResult;
+        QObject::connect(button, &QPushButton::clicked, box,
+                         [box, result] { box->setModalResult(result); });
+        if (kind.button == defaultButton) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        if (kind.button == cancel)
+            button->setProperty("Cancel", true);
+        button->setGeometry(x, band + bottom + bs, buttonWidth, bh);
+        x += buttonWidth + bs;
+    }
+
+    dialog->setFixedSize(width, band + bottom + bh + 2 * bs);
+    return dialog.release();
+}
+
+int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType type,
+                   TMsgDlgButtons buttons, bool sound)
+{
+    if (sound)
+        QApplication::beep();
+    const TMsgDlgBtn defaultButton = buttons.testFlag(TMsgDlgBtn::OK)    ? TMsgDlgBtn::OK
+                                     : buttons.testFlag(TMsgDlgBtn::Yes) ? TMsgDlgBtn::Yes
+                                                                         : TMsgDlgBtn::Retry;
+    const std::unique_ptr<TMessageDialog> dialog(
+        CreateMessageDialog(heading, message, type, buttons, defaultButton));
+    dialog->setProperty("Position", QStringLiteral("poMainFormCenter"));
+    int result = dialog->showModal();
+    if (result == 0) {
+        for (const QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->property("Cancel").toBool())
+                result = button->property("ModalResult").toInt();
+        }
+    }
+    return result;
+}
+
+int TMessageDialogPresenter::show(TMsgDlgType type, const QString &heading,
+                                  const QString &message, bool sound)
+{
+    const TMsgDlgButtons buttons = type == TMsgDlgType::Confirmation
+                                       ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
+                                       : TMsgDlgButtons(TMsgDlgBtn::OK);
+    return ShowMessageBox(heading, message, type, buttons, sound);
+}
+
+bool TMessageDialogPresenter::inputQuery(const QString &caption, const QString &prompt,
+                                         QString &value)
+{
+    return InputBoxDialog(value, caption, prompt, 0, false, false);
+}
+
+}  // namespace qv

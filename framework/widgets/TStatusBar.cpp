@@ -1,0 +1,128 @@
+#include "framework/widgets/TStatusBar.h"
+
+#include "framework/widgets/Tag.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <stdexcept>
+
+namespace qv {
+
+TStatusBar::TStatusBar(QWidget *parent)
+    : QFrame(parent), m_layout(new QHBoxLayout(this)), m_progressBar(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(2);
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->hide();
+    m_layout->addWidget(m_progressBar);
+    m_layout->addStretch(1);
+}
+
+int TStatusBar::addPanel(int width, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Panel%1").arg(m_panels.size()));
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment);
+    label->setFixedWidth(width);
+    // Window recolouring leaves status panels to the status bar.
+    SetTag(label, -1);
+    m_layout->insertWidget(int(m_panels.size()), label);
+    m_panels.push_back(label);
+    return int(m_panels.size()) - 1;
+}
+
+QLabel *TStatusBar::panel(int index) const
+{
+    if (index < 0 || index >= panelCount())
+        throw std::out_of_range("status bar panel index");
+    return m_panels[size_t(index)];
+}
+
+QString TStatusBar::panelText(int index) const
+{
+    return panel(index)->text();
+}
+
+void TStatusBar::setPanelText(int index, const QString &text)
+{
+    panel(index)->setText(text);
+}
+
+int TStatusBar::panelWidth(int index) const
+{
+    return panel(index)->width();
+}
+
+void TStatusBar::setPanelWidth(int index, int width)
+{
+    panel(index)->setFixedWidth(width);
+}
+
+bool TStatusBar::isPanelVisible(int index) const
+{
+    return !panel(index)->isHidden();
+}
+
+void TStatusBar::setPanelVisible(int index, bool visible)
+{
+    panel(index)->setVisible(visible);
+}
+
+bool TStatusBar::isPanelBold(int index) const
+{
+    return panel(index)->font().bold();
+}
+
+void TStatusBar::setPanelBold(int index, bool bold)
+{
+    QLabel *label = panel(index);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+}
+
+void TStatusBar::setPanelColors(int index, const QColor &text, const QColor &background)
+{
+    QLabel *label = panel(index);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, text);
+    if (background.isValid())
+        palette.setColor(QPalette::Window, background);
+    label->setAutoFillBackground(background.isValid());
+    label->setPalette(palette);
+}
+
+QColor TStatusBar::panelBackground(int index) const
+{
+    const QLabel *label = panel(index);
+    return label->autoFillBackground() ? label->palette().color(QPalette::Window) : QColor();
+}
+
+QColor TStatusBar::panelTextColor(int index) const
+{
+    return panel(index)->palette().color(QPalette::WindowText);
+}
+
+QFont TStatusBar::panelFont(int index) const
+{
+    return panel(index)->font();
+}
+
+void TStatusBar::setColor(const QColor &color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+}
+
+}  // namespace qv

@@ -1,0 +1,129 @@
+#include "framework/db/TableStore.h"
+#include "tests/db/EngineTest.h"
+
+namespace qv {
+namespace {
+
+using test::EngineTest;
+using C = TTextCollation;
+
+class CollationsTest : public EngineTest {
+protected:
+    bool equalKeys(const QString &left, const QString &right, TTextCollation collation)
+    {
+        QSqlQuery query(db().connection());
+        query.prepare(QStringLiteral("SELECT CASE WHEN CAST(? AS text) = CAST(? AS text) "
+                                     "COLLATE %1 THEN 1 ELSE 0 END")
+                          .arg(db().collationName(collation)));
+        query.addBindValue(left);
+        query.addBindValue(right);
+        EXPECT_TRUE(query.exec() && query.next()) << qPrintable(query.lastError().text());
+        return query.value(0).toInt() == 1;
+    }
+};
+
+struct KeyPair {
+    const char16_t *left;
+    const char16_t *right;
+    bool equalIgnoringCase;
+    bool equalWithCase;
+};
+
+const KeyPair KeyPairs[] = {
+    {u"abc", u"ABC", true, false},          {u"abc", u"abc", true, true},
+    {u"résumé", u"resume", true, true},                                       // non-spacing marks
+    {u"Résumé", u"resume", true, false},    {u"ａｂｃ", u"abc", true, true},  // width
+    {u"カタカナ", u"かたかな", true, true},                                   // kana type
+    {u"a-b", u"ab", false, false},                                            // symbols count
+    {u"abc", u"abd", false, false},         {u"abc ", u"abc", false, false},
+};
+
+TEST_P(CollationsTest, KeyEquality)
+{
+    for (const KeyPair &pair : KeyPairs) {
+        const QString left = QString::fromUtf16(pair.left);
+        const QString right = QString::fromUtf16(pair.right);
+        EXPECT_EQ(equalKeys(left, right, C::IgnoreCase), pair.equalIgnoringCase)
+            << qPrintable(left) << " / " << qPrintable(right);
+        EXPECT_EQ(equalKeys(left, right, C::CaseSensitive), pair.equalWithCase)
+            << qPrintable(left) << " / " << qPrintable(right);
+        EXPECT_EQ(equalKeys(left, right, C::None), left == right) << qPrintable(left);
+    }
+}
+
+TEST_P(CollationsTest, UniqueIndexFollowsTheCollation)
+{
+    for (const C collation : {C::IgnoreCase, C::CaseSensitive}) {
+        const QString name = QStringLiteral("Keys%1").arg(int(collation));
+        const TTableDef table{
+            name,
+            QString(),
+            {{QStringLiteral("Code"), QString(), TFieldKind::ShortString, 10, 0, {}, false}},
+            {{QStringLiteral("Code"), true, {{QStringLiteral("Code"), collation, false}}}}};
+        QString error;
+        ASSERT_TRUE(CreateTable(db(), table, error)) << qPrintable(error);
+        exec(QStringLiteral("INSERT INTO \"%1\" (\"Code\") VALUES ('abc')").arg(name));
+        QSqlQuery duplicate(db().connection());
+        EXPECT_EQ(duplicate.exec(
+                      QStringLiteral("INSERT INTO \"%1\" (\"Code\") VALUES ('ABC')").arg(name)),
+                  collation == C::CaseSensitive);
+    }
+}
+
+QV_INSTANTIATE_ON_BOTH_ENGINES(CollationsTest);
+
+// The strings a shop's lists hold, in an order that differs between binary, case-blind and
+// case-aware comparison.
+const char16_t *const TrickyStrings[] = {
+    u"apple", u"Apple",      u"APPLE", u"äpple", u"Äpple", u"b",    u"B",    u"a b",
+    u"a-b",   u"ab",         u"a_b",   u"10",    u"9",     u"",     u" ",    u"Zebra",
+    u"zebra", u"ｚｅｂｒａ", u"ä",     u"a",     u"z",     u"Ø",    u"o",    u"œ",
+    u"oe",    u"ß",          u"ss",    u"#1",    u"$",     u"かな", u"カナ", u"漢字",
+};
+
+// Ties in a non-deterministic collation come back in any order, so the insertion order of equal
+// keys is made the second key on both engines.
+QStringList sortedOn(TDatabase &database, TTextCollation collation)
+{
+    const QString table = QStringLiteral("Sorted");
+    QSqlQuery query(database.connection());
+    query.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
+    EXPECT_TRUE(query.exec(QStringLiteral("CREATE TABLE \"%1\" (n integer, t text)").arg(table)));
+    int n = 0;
+    for (const char16_t *text : TrickyStrings) {
+        query.prepare(QStringLiteral("INSERT INTO \"%1\" (n, t) VALUES (?, ?)").arg(table));
+        query.addBindValue(n++);
+        query.addBindValue(QString::fromUtf16(text));
+        EXPECT_TRUE(query.exec()) << qPrintable(query.lastError().text());
+    }
+    EXPECT_TRUE(query.exec(QStringLiteral("SELECT t FROM \"%1\" ORDER BY t COLLATE %2, n")
+                               .arg(table, database.collationName(collation))))
+        << qPrintable(query.lastError().text());
+    QStringList sorted;
+    while (query.next()) sorted.append(query.value(0).toString());
+    return sorted;
+}
+
+TEST(CollationsAcrossEngines, BothEnginesSortAlike)
+{
+    if (!test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server.";
+    test::EngineTestDatabase sqlite(TEngine::SQLite, QStringLiteral("qv_sqlite"));
+    test::EngineTestDatabase postgres(TEngine::PostgreSQL, QStringLiteral("qv_postgres"));
+    ASSERT_TRUE(sqlite.ready()) << qPrintable(sqlite.error());
+    ASSERT_TRUE(postgres.ready()) << qPrintable(postgres.error());
+    for (const C collation : {C::None, C::CaseSensitive, C::IgnoreCase}) {
+        const QStringList expected = sortedOn(sqlite.database(), collation);
+        EXPECT_EQ(expected.size(), qsizetype(std::size(TrickyStrings)));
+        EXPECT_EQ(sortedOn(postgres.database(), collation), expected)
+            << "collation " << int(collation) << ": " << qPrintable(expected.join(u'|'));
+    }
+    // Case-blind: the three spellings of "apple" and "äpple" are one key, kept in entry order.
+    const QStringList ignoringCase = sortedOn(sqlite.database(), C::IgnoreCase);
+    const qsizetype first = ignoringCase.indexOf(QStringLiteral("apple"));
+    EXPECT_EQ(ignoringCase.mid(first, 5),
+              (QStringList{"apple", "Apple", "APPLE", "äpple", "Äpple"}));
+}
+
+}  // namespace
+}  // namespace qv

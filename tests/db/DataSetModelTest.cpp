@@ -1,0 +1,84 @@
+#include "framework/db/DataSetModel.h"
+#include "tests/db/ItemTableTest.h"
+
+#include <QAbstractItemModelTester>
+
+namespace qv {
+namespace {
+
+class DataSetModelTest : public test::StandardItemsTest {
+protected:
+    void SetUp() override
+    {
+        StandardItemsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_table = openItems("Item Code", 2);
+        m_model = std::make_unique<TDataSetModel>(*m_table);
+        m_model->setBlockSize(3);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+
+    int labelNoAt(int row) const { return m_model->data(m_model->index(row, 0)).toInt(); }
+
+    std::unique_ptr<TTable> m_table;
+    std::unique_ptr<TDataSetModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+TEST_P(DataSetModelTest, RowsAreTheRecordsInTheDataSetsOrderReadInBlocks)
+{
+    ASSERT_EQ(m_model->rowCount(), 10);
+    ASSERT_EQ(m_model->columnCount(), m_table->fieldCount());
+    EXPECT_EQ(m_model->headerData(1, Qt::Horizontal).toString(), "ItemCode");
+    const std::vector<int> order{4, 2, 9, 1, 5, 7, 6, 10, 3, 8};
+    // Out of order: blocks come from either end or from a neighbour already read.
+    for (int row : {9, 0, 5, 4, 8, 1, 6, 3, 7, 2})
+        EXPECT_EQ(labelNoAt(row), order[size_t(row)]) << "row " << row;
+    EXPECT_EQ(m_model->data(m_model->index(8, 1)).toString(), "");
+    EXPECT_EQ(m_model->data(m_model->index(1, 1)).toString(), "A1");
+
+    m_table->setIndexName("Description");
+    const std::vector<int> byDescription{9, 5, 2, 3, 10, 6, 7, 8, 1, 4};
+    for (int row = 9; row >= 0; --row)
+        EXPECT_EQ(labelNoAt(row), byDescription[size_t(row)]) << "row " << row;
+
+    m_table->setRange({}, {"Gizmo"});
+    EXPECT_EQ(m_model->rowCount(), 4);
+    m_table->close();
+    EXPECT_EQ(m_model->rowCount(), 0);
+    EXPECT_EQ(m_model->columnCount(), 0);
+}
+
+TEST_P(DataSetModelTest, EditingACellPostsThroughTheDataSet)
+{
+    const QModelIndex code = m_model->index(3, 1);
+    EXPECT_TRUE(m_model->flags(code).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(m_model->flags(m_model->index(3, 0)).testFlag(Qt::ItemIsEditable));
+    QStringList posted;
+    m_table->AfterPost = [&](TDataSet &d) { posted << d.fieldByName("ItemCode").asString(); };
+    ASSERT_TRUE(m_model->setData(code, "b0"));
+    EXPECT_EQ(posted, QStringList{"b0"});
+    EXPECT_EQ(labelNo(*m_table), 1);
+    EXPECT_EQ(m_model->data(m_model->index(3, 1)).toString(), "b0");
+    EXPECT_EQ(column("SELECT \"ItemCode\" FROM \"Items\" WHERE \"LabelNo\" = 1").value(0), "b0");
+
+    QStringList failures;
+    QObject::connect(m_model.get(), &TDataSetModel::editFailed,
+                     [&](const QString &message) { failures << message; });
+    const QModelIndex barcode = m_model->index(0, 8);
+    EXPECT_FALSE(m_model->setData(barcode, "BC-Hook"));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(m_table->state(), TDataSetState::Edit);
+    EXPECT_EQ(m_table->fieldByName("Barcode").asString(), "BC-Hook");
+    m_table->cancel();
+    EXPECT_FALSE(m_model->setData(m_model->index(0, 1), QString(16, u'x')));
+    EXPECT_EQ(failures.size(), 2);
+    EXPECT_EQ(column("SELECT \"ItemCode\" FROM \"Items\" WHERE \"LabelNo\" = 4").value(0), "a1");
+}
+
+QV_INSTANTIATE_ON_BOTH_ENGINES(DataSetModelTest);
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,97 @@
+#include "framework/db/DatabaseError.h"
+#include "framework/db/MemTable.h"
+#include "framework/db/Query.h"
+#include "tests/db/ItemTableTest.h"
+
+namespace qv {
+namespace {
+
+class QueryTest : public test::StandardItemsTest {};
+
+TEST_P(QueryTest, ReadsTheRecordsOfAStatementWithTheTablesFieldKinds)
+{
+    exec("UPDATE \"Items\" SET \"Price\" = " +
+         QString(db().engine() == TEngine::SQLite ? "123456789" : "12345.6789") +
+         " WHERE \"LabelNo\" = 7");
+    TQuery query(db());
+    query.setSql(
+        "SELECT \"LabelNo\", \"Price\", \"ItemCode\", \"Category\" * 2 AS \"Twice\" "
+        "FROM \"Items\" WHERE \"Category\" = :category ORDER BY \"LabelNo\"");
+    query.setParamValue("category", 2);
+    query.open();
+    EXPECT_EQ(query.recordCount(), 3);
+    EXPECT_EQ(query.fieldByName("Price").kind(), TFieldKind::Currency);
+    EXPECT_EQ(query.fieldByName("ItemCode").units(), 15);
+    const struct {
+        int labelNo;
+        const char *code;
+        int twice;
+    } expected[] = {{2, "A1", 4}, {4, "a1", 4}, {7, "B2", 4}};
+    for (const auto &row : expected) {
+        EXPECT_EQ(labelNo(query), row.labelNo);
+        EXPECT_EQ(query.fieldByName("ItemCode").asString(), row.code);
+        EXPECT_EQ(query.fieldByName("Twice").asInteger(), row.twice);
+        query.next();
+    }
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.fieldByName("Price").asCurrency(), Currency::fromRaw(123456789));
+    EXPECT_TRUE(query.locate("ItemCode", {"A1"}, TLocateOption::CaseInsensitive));
+    EXPECT_EQ(labelNo(query), 2);
+    EXPECT_THROW(query.edit(), EDatabaseError);
+    EXPECT_THROW(query.setSql("SELECT 1"), EDatabaseError);
+    query.close();
+    query.setParamValue(":category", 3);
+    query.open();
+    query.last();
+    EXPECT_EQ(query.recNo(), 3);
+    EXPECT_EQ(labelNo(query), 10);
+}
+
+TEST_P(QueryTest, ExecutesStatementsAndReportsRefusals)
+{
+    TQuery statement(db());
+    statement.setSql("UPDATE \"Items\" SET \"Weight\" = :weight WHERE \"Category\" = 1");
+    statement.setParamValue("weight", 2.5);
+    EXPECT_EQ(statement.execSql(), 4);
+    EXPECT_EQ(column("SELECT SUM(\"Weight\") FROM \"Items\"").value(0).toDouble(), 10.0);
+    statement.setSql("SELECT * FROM \"Nothing\"");
+    EXPECT_THROW(statement.execSql(), EDatabaseError);
+    EXPECT_THROW(statement.open(), EDatabaseError);
+    EXPECT_FALSE(statement.active());
+}
+
+TEST(MemTableTest, MemoryTablesAreTablesOfTheirOwn)
+{
+    const TTableDef lines{"PrintLines",
+                          QString(),
+                          {{"PrintLine", QString(), TFieldKind::ShortString, 40, 0, {}, false}},
+                          {}};
+    TMemTable first(lines);
+    TMemTable second(lines);
+    first.open();
+    second.open();
+    for (const char *text : {"one", "two", "three"}) {
+        first.append();
+        first.fieldByName("PrintLine").setAsString(text);
+        first.post();
+    }
+    EXPECT_EQ(first.recordCount(), 3);
+    EXPECT_TRUE(second.isEmpty());
+    first.first();
+    EXPECT_EQ(first.fieldByName("PrintLine").asString(), "one");
+    EXPECT_THROW(first.fieldByName("PrintLine").setAsString(QString(41, u'x')), EDatabaseError);
+
+    TMemTable copy(test::ItemsTableDef());
+    copy.open();
+    copy.append();
+    copy.fieldByName("Description").setAsString("copied");
+    copy.post();
+    EXPECT_EQ(copy.fieldByName("LabelNo").asInteger(), 1);
+    copy.setIndexName("Description");
+    EXPECT_TRUE(copy.findKey({"COPIED"}));
+}
+
+QV_INSTANTIATE_ON_BOTH_ENGINES(QueryTest);
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+#include "LabelFixture.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/report/BarcodeView.h"
+#include "framework/report/MemoView.h"
+#include "framework/report/PictureView.h"
+#include "framework/report/ReportUnits.h"
+#include "labels/ProductSettings.h"
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr double k = ReportUnitsPerMm;
+
+TEST(BarcodeTypeForCode, WholeNumbersChooseByLengthEverythingElseIsCode39)
+{
+    using T = TBarcodeType;
+    const struct {
+        const char *code;
+        T type;
+    } cases[] = {
+        {"", T::Code39},
+        {"ABC123", T::Code39},
+        {"-5", T::Code39},
+        {"+5", T::Code39},
+        {" 5", T::Code39},
+        {"5 ", T::Code39},
+        {"0x1F", T::Code39},
+        {"$1F", T::Code39},
+        {"\u0661\u0662\u0663", T::Code39},  // digits, but not ASCII ones
+        {"9223372036854775808", T::Code39},
+        {"99999999999999999999", T::Code39},
+        {"123456789012", T::UPC_A},
+        {"4006381333931", T::EAN13},
+        {"12345", T::Code128C},
+        {"12345678901234", T::Code128C},
+        {"9223372036854775807", T::Code128C},
+        {"000000000000000000001", T::Code128C},
+        {"0", T::Code128C},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BarcodeTypeForCode(QString::fromUtf8(c.code)), c.type) << c.code;
+    EXPECT_EQ(static_cast<int>(TBarcodeType::Code39), 4);
+    EXPECT_EQ(static_cast<int>(TBarcodeType::Code128C), 9);
+    EXPECT_EQ(static_cast<int>(TBarcodeType::EAN13), 16);
+    EXPECT_EQ(static_cast<int>(TBarcodeType::UPC_A), 17);
+}
+
+TEST_F(LabelBuild, PageAndBandFollowTheFormat)
+{
+    TVariantRecord format = LabelFormat();
+    format.setValue("PaperType", 9);
+    format.setValue("PaperWidth", 210.1);
+    format.setValue("PaperHeight", 297);
+    format.setValue("MarginLeft", 4.8);
+    format.setValue("MarginTop", 12.5);
+    format.setValue("Width", 63.5);
+    format.setValue("Height", 38.1);
+    format.setValue("NoofColumns", 3);
+    // Orientation acts on the printer only: the page keeps its width and height as stored.
+    format.setValue("Orientation", 1);
+    label.BuildLabelReport(format, LabelItem());
+
+    EXPECT_EQ(page().paperSize(), 9);
+    EXPECT_EQ(page().paperWidth(), 210.1);
+    EXPECT_EQ(page().paperHeight(), 297);
+    EXPECT_EQ(page().orientation(), TPageOrientation::Portrait);
+    EXPECT_EQ(page().leftMargin(), 4.8);
+    EXPECT_EQ(page().topMargin(), 12.5);
+    EXPECT_DOUBLE_EQ(page().rightMargin(), 210.1 - 4.8);
+    EXPECT_EQ(page().bottomMargin(), 10);
+    EXPECT_DOUBLE_EQ(band().height(), 38.1 * k);
+    EXPECT_EQ(band().columns(), 3);
+    EXPECT_DOUBLE_EQ(band().columnWidth(), 63.5 * k);
+    EXPECT_EQ(band().columnGap(), 0);
+    ASSERT_NE(label.preparedReport(), nullptr);
+    EXPECT_EQ(label.preparedReport()->pages.at(0).widthMm, 210.1);
+    EXPECT_EQ(label.preparedReport()->pages.at(0).heightMm, 297);
+}
+
+TEST_F(LabelBuild, ThePrinterIsTheFormatsLabelPrinterSlot)
+{
+    AppSystemSettings.LabelPrinter = {"One", "Two", "Three", "Four", "Five"};
+    const struct {
+        int slot;
+        const char *printer;
+    } cases[] = {{0, "One"}, {4, "Five"}, {5, ""}, {-1, ""}, {100, ""}};
+    for (const auto &c : cases) {
+        TVariantRecord format = LabelFormat();
+        format.setValue("DefaultPrinter", c.slot);
+        label.BuildLabelReport(format, LabelItem());
+        EXPECT_EQ(label.report().printOptions().printer, c.printer) << c.slot;
+    }
+    AppSystemSettings.LabelPrinter = {};
+}
+
+TEST_F(LabelBuild, PrintedFieldsBecomeMemosOfTheirItemFields)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 2, "Description", 1.5, 2, 40, 12);
+    format.setValue("Field2Fit", true);
+    format.setValue("Field2Bold", true);
+    format.setValue("Field2Strike", true);
+    format.setValue("Field2Align", 1);
+    SetField(format, 7, "Field1", 3, 10, 20, 8);
+    format.setValue("Field7Italic", true);
+    format.setValue("Field7Underline", true);
+    format.setValue("Field7Align", 2);
+    format.setValue("Field9", "Weight");  // not printed
+    label.BuildLabelReport(format, LabelItem());
+
+    ASSERT_EQ(band().objects().size(), 2u);
+    const auto &description = static_cast<const TMemoView &>(*band().objects()[0]);
+    const auto &field1 = static_cast<const TMemoView &>(*band().objects()[1]);
+    EXPECT_EQ(description.text(), "Description");
+    EXPECT_EQ(description.dataField(), "Description");
+    EXPECT_EQ(description.dataSet(), label.report().dataSets().at(0).get());
+    EXPECT_EQ(description.dataSet()->userName(), LabelDataSetName);
+    EXPECT_DOUBLE_EQ(description.left(), 1.5 * k);
+    EXPECT_DOUBLE_EQ(description.top(), 2 * k);
+    EXPECT_DOUBLE_EQ(description.width(), 40 * k);
+    EXPECT_DOUBLE_EQ(description.height(), 1.4 * 16);
+    EXPECT_EQ(description.tag(), 1);
+    EXPECT_TRUE(description.shrinkToFit());
+    EXPECT_EQ(description.hAlign(), THAlign::Center);
+    EXPECT_FALSE(description.wordWrap());
+    EXPECT_EQ(description.stretchMode(), TStretchMode::DontStretch);
+    TReportFont expected;
+    expected.name = "Liberation Sans";
+    expected.size = 12;
+    expected.bold = true;
+    expected.strikeOut = true;
+    EXPECT_EQ(description.font(), expected);
+
+    EXPECT_EQ(field1.tag(), 0);
+    EXPECT_FALSE(field1.shrinkToFit());
+    EXPECT_EQ(field1.hAlign(), THAlign::Right);
+    EXPECT_DOUBLE_EQ(field1.height(), 1.4 * 11);
+    EXPECT_TRUE(field1.font().italic && field1.font().underline && !field1.font().bold);
+
+    ASSERT_NE(printed<TMemoView>(), nullptr);
+    EXPECT_EQ(printed<TMemoView>()->text(), "Organic whole milk 1 l");
+}
+
+TEST_F(LabelBuild, AFieldNameWithACarriageReturnWrapsDownTheBand)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 1, "Description\rField1", 0, 10, 30);
+    label.BuildLabelReport(format, LabelItem());
+    const auto *memo = designed<TMemoView>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_TRUE(memo->wordWrap());
+    EXPECT_EQ(memo->stretchMode(), TStretchMode::MaxHeight);
+    EXPECT_EQ(memo->height(), 0);
+    ASSERT_NE(printed<TMemoView>(), nullptr);
+    EXPECT_DOUBLE_EQ(printed<TMemoView>()->height(), 30 * k);
+}
+
+TEST_F(LabelBuild, TheFormatTextsFirstLetterChoosesTheDisplayFormat)
+{
+    using K = TDisplayFormatKind;
+    const struct {
+        const char *formatText;
+        K kind;
+        const char *formatString;
+    } cases[] = {
+        {"N%8.2f", K::Numeric, "%8.2f"},
+        {"ddd/mm/yyyy", K::DateTime, "dd/mm/yyyy"},
+        {"bNo,Yes", K::Boolean, "No,Yes"},
+        {"T%s anything", K::Text, ""},
+        {"t", K::Text, ""},
+        {"X0.00", K::Text, "0.00"},
+        {"", K::Text, ""},
+    };
+    for (const auto &c : cases) {
+        TVariantRecord format = LabelFormat();
+        SetField(format, 1, "Weight", 0, 0, 30);
+        format.setValue("Field1Format", c.formatText);
+        label.BuildLabelReport(format, LabelItem());
+        ASSERT_NE(designed<TMemoView>(), nullptr);
+        EXPECT_EQ(designed<TMemoView>()->displayFormat(), TDisplayFormat({c.kind, c.formatString}))
+            << c.formatText;
+    }
+}
+
+TEST_F(LabelBuild, FitFieldsShrinkToTheirWidth)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 1, "Description", 0, 0, 15, 14);
+    format.setValue("Field1Fit", true);
+    label.BuildLabelReport(format, LabelItem());
+    const auto *memo = printed<TMemoView>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_LT(memo->font().size, 14);
+    EXPECT_LE(memo->calcWidth() + 1, memo->width());
+    EXPECT_EQ(designed<TMemoView>()->font().size, 14);
+}
+
+// Code 128 C of the object's own "12345678" is 79 modules long; EAN-13 of it 113 with its quiet
+// zones.
+TEST_F(LabelBuild, TheBarsSpanTheBoxWidthOrItsHeightWhenTheCodeStandsVertical)
+{
+    const struct {
+        int angle;
+        double w;
+        double h;
+        double zoom;
+    } cases[] = {
+        {0, 40, 15, 40 * k / 79},
+        {180, 40, 15, 40 * k / 79},
+        {90, 15, 40, 40 * k / 79},
+        {270, 15, 40, 40 * k / 79},
+        {0, 0, 15, 1},
+        {0, 40, 0, 40 * k / 79},
+        {90, 15, 0, 1},
+        {270, 15, 0, 1},
+        {270, 0, 40, 40 * k / 79},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 degrees, %2 x %3").arg(c.angle).arg(c.w).arg(c.h).toStdString());
+        TVariantRecord format = LabelFormat();
+        SetBarcode(format, -1, c.angle, c.w, c.h);
+        label.BuildLabelReport(format, LabelItem());
+        const auto *barcode = designed<TBarcodeView>();
+        ASSERT_NE(barcode, nullptr);
+        EXPECT_EQ(barcode->rotation(), c.angle);
+        EXPECT_EQ(barcode->barType(), TBarcodeType::Code128C);
+        EXPECT_NEAR(barcode->zoom(), c.zoom, 1e-9);
+        EXPECT_DOUBLE_EQ(barcode->left(), 4 * k);
+        EXPECT_DOUBLE_EQ(barcode->top(), 18 * k);
+        const bool vertical = c.angle == 90 || c.angle == 270;
+        EXPECT_DOUBLE_EQ(vertical ? barcode->width() : barcode->height(),
+                         (vertical ? c.w : c.h) * k);
+        EXPECT_NEAR(vertical ? barcode->height() : barcode->width(), 79 * c.zoom, 1e-9);
+    }
+
+    TVariantRecord ean = LabelFormat();
+    SetBarcode(ean, 16, 0, 40, 15);
+    label.BuildLabelReport(ean, LabelItem());
+    EXPECT_NEAR(designed<TBarcodeView>()->zoom(), 40 * k / 113, 1e-9);
+}
+
+TEST_F(LabelBuild, TheBarcodeSettingsReachTheObject)
+{
+    TVariantRecord format = LabelFormat();
+    SetBarcode(format, 4, 0, 40, 15);
+    format.setValue("BarcodeChecksum", true);
+    format.setValue("BarcodeAlign", 2);
+    format.setValue("BarcodeText", false);
+    format.setValue("BarcodeTextSize", 7);
+    label.BuildLabelReport(format, LabelItem());
+    const auto *barcode = designed<TBarcodeView>();
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->barType(), TBarcodeType::Code39);
+    EXPECT_EQ(barcode->dataField(), "Barcode");
+    EXPECT_TRUE(barcode->calcCheckSum());
+    EXPECT_EQ(barcode->hAlign(), THAlign::Right);
+    EXPECT_FALSE(barcode->showText());
+    EXPECT_EQ(barcode->font().size, 7);
+    EXPECT_EQ(barcode->font().name, "Liberation Serif");
+}
+
+TEST_F(LabelBuild, TheAutomaticTypeFollowsTheFormatsBarcodeField)
+{
+    const struct {
+        const char *field;
+        const char *value;
+        TBarcodeType type;
+    } cases[] = {
+        {"Barcode", "4006381333931", TBarcodeType::EAN13},
+        {"Barcode", "036000291452", TBarcodeType::UPC_A},
+        {"Barcode", "12345", TBarcodeType::Code128C},
+        {"Barcode", "ABC-12", TBarcodeType::Code39},
+        // The printed code is the Barcode field's; another field may choose its type.
+        {"ItemCode", "4711", TBarcodeType::Code128C},
+        {"Description", "4711", TBarcodeType::Code39},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        TVariantRecord format = LabelFormat();
+        SetBarcode(format, -1, 0, 40, 15);
+        format.setValue("Barcode", c.field);
+        TVariantRecord item = LabelItem();
+        item.setValue("Barcode", c.value);
+        item.setValue("ItemCode", "4711");
+        item.setValue("Description", "Milk");
+        label.BuildLabelReport(format, item);
+        ASSERT_NE(printed<TBarcodeView>(), nullptr) << boxes.boxes.back().message.toStdString();
+        EXPECT_EQ(printed<TBarcodeView>()->barType(), c.type);
+        EXPECT_EQ(printed<TBarcodeView>()->text(), c.value);
+    }
+}
+
+TEST_F(LabelBuild, AnItemWithoutBarcodePrintsEverythingElse)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 1, "ItemCode", 0, 0, 30);
+    SetBarcode(format, 16, 0, 40, 15);
+    TVariantRecord item = LabelItem();
+    item.setValue("Barcode", "");
+    label.BuildLabelReport(format, item);
+    EXPECT_EQ(printed<TBarcodeView>(), nullptr);
+    ASSERT_NE(printed<TMemoView>(), nullptr);
+    EXPECT_EQ(printed<TMemoView>()->text(), "4711");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LabelBuild, PicturesComeFromTheItemsImageFile)
+{
+    TVariantRecord format = LabelFormat();
+    const QVariantMap image = {
+        {"PrintImage", true}, {"ImageX", 30}, {"ImageY", 2}, {"ImageW", 20}, {"ImageH", 10}};
+    format.setValues(image);
+
+    TVariantRecord item = LabelItem();
+    label.BuildLabelReport(format, item);
+    ASSERT_NE(printed<TPictureView>(), nullptr);
+    EXPECT_TRUE(printed<TPictureView>()->picture().isNull());
+    EXPECT_EQ(printed<TPictureView>()->height(), 0);
+
+    QImage logo(4, 2, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    const QString fileName = folder.filePath("logo.png");
+    ASSERT_TRUE(logo.save(fileName));
+    item.setValue("ImageFile", fileName);
+    label.BuildLabelReport(format, item);
+    ASSERT_NE(printed<TPictureView>(), nullptr);
+    EXPECT_EQ(printed<TPictureView>()->picture().size(), QSize(4, 2));
+    EXPECT_DOUBLE_EQ(printed<TPictureView>()->rect().width(), 20 * k);
+    EXPECT_DOUBLE_EQ(printed<TPictureView>()->left(), 30 * k);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A label that cannot be prepared must not leave the previous item's label to be shown or
+// printed for this one.
+TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
+{
+    QFile metafile(folder.filePath("logo.emf"));
+    ASSERT_TRUE(metafile.open(QIODevice::WriteOnly));
+    metafile.write("not really a metafile");
+    metafile.close();
+
+    const struct {
+        const char *what;
+        std::function<void(TVariantRecord &format, TVariantRecord &item)> change;
+        const char *reason;
+    } cases[] = {
+        {"missing picture",
+         [&](TVariantRecord &format, TVariantRecord &item) {
+             format.setValue("PrintImage", true);
+             item.setValue("ImageFile", folder.filePath("missing.png"));
+         },
+         "missing.png"},
+        {"metafile",
+         [&](TVariantRecord &format, TVariantRecord &item) {
+             format.setValue("PrintImage", true);
+             item.setValue("ImageFile", metafile.fileName());
+         },
+         "EMF"},
+        {"code the type cannot encode",
+         [](TVariantRecord &format, TVariantRecord &item) {
+             SetBarcode(format, 16, 0, 40, 15);
+             item.setValue("Barcode", "ABC");
+         },
+         "\"ABC\""},
+        {"automatic type naming a missing field",
+         [](TVariantRecord &format, TVariantRecord &) {
+             SetBarcode(format, -1, 0, 40, 15);
+             format.setValue("Barcode", "* Price");
+         },
+         "* Price"},
+        {"unknown barcode type",
+         [](TVariantRecord &format, TVariantRecord &) { SetBarcode(format, 26, 0, 40, 15); }, "26"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        label.BuildLabelReport(LabelFormat(), LabelItem());
+        ASSERT_NE(label.preparedReport(), nullptr);
+        ASSERT_NE(preview.shown, nullptr);
+        boxes.boxes.clear();
+
+        TVariantRecord format = LabelFormat();
+        TVariantRecord item = LabelItem();
+        c.change(format, item);
+        label.BuildLabelReport(format, item);
+        EXPECT_EQ(label.preparedReport(), nullptr);
+        EXPECT_EQ(preview.shown, nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].message.contains("4711"));
+        EXPECT_TRUE(boxes.boxes[0].message.contains(c.reason))
+            << boxes.boxes[0].message.toStdString();
+        EXPECT_FALSE(label.DoNotUpdateLabel());
+    }
+}
+
+TEST_F(LabelBuild, ThreeColumnsStillShowOneLabelInTheFirstColumn)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 1, "ItemCode", 2, 3, 30);
+    SetBarcode(format, 16, 0, 40, 15);
+    format.setValue("NoofColumns", 3);
+    format.setValue("PaperWidth", 180);
+    label.BuildLabelReport(format, LabelItem());
+    ASSERT_NE(label.preparedReport(), nullptr);
+    const TPreparedPage &printedPage = label.preparedReport()->pages.at(0);
+    EXPECT_EQ(label.preparedReport()->pages.size(), 1u);
+    ASSERT_EQ(printedPage.objects.size(), 2u);
+    EXPECT_DOUBLE_EQ(printedPage.objects[0]->left(), 2 * k);
+    EXPECT_DOUBLE_EQ(printedPage.objects[1]->left(), 4 * k);
+}
+
+TEST_F(LabelBuild, TheZoomSettingsApplyAfterEachBuild)
+{
+    const int savedZoom = ProductSettings.InitialLabelZoom;
+    const int savedMode = ProductSettings.InitialLabelZoomMode;
+    const struct {
+        int mode;
+        int zoom;
+        TZoomMode expectedMode;
+        double expectedZoom;
+    } cases[] = {
+        {0, 150, TZoomMode::Default, 1.5},
+        {1, 150, TZoomMode::WholePage, 0.25},
+        {2, 150, TZoomMode::PageWidth, 0.25},
+        {7, 80, TZoomMode::Default, 0.8},
+    };
+    for (const auto &c : cases) {
+        ProductSettings.InitialLabelZoomMode = c.mode;
+        ProductSettings.InitialLabelZoom = c.zoom;
+        preview.zoomValue = 0.25;
+        label.BuildLabelReport(LabelFormat(), LabelItem());
+        EXPECT_EQ(preview.mode, c.expectedMode) << c.mode;
+        EXPECT_DOUBLE_EQ(preview.zoomValue, c.expectedZoom) << c.mode;
+    }
+    ProductSettings.InitialLabelZoom = savedZoom;
+    ProductSettings.InitialLabelZoomMode = savedMode;
+}
+
+TEST_F(LabelBuild, ARequestDuringABuildIsDropped)
+{
+    int nested = 0;
+    preview.onShow = [&] {
+        ++nested;
+        EXPECT_TRUE(label.DoNotUpdateLabel());
+        label.BuildLabelReport(LabelFormat(), LabelItem());
+    };
+    label.BuildLabelReport(LabelFormat(), LabelItem());
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(preview.showCount, 1);
+    EXPECT_FALSE(label.DoNotUpdateLabel());
+
+    preview.onShow = nullptr;
+    label.SetDoNotUpdateLabel(true);
+    label.BuildLabelReport(LabelFormat(), LabelItem());
+    EXPECT_EQ(preview.showCount, 1);
+    label.SetDoNotUpdateLabel(false);
+}
+
+TEST_F(LabelBuild, AnExceptionLeavesTheGuardOpenAndNothingToPrint)
+{
+    preview.onShow = [&] {
+        if (preview.shown)
+            throw std::runtime_error("preview broke");
+    };
+    EXPECT_THROW(label.BuildLabelReport(LabelFormat(), LabelItem()), std::runtime_error);
+    EXPECT_FALSE(label.DoNotUpdateLabel());
+    EXPECT_EQ(label.preparedReport(), nullptr);
+    EXPECT_EQ(preview.shown, nullptr);
+}
+
+}  // namespace

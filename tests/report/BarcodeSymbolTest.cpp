@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "framework/report/BarcodeSymbol.h"
+#include "framework/report/ReportError.h"
+
+using namespace qv;
+
+namespace {
+
+using T = TBarcodeType;
+
+QString HumanReadable(const TBarcodeSymbol &symbol)
+{
+    QString text;
+    for (const TBarcodeSymbol::Text &part : symbol.texts) text += part.text;
+    return text;
+}
+
+TEST(BarcodeSymbol, EveryTypeEncodesACodeOfItsOwn)
+{
+    const struct {
+        T type;
+        const char *text;
+    } cases[] = {
+        {T::Code_2_5_Interleaved, "1234"},
+        {T::Code_2_5_Industrial, "1234"},
+        {T::Code_2_5_Matrix, "1234"},
+        {T::ITF14, "1234567890123"},
+        {T::Code39, "ABC-12"},
+        {T::Code39Extended, "abc+12"},
+        {T::Code128, "Abc 12"},
+        {T::Code128A, "ABC\t12"},
+        {T::Code128B, "abc 12"},
+        {T::Code128C, "123456"},
+        {T::Code93, "ABC 12"},
+        {T::Code93Extended, "abc 12"},
+        {T::MSI, "12345"},
+        {T::PostNet, "12345"},
+        {T::Codabar, "12345"},
+        {T::EAN8, "1234567"},
+        {T::EAN13, "400638133393"},
+        {T::UPC_A, "12345678901"},
+        {T::UPC_E0, "123456"},
+        {T::UPC_E1, "123456"},
+        {T::UPC_Supp2, "12"},
+        {T::UPC_Supp5, "12345"},
+        {T::EAN128, "[01]12345678901231"},
+        {T::EAN128A, "(01)12345678901231"},
+        {T::EAN128B, "[10]abc"},
+        {T::EAN128C, "[01]12345678901231"},
+    };
+    static_assert(std::size(cases) == BarcodeTypeCount);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(BarcodeTypeName(c.type).toStdString());
+        const TBarcodeSymbol symbol = EncodeBarcode(c.type, c.text, false, true);
+        EXPECT_GT(symbol.length, 0);
+        EXPECT_FALSE(symbol.bars.empty());
+        for (const QRectF &bar : symbol.bars) {
+            EXPECT_GE(bar.top(), 0);
+            EXPECT_LE(bar.bottom(), 1.0 + 1e-6);
+        }
+    }
+}
+
+TEST(BarcodeSymbol, InputIsAdaptedWithoutBecomingAnotherCode)
+{
+    const struct {
+        T type;
+        const char *text;
+        bool checksum;
+        const char *humanReadable;
+    } cases[] = {
+        // Eight digits are an EAN-8 with its check digit, never an EAN-13.
+        {T::EAN8, "12345670", false, "12345670"},
+        {T::EAN8, "1234567", false, "12345670"},
+        {T::EAN8, "12", false, "00000123"},
+        {T::EAN13, "4006381333931", false, "4006381333931"},
+        {T::EAN13, "12345678", false, "0000123456784"},
+        {T::UPC_A, "123456789012", false, "123456789012"},
+        {T::UPC_E0, "123456", false, "01234565"},
+        {T::UPC_E1, "123456", false, "11234562"},
+        {T::UPC_E1, "0123456", false, "01234565"},
+        {T::Codabar, "12345", false, "A12345B"},
+        {T::Codabar, "C12345D", false, "C12345D"},
+        {T::ITF14, "12345678901231", false, "12345678901231"},
+        {T::UPC_Supp2, "7", false, "07"},
+        {T::Code39, "ABC", false, "*ABC*"},
+        {T::Code39, "ABC", true, "*ABCX*"},
+        {T::Code128C, "12345", false, "12345"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(BarcodeTypeName(c.type), c.text).toStdString());
+        EXPECT_EQ(HumanReadable(EncodeBarcode(c.type, c.text, c.checksum, true)), c.humanReadable);
+    }
+    EXPECT_LT(EncodeBarcode(T::EAN8, "12345670", false, true).length,
+              EncodeBarcode(T::EAN13, "4006381333931", false, true).length);
+}
+
+TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
+{
+    const struct {
+        T type;
+        const char *text;
+    } cases[] = {
+        {T::EAN8, "12345671"},          // wrong check digit
+        {T::EAN8, "123456789"},         // too long
+        {T::EAN13, "4006381333932"},    // wrong check digit
+        {T::EAN13, "40063813339A"},     // not digits
+        {T::UPC_A, "123456789013"},     // wrong check digit
+        {T::UPC_E0, "2345678"},         // number system 2
+        {T::UPC_E1, "91234565"},        // number system 9
+        {T::UPC_E0, "12345"},           // too short
+        {T::ITF14, "12345678901232"},   // wrong check digit
+        {T::ITF14, "123456789012345"},  // too long
+        {T::Code39, "abc"},             // small letters would print as capitals
+        {T::Code39, "A_B"},
+        {T::Code93, "abc"},
+        {T::Code39Extended, "caf\u00e9"},
+        {T::Code128A, "abc"},
+        {T::Code128B, "AB\tC"},
+        {T::Code128C, "12a4"},
+        {T::Code_2_5_Interleaved, "12A4"},
+        {T::UPC_Supp2, "123"},
+        {T::EAN128, "0112345678901231"},  // no application identifier
+        {T::EAN128C, "[10]ABC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(BarcodeTypeName(c.type), c.text).toStdString());
+        try {
+            EncodeBarcode(c.type, QString::fromUtf8(c.text), false, true);
+            ADD_FAILURE() << "encoded";
+        } catch (const EReportError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.text)));
+            EXPECT_TRUE(error.message().contains(BarcodeTypeName(c.type)));
+        }
+    }
+}
+
+TEST(BarcodeSymbol, ChecksumSwitchAddsTheOptionalCheckCharacter)
+{
+    for (const T type : {T::Code_2_5_Industrial, T::Code39, T::MSI, T::Codabar}) {
+        SCOPED_TRACE(BarcodeTypeName(type).toStdString());
+        EXPECT_GT(EncodeBarcode(type, "1234", true, false).length,
+                  EncodeBarcode(type, "1234", false, false).length);
+    }
+    EXPECT_EQ(EncodeBarcode(T::EAN13, "400638133393", true, false).length,
+              EncodeBarcode(T::EAN13, "400638133393", false, false).length);
+}
+
+TEST(BarcodeSymbol, TextIsLeftOutWhenNotAskedFor)
+{
+    const TBarcodeSymbol plain = EncodeBarcode(T::EAN13, "400638133393", false, false);
+    const TBarcodeSymbol withText = EncodeBarcode(T::EAN13, "400638133393", false, true);
+    EXPECT_TRUE(plain.texts.empty());
+    EXPECT_EQ(HumanReadable(withText), "4006381333931");
+    EXPECT_EQ(plain.length, withText.length);
+    // Code 128 C of 8 digits: start, 4 pairs, check and stop.
+    EXPECT_EQ(EncodeBarcode(T::Code128C, "12345678", false, false).length, 79);
+}
+
+}  // namespace

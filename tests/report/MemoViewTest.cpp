@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "framework/report/MemoView.h"
+
+using namespace qv;
+
+namespace {
+
+std::unique_ptr<TMemoView> FitMemo(const QString &text, double width, int size)
+{
+    auto memo = std::make_unique<TMemoView>();
+    memo->setText(text);
+    memo->setWidth(width);
+    memo->font().name = QStringLiteral("Liberation Sans");
+    memo->font().size = size;
+    memo->setShrinkToFit(true);
+    return memo;
+}
+
+TEST(MemoView, ShrinkToFitLowersTheSizeUntilTheTextFits)
+{
+    const QString text = QStringLiteral("Organic whole milk 1 l");
+    const double wide = FitMemo(text, 0, 20)->calcWidth();
+    const struct {
+        double width;
+        bool shrinks;
+    } cases[] = {{wide + 1, false}, {wide + 0.5, true}, {wide / 2, true}, {wide / 5, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto memo = FitMemo(text, c.width, 20);
+        memo->bindData(0);
+        const int size = memo->font().size;
+        EXPECT_EQ(size < 20, c.shrinks);
+        EXPECT_LE(memo->calcWidth() + 1, c.width);
+        if (c.shrinks) {
+            EXPECT_GT(FitMemo(text, c.width, size + 1)->calcWidth() + 1, c.width);
+        }
+    }
+}
+
+TEST(MemoView, ShrinkToFitStopsAtOnePoint)
+{
+    for (const double width : {0.0, -10.0, 3.0}) {
+        const auto memo = FitMemo(QStringLiteral("Cannot fit"), width, 12);
+        memo->bindData(0);
+        EXPECT_EQ(memo->font().size, 1);
+    }
+}
+
+TEST(MemoView, TextIsMeasuredExactlyAsItIsPainted)
+{
+    const QString text = QStringLiteral("Organic whole milk 1 l, 4711");
+    for (const int dpi : {96, 203, 300, 1200}) {
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        for (const int size : {6, 8, 11, 24}) {
+            TReportFont font;
+            font.name = QStringLiteral("Liberation Sans");
+            font.size = size;
+            SCOPED_TRACE(QStringLiteral("%1 dpi, %2 pt").arg(dpi).arg(size).toStdString());
+            EXPECT_NEAR(QFontMetricsF(font.paintFont(device), &device).horizontalAdvance(text),
+                        font.textWidth(text), 1e-6);
+        }
+    }
+}
+
+TEST(MemoView, CharacterHeightIsTheSizeInWholePixels)
+{
+    const struct {
+        int size;
+        int height;
+    } cases[] = {{8, -11}, {9, -12}, {10, -13}, {12, -16}, {0, -1}};
+    for (const auto &c : cases) {
+        TReportFont font;
+        font.size = c.size;
+        EXPECT_EQ(font.height(), c.height) << c.size;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#!/bin/bash
+# A throw-away PostgreSQL cluster for the tests and benchmarks.
+#
+#   postgres-test-server.sh start <dir>   new cluster in <dir>, listening on 127.0.0.1 only;
+#                                         writes the port to <dir>/port, the user to <dir>/user
+#   postgres-test-server.sh stop <dir>    stops it and removes <dir>
+#   postgres-test-server.sh env <dir>     prints PGHOST/PGPORT/PGUSER lines to eval for psql
+#
+# The server refuses to run as root, so under root (as in CI) the cluster belongs to "postgres".
+# Anyone on this machine may connect without a password: the cluster holds test data only.
+set -euo pipefail
+
+PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
+command=${1:-}
+dir=${2:-}
+if [[ -z "$command" || -z "$dir" ]]; then
+    echo "usage: $0 start|stop|env <dir>" >&2
+    exit 2
+fi
+dir=$(realpath -m "$dir")
+
+as_owner() {
+    if [[ $(id -u) -eq 0 ]]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+port_in_use() {
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+stop_server() {
+    if [[ -f "$dir/data/postmaster.pid" ]]; then
+        as_owner "$PG_BIN/pg_ctl" stop -D "$dir/data" -m fast -w >/dev/null 2>&1 || true
+    fi
+}
+
+start_server() {
+    stop_server
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local user
+    if [[ $(id -u) -eq 0 ]]; then
+        chown postgres: "$dir"
+        user=postgres
+        if ! runuser -u postgres -- test -w "$dir"; then
+            echo "The user postgres cannot reach $dir; use a build folder outside private homes." >&2
+            exit 1
+        fi
+    else
+        user=$(id -un)
+    fi
+    as_owner "$PG_BIN/initdb" -D "$dir/data" -U "$user" --auth=trust --encoding=UTF8 \
+        --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
+    cat >"$dir/data/pg_hba.conf" <<HBA
+local all all trust
+host all all 127.0.0.1/32 trust
+HBA
+    local attempt port
+    for attempt in 1 2 3 4 5 6 7 8 9 10; do
+        port=$((20000 + RANDOM % 40000))
+        port_in_use "$port" && continue
+        if as_owner "$PG_BIN/pg_ctl" start -D "$dir/data" -w -t 60 -l "$dir/server.log" \
+            -o "-c listen_addresses=127.0.0.1 -p $port -k '$dir' -c fsync=off \
+-c synchronous_commit=off -c full_page_writes=off" >/dev/null; then
+            echo "$port" >"$dir/port"
+            echo "$user" >"$dir/user"
+            echo "PostgreSQL test server on 127.0.0.1:$port (user $user)"
+            return 0
+        fi
+    done
+    cat "$dir/server.log" >&2
+    exit 1
+}
+
+case "$command" in
+start)
+    start_server
+    ;;
+stop)
+    stop_server
+    rm -rf "$dir"
+    ;;
+env)
+    echo "export PGHOST=127.0.0.1 PGPORT=$(cat "$dir/port") PGUSER=$(cat "$dir/user")"
+    ;;
+*)
+    echo "usage: $0 start|stop|env <dir>" >&2
+    exit 2
+    ;;
+esac

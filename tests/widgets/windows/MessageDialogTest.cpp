@@ -1,0 +1,172 @@
+#include "tests/widgets/windows/WindowTest.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/widgets/Scaling.h"
+#include "framework/widgets/TMessageDialog.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace qv::test {
+
+namespace {
+
+// The real boxes, shown modally, instead of the recorded ones.
+class MessageDialog : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        SetMessageBoxPresenter(&presenter);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxPresenter(&boxes);
+        WindowTest::TearDown();
+    }
+
+    static std::unique_ptr<TMessageDialog> box(const QString &heading, const QString &message,
+                                               TMsgDlgType type = TMsgDlgType::Error,
+                                               TMsgDlgButtons buttons = TMsgDlgBtn::OK)
+    {
+        return std::unique_ptr<TMessageDialog>(
+            CreateMessageDialog(heading, message, type, buttons,
+                                buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK
+                                                                 : TMsgDlgBtn::Yes));
+    }
+
+    template <typename T = QWidget>
+    static T *part(const QWidget *dialog, const char *name)
+    {
+        return dialog->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // Presses a key in the modal window that opens next.
+    static void pressInNextModal(Qt::Key key)
+    {
+        QTimer::singleShot(0, [key] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && modal->isAncestorOf(focus) ? focus : modal, key);
+        });
+    }
+
+    TMessageDialogPresenter presenter;
+};
+
+TEST_F(MessageDialog, TheWidthSnapsToOneOfFourSizes)
+{
+    const int snapped[] = {ScaleValue(200), ScaleValue(250), ScaleValue(300), ScaleValue(380)};
+    QString message;
+    int last = 0;
+    for (int words = 0; words < 60; ++words) {
+        const int width = box("Saved", message)->width();
+        EXPECT_TRUE(std::find(std::begin(snapped), std::end(snapped), width) != std::end(snapped))
+            << width;
+        EXPECT_GE(width, last);
+        last = width;
+        message += " label";
+    }
+    EXPECT_EQ(last, ScaleValue(380)) << "a long message wraps instead of widening the box";
+}
+
+TEST_F(MessageDialog, TheBoxIsLaidOutTopToBottomWithItsButtonsCentred)
+{
+    const auto dialog = box("Delete the item?", "The item and its labels are removed.",
+                            TMsgDlgType::Confirmation, TMsgDlgBtn::Yes | TMsgDlgBtn::No);
+    const auto *title = part<QLabel>(dialog.get(), "lbTopMessage");
+    const auto *shape = part(dialog.get(), "aShape");
+    const auto *heading = part<QLabel>(dialog.get(), "lbHeading");
+    const auto *message = part<QLabel>(dialog.get(), "lbMessage");
+    const auto *yes = part<QPushButton>(dialog.get(), "Yes");
+    const auto *no = part<QPushButton>(dialog.get(), "No");
+    ASSERT_TRUE(title && shape && heading && message && yes && no);
+    ASSERT_NE(part(dialog.get(), "Image"), nullptr);
+    ASSERT_NE(part(dialog.get(), "lbBotMessage"), nullptr);
+
+    EXPECT_EQ(title->text(), "Confirmation");
+    EXPECT_EQ(title->height(), ScaleValue(25));
+    EXPECT_EQ(shape->y(), ScaleValue(25));
+    EXPECT_LT(heading->geometry().bottom(), message->y());
+    EXPECT_LE(message->geometry().bottom(), shape->geometry().bottom());
+    EXPECT_GT(yes->y(), shape->geometry().bottom());
+    EXPECT_EQ(yes->y(), no->y());
+    EXPECT_EQ(yes->width(), no->width());
+    EXPECT_LT(yes->x(), no->x()) << "Yes comes before No";
+    const int left = yes->x();
+    const int right = dialog->width() - no->geometry().right() - 1;
+    EXPECT_LE(std::abs(left - right), 1) << "the row is centred";
+    EXPECT_TRUE(yes->isDefault());
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a box has a fixed size";
+}
+
+TEST_F(MessageDialog, TextsArePlainAndAnEmptyMessageLeavesTheHeadingAlone)
+{
+    const auto dialog = box("<b>50%</b> off", QString(), TMsgDlgType::Information);
+    const auto *heading = part<QLabel>(dialog.get(), "lbHeading");
+    EXPECT_EQ(heading->textFormat(), Qt::PlainText);
+    EXPECT_EQ(heading->text(), "<b>50%</b> off");
+    EXPECT_EQ(part(dialog.get(), "lbMessage"), nullptr);
+    EXPECT_GE(part(dialog.get(), "aShape")->height(), ScaleValue(60));
+    EXPECT_EQ(part<QLabel>(dialog.get(), "lbTopMessage")->text(), "Information");
+}
+
+TEST_F(MessageDialog, AHeadingWordTooWideForTheBoxShrinksTheHeadingFont)
+{
+    const auto dialog = box("Supercalifragilisticexpialidociousnessofthislabel", QString());
+    const auto *heading = part<QLabel>(dialog.get(), "lbHeading");
+    EXPECT_LT(heading->font().pointSize(), ScaleValue(11));
+    EXPECT_EQ(part<QLabel>(dialog.get(), "lbTopMessage")->font().pointSize(),
+              heading->font().pointSize())
+        << "the title band takes the smaller font too";
+}
+
+TEST_F(MessageDialog, KeysAnswerTheBox)
+{
+    struct Case {
+        TMsgDlgType type;
+        Qt::Key key;
+        int answer;
+    };
+    const Case cases[] = {
+        {TMsgDlgType::Confirmation, Qt::Key_Escape, mrNo},
+        {TMsgDlgType::Confirmation, Qt::Key_Return, mrYes},
+        {TMsgDlgType::Error, Qt::Key_Escape, mrOk},
+        {TMsgDlgType::Error, Qt::Key_Return, mrOk},
+        {TMsgDlgType::Information, Qt::Key_Escape, mrOk},
+    };
+    for (const Case &c : cases) {
+        pressInNextModal(c.key);
+        const int answer = c.type == TMsgDlgType::Confirmation
+                               ? ShowConfirmBox("Print?", "Print 3 labels now?", false)
+                           : c.type == TMsgDlgType::Error ? ShowErrorBox("Failed", "No paper", false)
+                                                          : ShowInfoBox("Done", "", false);
+        EXPECT_EQ(answer, c.answer) << int(c.type) << " key " << c.key;
+    }
+}
+
+TEST_F(MessageDialog, TheShortInputChangesTheTextOnlyOnOk)
+{
+    QString value = "localhost";
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit *>("Edit")->setText("10.0.0.5:16000");
+        dialog->findChild<QPushButton *>("OkButton")->click();
+    });
+    EXPECT_TRUE(InputQuery("Server", "Server address", value));
+    EXPECT_EQ(value, "10.0.0.5:16000");
+
+    pressInNextModal(Qt::Key_Escape);
+    EXPECT_FALSE(InputQuery("Server", "Server address", value));
+    EXPECT_EQ(value, "10.0.0.5:16000");
+}
+
+}  // namespace
+
+}  // namespace qv::test

@@ -1,0 +1,120 @@
+#include "tests/widgets/windows/WindowTest.h"
+
+#include "framework/core/DateTime.h"
+#include "framework/db/MemTable.h"
+#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/TGridView.h"
+#include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/TsCurrencyEdit.h"
+#include "framework/widgets/TsDateEdit.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qv::test {
+
+namespace {
+
+// Draws what the framework shows into PNG files: into QV_SCREENSHOT_DIR when it is set (the
+// pictures of docs/images come from there), else into a folder that goes away.
+class Screenshots : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        folder = qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")
+                     ? qEnvironmentVariable("QV_SCREENSHOT_DIR")
+                     : temporary.path();
+        DataSystem = &dataSystem;
+        ApplyEditStyles();
+    }
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        DataSystem = nullptr;
+    }
+
+    void save(QWidget *window, const QString &name)
+    {
+        window->show();
+        QCoreApplication::processEvents();
+        const QString path = QDir(folder).filePath(name);
+        ASSERT_TRUE(window->grab().save(path));
+        const QImage image(path);
+        EXPECT_EQ(image.size(), window->size() * window->devicePixelRatio());
+    }
+
+    QTemporaryDir temporary;
+    QString folder;
+    TDataSystem dataSystem;
+};
+
+TEST_F(Screenshots, MessageBoxesOfEachKind)
+{
+    struct Case {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        QString heading;
+        QString message;
+        QString file;
+    };
+    const Case cases[] = {
+        {TMsgDlgType::Error, TMsgDlgBtn::OK, "Printer not found.",
+         "The printer \"Labels 2\" is not installed on this computer.", "message-error.png"},
+        {TMsgDlgType::Information, TMsgDlgBtn::OK, "You may only view this record.",
+         "Record is locked by another user.\nAddress: 192.168.1.20", "message-info.png"},
+        {TMsgDlgType::Confirmation, TMsgDlgBtn::Yes | TMsgDlgBtn::No, "Record is not saved.",
+         "Do you wish to save?", "message-confirm.png"},
+    };
+    for (const Case &c : cases) {
+        const std::unique_ptr<TMessageDialog> dialog(
+            CreateMessageDialog(c.heading, c.message, c.type, c.buttons,
+                                c.buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK
+                                                                   : TMsgDlgBtn::Yes));
+        save(dialog.get(), c.file);
+    }
+}
+
+TEST_F(Screenshots, AChildWindow)
+{
+    TTableDef def{"Items", QString(), {}, {}};
+    def.Fields = {{"Code", QString(), TFieldKind::Int32, 10, 0, {}, false},
+                  {"Name", QString(), TFieldKind::ShortString, 30, 0, {}, false},
+                  {"Price", QString(), TFieldKind::Currency, 16, 2, {}, false}};
+    TMemTable items(def);
+    items.open();
+    for (const auto &[code, name, price] :
+         {std::tuple{1001, "Granny Smith apples", 2.49}, {1002, "Conference pears", 3.10},
+          {1003, "Victoria plums", 4.75}}) {
+        items.append();
+        items.fieldByName("Code").setAsInteger(code);
+        items.fieldByName("Name").setAsString(name);
+        items.fieldByName("Price").setAsFloat(price);
+        items.post();
+    }
+    items.first();
+    TSampleForm *form = newForm(0, [&items](TSampleForm &f) {
+        f.ui.grdItems->setDataSet(&items);
+        TsBaseForm::TGridSetup setup;
+        setup.mainView = f.ui.grdItems;
+        setup.createStatusBar = true;
+        f.setFormGridViews(setup);
+    });
+    form->ui.edName->setText("Granny Smith apples");
+    form->ui.edPrice->setValue(2.49);
+    form->ui.edDate->setValue(EncodeDate(2024, 9, 30));
+    form->ui.chkActive->setChecked(true);
+    form->ui.memNotes->setPlainText("Sold by the kilogram.");
+    form->ui.grdItems->horizontalHeader()->setStretchLastSection(true);
+    form->statusBar()->setPanelText(1, "Sorted by: Code");
+    save(form, "child-window.png");
+}
+
+}  // namespace
+
+}  // namespace qv::test

@@ -1,0 +1,136 @@
+#include "tests/widgets/windows/WindowTest.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/IniFile.h"
+#include "framework/widgets/FormStyle.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qv::test {
+
+namespace {
+
+class WindowState : public WindowTest {
+protected:
+    QString section() const
+    {
+        return SplitExecutablePath(QCoreApplication::applicationFilePath()).name +
+               ".frmSample_1";
+    }
+    int stored(const QString &key) const
+    {
+        return IniFile(FormIniFileName).readInteger(section(), key, -999);
+    }
+    void store(int left, int top, int width, int height, int state)
+    {
+        IniFile ini(FormIniFileName);
+        ini.writeInteger(section(), "Left", left);
+        ini.writeInteger(section(), "Top", top);
+        ini.writeInteger(section(), "Width", width);
+        ini.writeInteger(section(), "Height", height);
+        ini.writeInteger(section(), "WindowState", state);
+        QString error;
+        ASSERT_TRUE(ini.save(error)) << error.toStdString();
+    }
+};
+
+TEST_F(WindowState, PositionAndSizeRoundTripThroughTheStateFile)
+{
+    TSampleForm *form = newForm();
+    form->show();
+    form->move(30, 40);
+    form->resize(500, 380);
+    form->close();
+    EXPECT_EQ(stored("Left"), 30);
+    EXPECT_EQ(stored("Top"), 40);
+    EXPECT_EQ(stored("Width"), 500);
+    EXPECT_EQ(stored("Height"), 380);
+    EXPECT_EQ(stored("WindowState"), 0);
+
+    TSampleForm *again = newForm();
+    again->show();
+    EXPECT_EQ(again->pos(), QPoint(30, 40));
+    EXPECT_EQ(again->size(), QSize(500, 380));
+}
+
+TEST_F(WindowState, AMaximisedWindowKeepsItsNormalBounds)
+{
+    TSampleForm *form = newForm();
+    form->show();
+    form->move(20, 10);
+    form->resize(450, 370);
+    form->showMaximized();
+    form->close();
+    EXPECT_EQ(stored("Width"), 450);
+    EXPECT_EQ(stored("Height"), 370);
+    EXPECT_EQ(stored("WindowState"), 2);
+}
+
+TEST_F(WindowState, AWindowWithoutStoredStateOpensAtTheCornerInItsDesignedSize)
+{
+    TSampleForm *form = newForm();
+    form->show();
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->size(), QSize(420, 360));
+}
+
+TEST_F(WindowState, AStoredZeroSizeLeavesTheCurrentSize)
+{
+    store(10, 10, 0, 0, 0);
+    TSampleForm *form = newForm();
+    form->show();
+    EXPECT_EQ(form->size(), QSize(420, 360));
+}
+
+TEST_F(WindowState, APositionOnAScreenThatIsGoneMovesOntoAVisibleOne)
+{
+    store(5000, 4000, 400, 300, 0);
+    TSampleForm *form = newForm();
+    form->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft())) << form->x() << "," << form->y();
+}
+
+TEST_F(WindowState, VisiblePositionKeepsWindowsOnTheScreensThereAre)
+{
+    const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QList<QRect> one = {QRect(0, 0, 1920, 1080)};
+    struct Case {
+        QRect frame;
+        QList<QRect> screens;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {{100, 50, 400, 300}, one, {100, 50}},
+        {{2000, 100, 400, 300}, two, {2000, 100}},    // on the second screen
+        {{2000, 100, 400, 300}, one, {1520, 100}},    // that screen is gone
+        {{-500, -40, 400, 300}, one, {0, 0}},
+        {{300, 5000, 400, 300}, one, {300, 780}},
+        {{-3000, 100, 3000, 2000}, one, {0, 0}},       // larger than the screen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VisiblePosition(c.frame, c.screens), c.expected)
+            << c.frame.x() << "," << c.frame.y();
+}
+
+TEST_F(WindowState, ADialogStoresItsPositionOnlyAndAFailedSaveIsReported)
+{
+    auto *form = new TSampleForm;
+    form->setProperty("BorderStyle", "bsDialog");
+    form->create();
+    form->show();
+    form->move(60, 70);
+    form->saveFormState(true, true);
+    EXPECT_EQ(stored("Left"), 60);
+    EXPECT_EQ(stored("Width"), 0) << "a dialog's size is never remembered";
+
+    FormIniFileName = data.path("missing/QV3Form.ini");
+    form->saveFormState(true, true);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
+}
+
+}  // namespace
+
+}  // namespace qv::test
