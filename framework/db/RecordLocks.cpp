@@ -28,18 +28,15 @@ QString RecordIdentity(TTable &table)
         for (const TIndexDef &index : definition.Indexes) {
             if (!index.Unique)
                 continue;
-            for (const TIndexFieldDef &field : index.Fields)
-                names.append(field.Field);
+            for (const TIndexFieldDef &field : index.Fields) names.append(field.Field);
             break;
         }
     }
     if (names.isEmpty()) {
-        for (const TFieldDef &field : definition.Fields)
-            names.append(field.Name);
+        for (const TFieldDef &field : definition.Fields) names.append(field.Name);
     }
     QStringList values;
-    for (const QString &name : names)
-        values.append(table.fieldByName(name).asString());
+    for (const QString &name : names) values.append(table.fieldByName(name).asString());
     return values.join(QChar(0x1F));
 }
 
@@ -60,8 +57,7 @@ QSqlQuery Run(TDatabase &database, const QString &sql, const QVariantList &value
 {
     QSqlQuery query(database.connection());
     query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    for (const QVariant &value : values) query.addBindValue(value);
     if (!query.exec())
         throw EDatabaseError(query.lastError().text());
     return query;
@@ -72,15 +68,15 @@ TRecordLockState PostgresState(TDatabase &database, qint64 key, TRecordLockOwner
     // A one-number advisory lock shows its high and low halves as classid and objid.
     const auto high = qint64(quint64(key) >> 32);
     const auto low = qint64(quint64(key) & 0xFFFFFFFFu);
-    QSqlQuery query = Run(database,
-                          QStringLiteral(
-                              "SELECT l.pid = pg_backend_pid(), host(a.client_addr), a.client_port "
-                              "FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
-                              "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
-                              "AND l.database = (SELECT oid FROM pg_database "
-                              "WHERE datname = current_database()) "
-                              "AND l.classid::bigint = ? AND l.objid::bigint = ?"),
-                          {high, low});
+    QSqlQuery query =
+        Run(database,
+            QStringLiteral("SELECT l.pid = pg_backend_pid(), host(a.client_addr), a.client_port "
+                           "FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
+                           "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+                           "AND l.database = (SELECT oid FROM pg_database "
+                           "WHERE datname = current_database()) "
+                           "AND l.classid::bigint = ? AND l.objid::bigint = ?"),
+            {high, low});
     if (!query.next())
         return TRecordLockState::Unlocked;
     if (query.value(0).toBool())

@@ -14,34 +14,34 @@ QColor SystemColor(int index)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
-    case 4:  // menu
-    case 15:  // button face
-        return palette.color(QPalette::Button);
-    case 5:  // window
-        return palette.color(QPalette::Base);
-    case 6:  // window frame
-        return palette.color(QPalette::Shadow);
-    case 7:  // menu text
-    case 8:  // window text
-        return palette.color(QPalette::Text);
-    case 13:  // highlight
-        return palette.color(QPalette::Highlight);
-    case 14:  // highlight text
-        return palette.color(QPalette::HighlightedText);
-    case 16:  // button shadow
-        return palette.color(QPalette::Dark);
-    case 17:  // grey text
-        return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18:  // button text
-        return palette.color(QPalette::ButtonText);
-    case 20:  // button highlight
-        return palette.color(QPalette::Light);
-    case 23:  // info text
-        return palette.color(QPalette::ToolTipText);
-    case 24:  // info background
-        return palette.color(QPalette::ToolTipBase);
-    default:
-        return palette.color(QPalette::Window);
+        case 4:   // menu
+        case 15:  // button face
+            return palette.color(QPalette::Button);
+        case 5:  // window
+            return palette.color(QPalette::Base);
+        case 6:  // window frame
+            return palette.color(QPalette::Shadow);
+        case 7:  // menu text
+        case 8:  // window text
+            return palette.color(QPalette::Text);
+        case 13:  // highlight
+            return palette.color(QPalette::Highlight);
+        case 14:  // highlight text
+            return palette.color(QPalette::HighlightedText);
+        case 16:  // button shadow
+            return palette.color(QPalette::Dark);
+        case 17:  // grey text
+            return palette.color(QPalette::Disabled, QPalette::Text);
+        case 18:  // button text
+            return palette.color(QPalette::ButtonText);
+        case 20:  // button highlight
+            return palette.color(QPalette::Light);
+        case 23:  // info text
+            return palette.color(QPalette::ToolTipText);
+        case 24:  // info background
+            return palette.color(QPalette::ToolTipBase);
+        default:
+            return palette.color(QPalette::Window);
     }
 }
 

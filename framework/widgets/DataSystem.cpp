@@ -50,9 +50,6 @@ TDataSystem::TDataSystem(QObject *parent)
     SystemTimer.setInterval(1800000);
     connect(&SystemTimer, &QTimer::timeout, this, &TDataSystem::systemTimerTimer);
     SystemTimer.start();
-    BarcodeTimer.setObjectName(QStringLiteral("BarcodeTimer"));
-    BarcodeTimer.setInterval(30000);
-    connect(&BarcodeTimer, &QTimer::timeout, this, &TDataSystem::barcodeTimerTimer);
     ShowTimer.setObjectName(QStringLiteral("ShowTimer"));
     ShowTimer.setInterval(1000);
     connect(&ShowTimer, &QTimer::timeout, this, &TDataSystem::showTimerTimer);
@@ -85,8 +82,7 @@ void TDataSystem::bindStyles(QWidget *window)
 
 void TDataSystem::refreshStyles()
 {
-    for (TEditStyleController *controller : controllers())
-        controller->refresh();
+    for (TEditStyleController *controller : controllers()) controller->refresh();
 }
 
 void TDataSystem::setCheckBoxTextColor(int color)
@@ -102,18 +98,6 @@ void TDataSystem::systemTimerTimer()
         PostAppMessage(MainForm(), WM_CHECKUPDATES);
     else
         SystemTimer.stop();
-}
-
-void TDataSystem::barcodeTimerTimer()
-{
-    if (!m_scannerReenable)
-        return;
-    try {
-        m_scannerReenable();
-    } catch (const std::exception &e) {
-        PostAppMessage(MainForm(), WM_SHOWERROR, QStringLiteral("Timer Event"),
-                       QString::fromUtf8(e.what()));
-    }
 }
 
 void TDataSystem::showTimerTimer()

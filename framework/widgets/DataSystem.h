@@ -6,17 +6,16 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 
 class QWidget;
 
 namespace qv {
 
 // The framework's system module, made once at start-up after DataNexus: the shared look of the
-// controls (style controllers painted from StyleControllers, the hint font) and three timers on the
+// controls (style controllers painted from StyleControllers, the hint font) and two timers on the
 // main thread: the system timer posts WM_CHECKUPDATES to the main window while "Check for Updates"
-// is on, the barcode timer enables the scanner again after a code was read, and the show timer
-// posts WM_AFTERSHOW once, a second after the main window was first shown.
+// is on, and the show timer posts WM_AFTERSHOW once, a second after the main window was first
+// shown. The barcode timer runs with the scanner it wakes (BarcodeScanner).
 class TDataSystem : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +28,6 @@ public:
     TEditStyleController DefStyle;
 
     QTimer SystemTimer;
-    QTimer BarcodeTimer;
     QTimer ShowTimer;
 
     // A control naming a controller in its "StyleController" property is bound to that one; any
@@ -39,22 +37,13 @@ public:
     void refreshStyles();
     // The check boxes' text in the label colour (BGR).
     void setCheckBoxTextColor(int color);
-    // What the barcode timer does while the scanner is open: the scanner registers it when it
-    // starts the timer.
-    void setScannerReenable(std::function<void()> reenable)
-    {
-        m_scannerReenable = std::move(reenable);
-    }
 
     void systemTimerTimer();
-    void barcodeTimerTimer();
     void showTimerTimer();
 
 private:
     std::array<TEditStyleController *, 5> controllers();
     TEditStyleController *controllerNamed(const QString &name);
-
-    std::function<void()> m_scannerReenable;
 };
 
 // The one instance, set by the main block.

@@ -41,7 +41,7 @@ qint64 distanceSquared(const QRect &rect, const QPoint &point)
 
 TFormBorderStyle FormBorderStyle(const QWidget *form)
 {
-    static constexpr std::array names = {"bsNone",   "bsSingle",       "bsSizeable",
+    static constexpr std::array names = {"bsNone",   "bsSingle",     "bsSizeable",
                                          "bsDialog", "bsToolWindow", "bsSizeToolWin"};
     return propertyEnum(form, "BorderStyle", names, TFormBorderStyle::Sizeable);
 }

@@ -81,10 +81,8 @@ void translateAction(QAction *action, const char *domain)
 void TranslateForm(QWidget *form, const char *domain)
 {
     translateWidget(form, domain);
-    for (QWidget *child : form->findChildren<QWidget *>())
-        translateWidget(child, domain);
-    for (QAction *action : form->findChildren<QAction *>())
-        translateAction(action, domain);
+    for (QWidget *child : form->findChildren<QWidget *>()) translateWidget(child, domain);
+    for (QAction *action : form->findChildren<QAction *>()) translateAction(action, domain);
 }
 
 }  // namespace qv

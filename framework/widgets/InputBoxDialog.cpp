@@ -41,7 +41,8 @@ bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt
     dialog.setWindowIcon(QIcon());
     dialog.setFont(QFont(QStringLiteral("Tahoma"), 12));
     // A long prompt wraps onto a second line, which the window makes room for.
-    const int extra = GetTextWidth(prompt, dialog.font()) > ScaleValue(1, 220) ? ScaleValue(1, 15) : 0;
+    const int extra =
+        GetTextWidth(prompt, dialog.font()) > ScaleValue(1, 220) ? ScaleValue(1, 15) : 0;
 
     Place(ui.Shape, 0);
     ui.Shape->resize(ui.Shape->width(), ui.Shape->height() + extra);
@@ -51,7 +52,8 @@ bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt
     const QRect image = ui.Image->geometry();
     ui.Image->setGeometry(image.x(), ScaleValue(1, image.y()), ScaleValue(1, image.width()),
                           ScaleValue(1, image.height()));
-    ui.Image->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxQuestion)
+    ui.Image->setPixmap(dialog.style()
+                            ->standardIcon(QStyle::SP_MessageBoxQuestion)
                             .pixmap(ui.Image->width(), ui.Image->height()));
     for (QWidget *control : {static_cast<QWidget *>(ui.Edit), static_cast<QWidget *>(ui.OkButton),
                              static_cast<QWidget *>(ui.CancelButton)}) {

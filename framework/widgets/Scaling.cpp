@@ -17,17 +17,17 @@ int ScaleValue(int mode, double designSize)
     const double ppi = MonitorPixelsPerInch;
     double value = designSize;
     switch (mode) {
-    case 0:
-        value = scale * designSize * ppi / 96 / 100;
-        break;
-    case 1:
-        value = scale * designSize / 100;
-        break;
-    case 2:
-        value = ppi * designSize / 96;
-        break;
-    default:
-        break;
+        case 0:
+            value = scale * designSize * ppi / 96 / 100;
+            break;
+        case 1:
+            value = scale * designSize / 100;
+            break;
+        case 2:
+            value = ppi * designSize / 96;
+            break;
+        default:
+            break;
     }
     return int(Round(value));
 }
@@ -61,8 +61,7 @@ void ScaleWidgets(QWidget *form, int numerator, int denominator)
     // scaled twice, once through its parent.
     std::vector<QFont> fonts;
     fonts.reserve(size_t(widgets.size()));
-    for (const QWidget *widget : widgets)
-        fonts.push_back(widget->font());
+    for (const QWidget *widget : widgets) fonts.push_back(widget->font());
     for (qsizetype i = 0; i < widgets.size(); ++i)
         widgets[i]->setFont(scaledFont(fonts[size_t(i)], numerator, denominator));
     for (QWidget *child : widgets) {

@@ -23,14 +23,14 @@ QString ColorName(int color)
 QString Border(const TEditStyleLook &look)
 {
     switch (look.BorderStyle) {
-    case 0:
-        return QStringLiteral("none");
-    case 2:
-        return QStringLiteral("2px solid ") + ColorName(look.BorderColor);
-    case 4:
-        return QStringLiteral("2px inset ") + ColorName(look.BorderColor);
-    default:
-        return QStringLiteral("1px solid ") + ColorName(look.BorderColor);
+        case 0:
+            return QStringLiteral("none");
+        case 2:
+            return QStringLiteral("2px solid ") + ColorName(look.BorderColor);
+        case 4:
+            return QStringLiteral("2px inset ") + ColorName(look.BorderColor);
+        default:
+            return QStringLiteral("1px solid ") + ColorName(look.BorderColor);
     }
 }
 
@@ -65,28 +65,31 @@ QString TEditStyleController::rules() const
 {
     const TStyleControllerValues &v = StyleControllers;
     switch (m_kind) {
-    case TKind::Default:
-        return QStringLiteral("@ { font-family: Tahoma; font-size: %1pt; } "
-                              "@:disabled { color: %2; }")
-            .arg(v.DefaultStyleFontSize)
-            .arg(ColorName(WindowText));
-    case TKind::Edit:
-        return QStringLiteral("@ { font-size: %1pt; font-weight: bold; %2 } "
-                              "@:focus { %3 } "
-                              "@:disabled { background-color: %4; color: %5; }")
-            .arg(v.EditStyleFontSize)
-            .arg(EditLook(v.EditStyleNormal), EditLook(v.EditStyleFocused),
-                 ColorName(DisabledEditColor), ColorName(WindowText));
-    case TKind::CheckBox:
-        return QStringLiteral("@ { color: %1; } @:disabled { background-color: %2; color: %3; }")
-            .arg(ColorName(v.ChkStyleNormalTextColor), ColorName(DisabledCheckBoxColor),
-                 ColorName(v.ChkStyleDisabledTextColor));
-    case TKind::DisabledCheckBox:
-        return QStringLiteral("@:disabled { background-color: %1; }")
-            .arg(ColorName(DisabledCheckBoxColor));
-    case TKind::Def:
-        return QStringLiteral("@ { font-weight: bold; } @:disabled { color: %1; }")
-            .arg(ColorName(v.DefStyleDisabledTextColor));
+        case TKind::Default:
+            return QStringLiteral(
+                       "@ { font-family: Tahoma; font-size: %1pt; } "
+                       "@:disabled { color: %2; }")
+                .arg(v.DefaultStyleFontSize)
+                .arg(ColorName(WindowText));
+        case TKind::Edit:
+            return QStringLiteral(
+                       "@ { font-size: %1pt; font-weight: bold; %2 } "
+                       "@:focus { %3 } "
+                       "@:disabled { background-color: %4; color: %5; }")
+                .arg(v.EditStyleFontSize)
+                .arg(EditLook(v.EditStyleNormal), EditLook(v.EditStyleFocused),
+                     ColorName(DisabledEditColor), ColorName(WindowText));
+        case TKind::CheckBox:
+            return QStringLiteral(
+                       "@ { color: %1; } @:disabled { background-color: %2; color: %3; }")
+                .arg(ColorName(v.ChkStyleNormalTextColor), ColorName(DisabledCheckBoxColor),
+                     ColorName(v.ChkStyleDisabledTextColor));
+        case TKind::DisabledCheckBox:
+            return QStringLiteral("@:disabled { background-color: %1; }")
+                .arg(ColorName(DisabledCheckBoxColor));
+        case TKind::Def:
+            return QStringLiteral("@ { font-weight: bold; } @:disabled { color: %1; }")
+                .arg(ColorName(v.DefStyleDisabledTextColor));
     }
     return QString();
 }

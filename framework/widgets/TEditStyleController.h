@@ -16,16 +16,15 @@ class TEditStyleController : public QObject {
     Q_OBJECT
 public:
     enum class TKind {
-        Default,            // every editor without a style of its own
-        Edit,               // most editors: bold, edit colours and borders, pale yellow disabled
-        CheckBox,           // check boxes in the label colour
-        DisabledCheckBox,   // check boxes in the default colour
-        Def,                // buttons, labels and read-only editors: bold
+        Default,           // every editor without a style of its own
+        Edit,              // most editors: bold, edit colours and borders, pale yellow disabled
+        CheckBox,          // check boxes in the label colour
+        DisabledCheckBox,  // check boxes in the default colour
+        Def,               // buttons, labels and read-only editors: bold
     };
 
     TEditStyleController(TKind kind, const QString &name);
 
-    TKind kind() const { return m_kind; }
     void bind(QWidget *control);
     void refresh();
     // The style sheet for a control of that class, from the values as they stand.

@@ -59,16 +59,16 @@ int MulDiv(int value, int numerator, int denominator)
 QString TitleText(TMsgDlgType type)
 {
     switch (type) {
-    case TMsgDlgType::Warning:
-        return _("Warning");
-    case TMsgDlgType::Error:
-        return _("Error");
-    case TMsgDlgType::Information:
-        return QStringLiteral("Information");
-    case TMsgDlgType::Confirmation:
-        return QStringLiteral("Confirmation");
-    case TMsgDlgType::Custom:
-        break;
+        case TMsgDlgType::Warning:
+            return _("Warning");
+        case TMsgDlgType::Error:
+            return _("Error");
+        case TMsgDlgType::Information:
+            return QStringLiteral("Information");
+        case TMsgDlgType::Confirmation:
+            return QStringLiteral("Confirmation");
+        case TMsgDlgType::Custom:
+            break;
     }
     return AppTitle;
 }
@@ -76,20 +76,20 @@ QString TitleText(TMsgDlgType type)
 bool IconOf(TMsgDlgType type, QStyle::StandardPixmap &icon)
 {
     switch (type) {
-    case TMsgDlgType::Warning:
-        icon = QStyle::SP_MessageBoxWarning;
-        return true;
-    case TMsgDlgType::Error:
-        icon = QStyle::SP_MessageBoxCritical;
-        return true;
-    case TMsgDlgType::Information:
-        icon = QStyle::SP_MessageBoxInformation;
-        return true;
-    case TMsgDlgType::Confirmation:
-        icon = QStyle::SP_MessageBoxQuestion;
-        return true;
-    case TMsgDlgType::Custom:
-        break;
+        case TMsgDlgType::Warning:
+            icon = QStyle::SP_MessageBoxWarning;
+            return true;
+        case TMsgDlgType::Error:
+            icon = QStyle::SP_MessageBoxCritical;
+            return true;
+        case TMsgDlgType::Information:
+            icon = QStyle::SP_MessageBoxInformation;
+            return true;
+        case TMsgDlgType::Confirmation:
+            icon = QStyle::SP_MessageBoxQuestion;
+            return true;
+        case TMsgDlgType::Custom:
+            break;
     }
     return false;
 }
@@ -226,8 +226,8 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 
     QFont bandFont = headingFont;
     bandFont.setBold(true);
-    QLabel *title = NewLabel(dialog.get(), QStringLiteral("lbTopMessage"), bandFont,
-                             TitleText(type));
+    QLabel *title =
+        NewLabel(dialog.get(), QStringLiteral("lbTopMessage"), bandFont, TitleText(type));
     title->setStyleSheet(QStringLiteral("border-bottom: 1px solid palette(dark);"));
     title->setGeometry(0, 0, width, band);
 
@@ -286,8 +286,8 @@ int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType t
     return result;
 }
 
-int TMessageDialogPresenter::show(TMsgDlgType type, const QString &heading,
-                                  const QString &message, bool sound)
+int TMessageDialogPresenter::show(TMsgDlgType type, const QString &heading, const QString &message,
+                                  bool sound)
 {
     const TMsgDlgButtons buttons = type == TMsgDlgType::Confirmation
                                        ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)

@@ -54,8 +54,7 @@ bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt
 // boxes above.
 class TMessageDialogPresenter : public MessageBoxPresenter {
 public:
-    int show(TMsgDlgType type, const QString &heading, const QString &message,
-             bool sound) override;
+    int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;
 };
 

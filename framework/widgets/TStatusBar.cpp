@@ -78,11 +78,6 @@ void TStatusBar::setPanelVisible(int index, bool visible)
     panel(index)->setVisible(visible);
 }
 
-bool TStatusBar::isPanelBold(int index) const
-{
-    return panel(index)->font().bold();
-}
-
 void TStatusBar::setPanelBold(int index, bool bold)
 {
     QLabel *label = panel(index);
@@ -106,11 +101,6 @@ QColor TStatusBar::panelBackground(int index) const
 {
     const QLabel *label = panel(index);
     return label->autoFillBackground() ? label->palette().color(QPalette::Window) : QColor();
-}
-
-QColor TStatusBar::panelTextColor(int index) const
-{
-    return panel(index)->palette().color(QPalette::WindowText);
 }
 
 QFont TStatusBar::panelFont(int index) const

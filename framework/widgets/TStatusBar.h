@@ -26,12 +26,10 @@ public:
     void setPanelWidth(int index, int width);
     bool isPanelVisible(int index) const;
     void setPanelVisible(int index, bool visible);
-    bool isPanelBold(int index) const;
     void setPanelBold(int index, bool bold);
     // A panel painted in its own colours; an invalid background keeps the bar's.
     void setPanelColors(int index, const QColor &text, const QColor &background);
     QColor panelBackground(int index) const;
-    QColor panelTextColor(int index) const;
     // The panel's font, for measuring its texts.
     QFont panelFont(int index) const;
 

@@ -98,8 +98,8 @@ bool IsGridEditor(const QWidget *widget)
 
 bool IsEditing(const TDataSet *dataSet)
 {
-    return dataSet && (dataSet->state() == TDataSetState::Edit ||
-                       dataSet->state() == TDataSetState::Insert);
+    return dataSet &&
+           (dataSet->state() == TDataSetState::Edit || dataSet->state() == TDataSetState::Insert);
 }
 
 }  // namespace
@@ -137,19 +137,19 @@ void TsBaseForm::loaded()
         plain ? TFormStyle{} : ChooseFormStyle(MainForm() == nullptr, hasDialogBorder());
     Qt::WindowFlags flags = Qt::Window;
     switch (borderStyle()) {
-    case TFormBorderStyle::None:
-        flags = Qt::Window | Qt::FramelessWindowHint;
-        break;
-    case TFormBorderStyle::Dialog:
-        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowCloseButtonHint;
-        break;
-    case TFormBorderStyle::ToolWindow:
-    case TFormBorderStyle::SizeToolWin:
-        flags = Qt::Tool;
-        break;
-    default:
-        break;
+        case TFormBorderStyle::None:
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            break;
+        case TFormBorderStyle::Dialog:
+            flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                    Qt::WindowCloseButtonHint;
+            break;
+        case TFormBorderStyle::ToolWindow:
+        case TFormBorderStyle::SizeToolWin:
+            flags = Qt::Tool;
+            break;
+        default:
+            break;
     }
     if (style.stayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
@@ -167,7 +167,7 @@ void TsBaseForm::create()
 {
     loaded();
     processBeforeCreate();
-    if (const QScreen *monitor = screen())
+    if (const QScreen *monitor = QGuiApplication::screens().value(activeMonitorNumber()))
         MonitorPixelsPerInch = int(Round(monitor->logicalDotsPerInch()));
     ScaleForm(this, 0);
     m_keyPreview = true;
@@ -249,14 +249,13 @@ void TsBaseForm::applyFormColors(int formColor, int textColor)
 void TsBaseForm::setFormGridViews(const TGridSetup &setup)
 {
     m_mainView = setup.mainView;
-    m_views = setup.views;
     m_table = setup.table;
     m_warnToSave = setup.warnToSave;
     m_createStatusBar = setup.createStatusBar;
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;
-    for (size_t i = 0; i < m_views.size(); ++i)
-        m_gridTables[i + 1] = m_views[i] ? m_views[i]->dataSet() : nullptr;
+    for (size_t i = 0; i < setup.views.size(); ++i)
+        m_gridTables[i + 1] = setup.views[i] ? setup.views[i]->dataSet() : nullptr;
     for (size_t i = 0; i < setup.extraTables.size(); ++i)
         m_gridTables[i + 7] = setup.extraTables[i];
     if (TDataSet *main = mainTable()) {
@@ -291,12 +290,6 @@ TDataSet *TsBaseForm::gridTable(int index) const
 {
     return index >= 0 && index < int(m_gridTables.size()) ? m_gridTables[size_t(index)].data()
                                                           : nullptr;
-}
-
-void TsBaseForm::setDialog(QGroupBox *mainGroup, bool toolBarExist)
-{
-    m_mainGroup = mainGroup;
-    m_toolBarExist = toolBarExist;
 }
 
 void TsBaseForm::mainTableAfterPost()
@@ -440,60 +433,60 @@ bool TsBaseForm::event(QEvent *event)
 void TsBaseForm::appMessage(TAppMessage &message)
 {
     switch (message.number()) {
-    case WM_CLOSEFORM:
-        close();
-        break;
-    case WM_SETCARET:
-        setCaret(int(message.wParam() & 0xFFFF));
-        break;
-    case WM_POSTCLICKED:
-        m_postClicked = true;
-        break;
-    case WM_FORMUPDATING:
-        m_updating = true;
-        break;
-    case WM_FORMUPDATED:
-        m_updating = false;
-        break;
-    case WM_LOCKFORM:
-        lockForm(m_mainView);
-        break;
-    case WM_UNLOCKFORM:
-        unLockForm(m_mainView);
-        break;
-    case WM_SHOWERROR:
-        ShowErrorBox(message.messageText(), message.errorText(), false);
-        break;
-    case WM_SHOWINFO:
-        ShowInfoBox(message.messageText(), message.errorText(), false);
-        break;
-    case WM_SHOWCONFIRM:
-        ConfirmAnswer = message.result =
-            ShowConfirmBox(message.messageText(), message.errorText(), false);
-        break;
-    case WM_DELETERECORD:
-        deleteMainRecord();
-        break;
-    case WM_SEARCHSTATUS:
-        setStatusPanelText(0, message.messageText());
-        break;
-    case WM_FILTERSTATUS:
-        setStatusPanelText(2, message.messageText());
-        break;
-    case WM_SCALEFORM:
-        ScaleWidgets(this, int(message.wParam()), int(message.lParam()));
-        break;
-    case WM_RECOLOR:
-        recolor();
-        break;
-    case WM_RETRANSLATE:
-        retranslate();
-        break;
-    case WM_REFRESHDATA:
-        refreshData();
-        break;
-    default:
-        break;
+        case WM_CLOSEFORM:
+            close();
+            break;
+        case WM_SETCARET:
+            setCaret(int(message.wParam() & 0xFFFF));
+            break;
+        case WM_POSTCLICKED:
+            m_postClicked = true;
+            break;
+        case WM_FORMUPDATING:
+            m_updating = true;
+            break;
+        case WM_FORMUPDATED:
+            m_updating = false;
+            break;
+        case WM_LOCKFORM:
+            lockForm(m_mainView);
+            break;
+        case WM_UNLOCKFORM:
+            unLockForm(m_mainView);
+            break;
+        case WM_SHOWERROR:
+            ShowErrorBox(message.messageText(), message.errorText(), false);
+            break;
+        case WM_SHOWINFO:
+            ShowInfoBox(message.messageText(), message.errorText(), false);
+            break;
+        case WM_SHOWCONFIRM:
+            ConfirmAnswer = message.result =
+                ShowConfirmBox(message.messageText(), message.errorText(), false);
+            break;
+        case WM_DELETERECORD:
+            deleteMainRecord();
+            break;
+        case WM_SEARCHSTATUS:
+            setStatusPanelText(0, message.messageText());
+            break;
+        case WM_FILTERSTATUS:
+            setStatusPanelText(2, message.messageText());
+            break;
+        case WM_SCALEFORM:
+            ScaleWidgets(this, int(message.wParam()), int(message.lParam()));
+            break;
+        case WM_RECOLOR:
+            recolor();
+            break;
+        case WM_RETRANSLATE:
+            retranslate();
+            break;
+        case WM_REFRESHDATA:
+            refreshData();
+            break;
+        default:
+            break;
     }
 }
 
@@ -576,8 +569,8 @@ void TsBaseForm::zubrintekMode()
     if (MainStatusBar && CompanyPanelIndex >= 0 && userPanel < MainStatusBar->panelCount()) {
         const QString &user = AppSystemSettings.Username;
         MainStatusBar->setPanelText(
-            userPanel, SuperUserMode ? QStringLiteral("Zubrintek Super User (") + user + u')'
-                                     : user);
+            userPanel,
+            SuperUserMode ? QStringLiteral("Zubrintek Super User (") + user + u')' : user);
     }
 }
 
@@ -602,19 +595,19 @@ void TsBaseForm::placeOnFirstShow()
 {
     QRect area;
     switch (position()) {
-    case TFormPosition::ScreenCenter:
-    case TFormPosition::DesktopCenter:
-        break;
-    case TFormPosition::MainFormCenter:
-        if (MainForm() && MainForm() != this)
-            area = MainForm()->frameGeometry();
-        break;
-    case TFormPosition::OwnerFormCenter:
-        if (parentWidget())
-            area = parentWidget()->window()->frameGeometry();
-        break;
-    default:
-        return;
+        case TFormPosition::ScreenCenter:
+        case TFormPosition::DesktopCenter:
+            break;
+        case TFormPosition::MainFormCenter:
+            if (MainForm() && MainForm() != this)
+                area = MainForm()->frameGeometry();
+            break;
+        case TFormPosition::OwnerFormCenter:
+            if (parentWidget())
+                area = parentWidget()->window()->frameGeometry();
+            break;
+        default:
+            return;
     }
     if (!area.isValid()) {
         const QScreen *monitor = screen() ? screen() : QGuiApplication::primaryScreen();

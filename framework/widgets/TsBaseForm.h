@@ -74,7 +74,6 @@ public:
     bool isClosing() const { return m_closing; }
     bool isUpdating() const { return m_updating; }
     bool isLocked() const { return m_locked; }
-    bool formCanClose() const { return m_canClose; }
     void setFormCanClose(bool canClose) { m_canClose = canClose; }
 
     // The grids and tables a window works with, given from ProcessBeforeCreate. The main table
@@ -94,7 +93,8 @@ public:
     TDataSet *mainTable() const;
     // [0] the main view's dataset (or the table), [1]-[6] the views', [7]-[10] the extra tables.
     TDataSet *gridTable(int index) const;
-    void setDialog(QGroupBox *mainGroup, bool toolBarExist);
+    // The dialog's main group box, which grows with the window (extendFormSizes).
+    void setDialog(QGroupBox *mainGroup) { m_mainGroup = mainGroup; }
     bool createsStatusBar() const { return m_createStatusBar; }
 
     // The window's own status bar: search text, sort status and filter panels.
@@ -206,8 +206,7 @@ private:
     void restoreKey(TGridView *view, TDataSet *dataSet);
     void holdWindow(TGridView *view, TDataSet *dataSet);
     void releaseWindow();
-    void showMessagePanel(const QString &message, int color, bool progressBar,
-                          bool messageOnly);
+    void showMessagePanel(const QString &message, int color, bool progressBar, bool messageOnly);
     void clearMessagePanel(bool messageOnly);
     QString stateSection() const;
 
@@ -232,7 +231,6 @@ private:
     int m_left = 0;
     int m_width = 0;
     int m_height = 0;
-    int m_messageBackColor = 0;
 
     TLockKey m_lockKey = TLockKey::Empty;
     QVariantList m_lockKeyValues;
@@ -244,10 +242,8 @@ private:
     QString m_currErrorText;
     TStatusBar *m_statusBar = nullptr;
     QGroupBox *m_mainGroup = nullptr;
-    bool m_toolBarExist = false;
 
     TGridView *m_mainView = nullptr;
-    std::array<TGridView *, 6> m_views{};
     TDataSet *m_table = nullptr;
     std::array<QPointer<TDataSet>, 11> m_gridTables{};
 };

@@ -92,28 +92,28 @@ void TsBaseForm::verifyRecodLock(TTable &table)
     const QString heading = _("You may only view this record.");
     TRecordLockOwner owner;
     switch (RecordLockState(table, &owner)) {
-    case TRecordLockState::LockedBySession:
-        ShowInfoBox(heading, _("Record is locked by you."), false);
-        setRecordReadOnly(true);
-        return;
-    case TRecordLockState::LockedByOther: {
-        // The owner may let go in the meantime: then the trial edit gets through, and it must not
-        // be left open.
-        QString ownerText;
-        if (LockRecord(table, 200, &owner)) {
-            table.edit();
-            table.cancel();
-            UnlockRecord(table);
-        } else {
-            ownerText = ConnectedClientText(owner);
+        case TRecordLockState::LockedBySession:
+            ShowInfoBox(heading, _("Record is locked by you."), false);
+            setRecordReadOnly(true);
+            return;
+        case TRecordLockState::LockedByOther: {
+            // The owner may let go in the meantime: then the trial edit gets through, and it must
+            // not be left open.
+            QString ownerText;
+            if (LockRecord(table, 200, &owner)) {
+                table.edit();
+                table.cancel();
+                UnlockRecord(table);
+            } else {
+                ownerText = ConnectedClientText(owner);
+            }
+            ShowInfoBox(heading, _("Record is locked by another user.") + u'\n' + ownerText, false);
+            setRecordReadOnly(true);
+            return;
         }
-        ShowInfoBox(heading, _("Record is locked by another user.") + u'\n' + ownerText, false);
-        setRecordReadOnly(true);
-        return;
-    }
-    case TRecordLockState::Unlocked:
-        setRecordReadOnly(false);
-        return;
+        case TRecordLockState::Unlocked:
+            setRecordReadOnly(false);
+            return;
     }
 }
 
@@ -193,9 +193,9 @@ void TsBaseForm::dateValidate(TsDateEdit &editor, TEditValidation &validation)
     if (!validation.error)
         return;
     if (validation.kind == TEditError::OutOfBounds) {
-        MessageText = RangeErrorText(QStringLiteral("Date"), editor.hasMinDate(),
-                                     editor.hasMaxDate(), editor.minValue(), editor.maxValue(),
-                                     QString());
+        MessageText =
+            RangeErrorText(QStringLiteral("Date"), editor.hasMinDate(), editor.hasMaxDate(),
+                           editor.minValue(), editor.maxValue(), QString());
         editor.undoEdit();
     } else if (validation.kind == TEditError::InvalidValue) {
         editor.undoEdit();

@@ -51,12 +51,12 @@ int StoredWindowState(Qt::WindowStates states)
 Qt::WindowStates WindowStateOf(int stored)
 {
     switch (stored) {
-    case 1:
-        return Qt::WindowMinimized;
-    case 2:
-        return Qt::WindowMaximized;
-    default:
-        return Qt::WindowNoState;
+        case 1:
+            return Qt::WindowMinimized;
+        case 2:
+            return Qt::WindowMaximized;
+        default:
+            return Qt::WindowNoState;
     }
 }
 
@@ -64,8 +64,7 @@ Qt::WindowStates WindowStateOf(int stored)
 
 QString TsBaseForm::stateSection() const
 {
-    return SplitExecutablePath(QCoreApplication::applicationFilePath()).name + u'.' +
-           objectName();
+    return SplitExecutablePath(QCoreApplication::applicationFilePath()).name + u'.' + objectName();
 }
 
 void TsBaseForm::formResize()
@@ -280,11 +279,9 @@ void TsBaseForm::showMessagePanel(const QString &message, int color, bool progre
     bar.setPanelVisible(text, true);
     bar.setPanelBold(wait, true);
     bar.setPanelBold(text, true);
-    const int waitWidth =
-        ScaleValue(20) + GetTextWidth(_("Please wait."), bar.panelFont(wait));
+    const int waitWidth = ScaleValue(20) + GetTextWidth(_("Please wait."), bar.panelFont(wait));
     bar.setPanelWidth(wait, waitWidth);
     if (color != 0) {
-        m_messageBackColor = color;
         const QColor yellow = ColorToQColor(0x00FFFF);
         bar.setPanelColors(wait, yellow, ColorToQColor(color));
         bar.setPanelColors(text, yellow, ColorToQColor(color));

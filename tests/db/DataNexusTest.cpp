@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/SystemSettings.h"
+#include "framework/core/MessageBoxes.h"
 #include "framework/db/DataNexus.h"
+#include "tests/support/PostgresTestServer.h"
+#include "tests/support/RecordingMessageBoxes.h"
 
 using namespace qv;
 
@@ -32,4 +35,89 @@ TEST(DataNexus, CommandLineServerTakesPrecedenceUnlessItIsASwitch)
     EXPECT_EQ(ServerAddress({"QV3"}), "shop:16001");
     EXPECT_EQ(AppSystemSettings.ServerName, "shop:16001");
     AppSystemSettings = TAppSystemSettings();
+}
+
+namespace {
+
+// Multi-user connection attempts against the test cluster, with the program's arguments left out.
+class RemoteConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::PostgresTestServer::available())
+            GTEST_SKIP() << "no PostgreSQL test server";
+        AppSystemSettings = TAppSystemSettings();
+        AppSystemSettings.SingleUser = false;
+        qputenv("PGUSER", test::PostgresTestServer::user().toUtf8());
+        ASSERT_TRUE(alias.error().isEmpty()) << alias.error().toStdString();
+    }
+    void TearDown() override
+    {
+        qunsetenv("PGUSER");
+        AppSystemSettings = TAppSystemSettings();
+    }
+
+    QString liveServer() const
+    {
+        return QStringLiteral("127.0.0.1:%1").arg(test::PostgresTestServer::port());
+    }
+
+    test::PostgresTestDatabase alias;
+    test::RecordingMessageBoxes boxes;
+    TDatabase database{QStringLiteral("remote-connection-test")};
+};
+
+// A port on which nothing listens: the connection is refused at once.
+const QString DeadServer = QStringLiteral("127.0.0.1:1");
+
+}  // namespace
+
+TEST_F(RemoteConnectionTest, UnreachableServerOffersAnotherUntilOneAnswers)
+{
+    AppSystemSettings.ServerName = DeadServer;
+    boxes.confirmAnswer = mrYes;
+    boxes.inputAnswers = {QStringLiteral("  ") + liveServer() + QStringLiteral("  ")};
+    EXPECT_TRUE(ConnectDatabase(database, alias.name(), false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(boxes.boxes[0].heading, "Server Address: " + DeadServer);
+    EXPECT_TRUE(boxes.boxes[0].message.endsWith(
+        "\r\rPlease ensure server is running and is accessible on the network. "
+        "Do you wish to specify another server?"));
+    EXPECT_EQ(AppSystemSettings.ServerName, liveServer());
+    EXPECT_TRUE(database.isOpen());
+}
+
+TEST_F(RemoteConnectionTest, DecliningAnotherServerOrBeingSilentGivesUp)
+{
+    AppSystemSettings.ServerName = DeadServer;
+    boxes.confirmAnswer = mrNo;
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), false));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), true));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(RemoteConnectionTest, EmptyAddressIsAskedForAndNeverMeansALocalServer)
+{
+    // Cancelled: the empty address goes the way of a server that cannot be found.
+    boxes.confirmAnswer = mrNo;
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), false));
+    ASSERT_EQ(boxes.queries.size(), 1u);
+    EXPECT_EQ(boxes.queries[0].heading, "Server Address");
+    EXPECT_EQ(boxes.queries[0].message, "Please Enter Server Address:");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+
+    boxes.inputAnswers = {liveServer()};
+    EXPECT_TRUE(ConnectDatabase(database, alias.name(), false));
+    EXPECT_EQ(AppSystemSettings.ServerName, liveServer());
+}
+
+TEST_F(RemoteConnectionTest, UnknownAliasIsReportedEvenWhenSilent)
+{
+    AppSystemSettings.ServerName = liveServer();
+    EXPECT_FALSE(ConnectDatabase(database, QStringLiteral("no_such_alias"), true));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Alias \"no_such_alias\" is not found.");
 }

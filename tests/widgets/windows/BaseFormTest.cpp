@@ -1,8 +1,8 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/Tag.h"
 #include "framework/widgets/TGridView.h"
+#include "framework/widgets/Tag.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -60,8 +60,7 @@ TEST_F(BaseForm, NegativeTagsCarryTheWindowFlags)
         EXPECT_EQ(form->baseFormName(), c.baseName);
         EXPECT_EQ(TraceText, c.baseName + " Created");
         if (!c.labelColor.isEmpty()) {
-            EXPECT_EQ(form->ui.lbName->palette().color(QPalette::WindowText).name(),
-                      c.labelColor);
+            EXPECT_EQ(form->ui.lbName->palette().color(QPalette::WindowText).name(), c.labelColor);
         }
         delete form;
     }

@@ -43,8 +43,7 @@ protected:
             f.setFormGridViews(setup);
         });
         form->show();
-        for (int width : {80, 60, 120, 100, 50, 200})
-            statusBar.addPanel(width);
+        for (int width : {80, 60, 120, 100, 50, 200}) statusBar.addPanel(width);
         statusBar.setPanelVisible(4, false);
         statusBar.setPanelVisible(5, false);
     }

@@ -33,10 +33,9 @@ protected:
                                                TMsgDlgType type = TMsgDlgType::Error,
                                                TMsgDlgButtons buttons = TMsgDlgBtn::OK)
     {
-        return std::unique_ptr<TMessageDialog>(
-            CreateMessageDialog(heading, message, type, buttons,
-                                buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK
-                                                                 : TMsgDlgBtn::Yes));
+        return std::unique_ptr<TMessageDialog>(CreateMessageDialog(
+            heading, message, type, buttons,
+            buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK : TMsgDlgBtn::Yes));
     }
 
     template <typename T = QWidget>
@@ -144,8 +143,9 @@ TEST_F(MessageDialog, KeysAnswerTheBox)
         pressInNextModal(c.key);
         const int answer = c.type == TMsgDlgType::Confirmation
                                ? ShowConfirmBox("Print?", "Print 3 labels now?", false)
-                           : c.type == TMsgDlgType::Error ? ShowErrorBox("Failed", "No paper", false)
-                                                          : ShowInfoBox("Done", "", false);
+                           : c.type == TMsgDlgType::Error
+                               ? ShowErrorBox("Failed", "No paper", false)
+                               : ShowInfoBox("Done", "", false);
         EXPECT_EQ(answer, c.answer) << int(c.type) << " key " << c.key;
     }
 }

@@ -72,10 +72,9 @@ TEST_F(Screenshots, MessageBoxesOfEachKind)
          "Do you wish to save?", "message-confirm.png"},
     };
     for (const Case &c : cases) {
-        const std::unique_ptr<TMessageDialog> dialog(
-            CreateMessageDialog(c.heading, c.message, c.type, c.buttons,
-                                c.buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK
-                                                                   : TMsgDlgBtn::Yes));
+        const std::unique_ptr<TMessageDialog> dialog(CreateMessageDialog(
+            c.heading, c.message, c.type, c.buttons,
+            c.buttons.testFlag(TMsgDlgBtn::OK) ? TMsgDlgBtn::OK : TMsgDlgBtn::Yes));
         save(dialog.get(), c.file);
     }
 }
@@ -88,9 +87,9 @@ TEST_F(Screenshots, AChildWindow)
                   {"Price", QString(), TFieldKind::Currency, 16, 2, {}, false}};
     TMemTable items(def);
     items.open();
-    for (const auto &[code, name, price] :
-         {std::tuple{1001, "Granny Smith apples", 2.49}, {1002, "Conference pears", 3.10},
-          {1003, "Victoria plums", 4.75}}) {
+    for (const auto &[code, name, price] : {std::tuple{1001, "Granny Smith apples", 2.49},
+                                            {1002, "Conference pears", 3.10},
+                                            {1003, "Victoria plums", 4.75}}) {
         items.append();
         items.fieldByName("Code").setAsInteger(code);
         items.fieldByName("Name").setAsString(name);
@@ -110,6 +109,7 @@ TEST_F(Screenshots, AChildWindow)
     form->ui.edDate->setValue(EncodeDate(2024, 9, 30));
     form->ui.chkActive->setChecked(true);
     form->ui.memNotes->setPlainText("Sold by the kilogram.");
+    form->ui.grdItems->resizeColumnsToContents();
     form->ui.grdItems->horizontalHeader()->setStretchLastSection(true);
     form->statusBar()->setPanelText(1, "Sorted by: Code");
     save(form, "child-window.png");

@@ -15,8 +15,7 @@ class WindowState : public WindowTest {
 protected:
     QString section() const
     {
-        return SplitExecutablePath(QCoreApplication::applicationFilePath()).name +
-               ".frmSample_1";
+        return SplitExecutablePath(QCoreApplication::applicationFilePath()).name + ".frmSample_1";
     }
     int stored(const QString &key) const
     {
@@ -103,11 +102,11 @@ TEST_F(WindowState, VisiblePositionKeepsWindowsOnTheScreensThereAre)
     };
     const Case cases[] = {
         {{100, 50, 400, 300}, one, {100, 50}},
-        {{2000, 100, 400, 300}, two, {2000, 100}},    // on the second screen
-        {{2000, 100, 400, 300}, one, {1520, 100}},    // that screen is gone
+        {{2000, 100, 400, 300}, two, {2000, 100}},  // on the second screen
+        {{2000, 100, 400, 300}, one, {1520, 100}},  // that screen is gone
         {{-500, -40, 400, 300}, one, {0, 0}},
         {{300, 5000, 400, 300}, one, {300, 780}},
-        {{-3000, 100, 3000, 2000}, one, {0, 0}},       // larger than the screen
+        {{-3000, 100, 3000, 2000}, one, {0, 0}},  // larger than the screen
     };
     for (const Case &c : cases)
         EXPECT_EQ(VisiblePosition(c.frame, c.screens), c.expected)

@@ -87,8 +87,7 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<TsBaseForm *> forms = ScreenForms();
-        for (TsBaseForm *form : forms)
-            delete form;
+        for (TsBaseForm *form : forms) delete form;
         SetMainForm(nullptr);
         FormIniFileName.clear();
     }
