@@ -154,7 +154,7 @@ void TsBaseForm::loaded()
     if (style.stayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
-    setProperty("qv_show_at_once", style.showAtOnce);
+    m_showAtOnce = style.showAtOnce;
     if (plain)
         return;
     m_designWidth = width();
@@ -186,7 +186,7 @@ void TsBaseForm::create()
     TraceText = m_baseFormName + QStringLiteral(" Created");
     m_created = true;
     afterCreate();
-    if (property("qv_show_at_once").toBool())
+    if (m_showAtOnce)
         show();
 }
 

@@ -213,6 +213,7 @@ private:
     QString m_baseFormName;
     bool m_created = false;
     bool m_keyPreview = false;
+    bool m_showAtOnce = false;
     bool m_shownOnce = false;
     bool m_loaded = false;
     bool m_closing = false;
