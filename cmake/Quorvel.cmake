@@ -29,15 +29,19 @@ endfunction()
 
 # The throw-away PostgreSQL cluster of the tests (tests/support/postgres-test-server.sh).
 set(QUORVEL_PG_TEST_DIR ${PROJECT_BINARY_DIR}/pgtest)
+# The throw-away CUPS scheduler of the printing tests (tests/support/cups-test-server.sh).
+set(QUORVEL_CUPS_TEST_DIR ${PROJECT_BINARY_DIR}/cupstest)
 
 # quorvel_add_test(<name> LIBS <targets...> LABELS <labels...> [APP core|gui]
-#                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>] [FIXTURES postgres])
+#                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>]
+#                  [FIXTURES postgres|cups...])
 # One GoogleTest executable from every .cpp of the calling folder; each test case becomes a CTest
 # test carrying the labels, so `ctest -L core` runs one area and `ctest -L postgres` one component.
 # APP chooses the Qt application object that main() creates (default core). FRENCH_RERUN runs the
 # matching tests once more under a French locale (decimal comma): what is stored must not follow
 # the user's number format. FIXTURES postgres runs the tests against the test cluster, whose
-# folder they find in QV_TEST_PG_DIR.
+# folder they find in QV_TEST_PG_DIR; FIXTURES cups against the test scheduler, whose folder they
+# find in QV_TEST_CUPS_DIR (CUPS_SERVER is theirs to set from it: test discovery has no scheduler).
 # gtest_discover_tests splits list-valued PROPERTIES into separate words (CMake 3.25), which
 # leaves a second label or environment entry as a stray property. So the labels, environment and
 # fixtures of the tests named in <list_variable> are set by a script that CTest runs after it has
@@ -50,6 +54,10 @@ function(quorvel_set_discovered_test_properties list_variable labels environment
     "    ENVIRONMENT [==[${environment}]==]")
   if(fixtures)
     string(APPEND content "\n    FIXTURES_REQUIRED [==[${fixtures}]==]")
+  endif()
+  # The scheduler's queues each pass jobs to one listening port: one test at a time may use them.
+  if("cups" IN_LIST fixtures)
+    string(APPEND content "\n    RESOURCE_LOCK cups")
   endif()
   string(APPEND content ")\nendforeach()\n")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${list_variable}_properties.cmake)
@@ -67,6 +75,11 @@ function(quorvel_add_test name)
     list(APPEND ARG_LABELS postgres)
     list(APPEND ARG_ENVIRONMENT "QV_TEST_PG_DIR=${QUORVEL_PG_TEST_DIR}")
     list(APPEND fixtures postgres)
+  endif()
+  if("cups" IN_LIST ARG_FIXTURES)
+    list(APPEND ARG_LABELS cups)
+    list(APPEND ARG_ENVIRONMENT "QV_TEST_CUPS_DIR=${QUORVEL_CUPS_TEST_DIR}")
+    list(APPEND fixtures cups)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})

@@ -34,6 +34,8 @@ struct TAppSystemSettings {
     bool GridFilterCaseInsensitive = false;
     bool GridHeaderAutoHeight = false;
     bool RememberRecentTabs = false;
+    // The business name that heads every receipt; empty prints no heading.
+    QString CompanyName;
 
     // [Print]
     bool PrintFrames = true;

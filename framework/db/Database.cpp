@@ -72,6 +72,7 @@ void TDatabase::configureSQLite(const QString &filePath)
     }
     m_engine = TEngine::SQLite;
     m_tableDefinitionsSeen = false;
+    m_definitions.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(filePath);
 }
@@ -85,6 +86,7 @@ void TDatabase::configurePostgreSQL(const QString &host, int port, const QString
     }
     m_engine = TEngine::PostgreSQL;
     m_tableDefinitionsSeen = false;
+    m_definitions.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     db.setHostName(host);
     db.setPort(port);
@@ -263,6 +265,17 @@ bool TDatabase::tableExists(const QString &tableName) const
     // do not.
     return tableNames().contains(
         tableName, m_engine == TEngine::SQLite ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+const TTableDef *TDatabase::cachedDefinition(const QString &tableName) const
+{
+    const auto found = m_definitions.find(tableName);
+    return found == m_definitions.end() ? nullptr : &found->second;
+}
+
+void TDatabase::cacheDefinition(const TTableDef &definition) const
+{
+    m_definitions.insert_or_assign(definition.Name, definition);
 }
 
 bool TDatabase::hasTableDefinitions(bool checkAgain) const

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <map>
 #include <QVariant>
 
 namespace qv {
@@ -69,6 +71,11 @@ public:
     // Whether the table of stored definitions (TableDefsTable) exists. Once seen it is remembered,
     // since every table open asks; checkAgain looks at the catalog anyway.
     bool hasTableDefinitions(bool checkAgain = false) const;
+    // Stored definitions read on this connection. They change only when this program creates or
+    // rebuilds a table (at start-up, with the other users out), which clears the cache.
+    const TTableDef *cachedDefinition(const QString &tableName) const;
+    void cacheDefinition(const TTableDef &definition) const;
+    void forgetDefinitions() const { m_definitions.clear(); }
 
     // Statement time-out in milliseconds; 0 or less means no limit. SQLite has no statement
     // time-out: there it is how long a statement waits for a lock held by another connection.
@@ -82,6 +89,7 @@ private:
     QString m_connectionName;
     TEngine m_engine = TEngine::SQLite;
     mutable bool m_tableDefinitionsSeen = false;
+    mutable std::map<QString, TTableDef> m_definitions;
     int m_statementTimeout = 0;
 };
 

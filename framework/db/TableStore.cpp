@@ -123,6 +123,8 @@ void ensureTableDefsTable(TDatabase &database)
 
 void storeTableDef(TDatabase &database, const TTableDef &definition)
 {
+    // The write may still be rolled back: the next read goes to the database.
+    database.forgetDefinitions();
     ensureTableDefsTable(database);
     const QString table = database.quoteIdentifier(QLatin1String(TableDefsTable));
     QSqlQuery query(database.connection());
@@ -414,6 +416,7 @@ bool CreateTable(TDatabase &database, const TTableDef &definition, QString &erro
         transaction.commit();
         return true;
     } catch (const std::exception &failure) {
+        database.forgetDefinitions();
         error = QString::fromUtf8(failure.what());
         return false;
     }
@@ -421,6 +424,8 @@ bool CreateTable(TDatabase &database, const TTableDef &definition, QString &erro
 
 std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tableName)
 {
+    if (const TTableDef *cached = database.cachedDefinition(tableName))
+        return *cached;
     if (!database.hasTableDefinitions())
         return std::nullopt;
     // Every table open asks: one plain statement with the name as an escaped literal saves the
@@ -440,7 +445,10 @@ std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tabl
     }
     if (!query.next())
         return std::nullopt;
-    return TableDefFromJson(query.value(0).toString().toUtf8());
+    const std::optional<TTableDef> stored = TableDefFromJson(query.value(0).toString().toUtf8());
+    if (stored)
+        database.cacheDefinition(*stored);
+    return stored;
 }
 
 bool SameTableStructure(TDatabase &database, const QString &tableName, const TTableDef &definition)
@@ -460,6 +468,7 @@ bool RestructureTable(TDatabase &database, const QString &tableName, const TTabl
         transaction.commit();
         return true;
     } catch (const std::exception &failure) {
+        database.forgetDefinitions();
         qWarning("Restructuring %s failed: %s", qPrintable(tableName), failure.what());
         return false;
     }

@@ -1,3 +1,4 @@
+#include "framework/widgets/FormPrinting.h"
 #include "framework/widgets/TsBaseForm.h"
 
 #include "framework/core/AppLifecycle.h"
@@ -201,6 +202,7 @@ void TsBaseForm::addShortcuts()
     };
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &TsBaseForm::dateStamp);
     add(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), &TsBaseForm::zubrintekMode);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TsBaseForm::printForm);
 }
 
 int TsBaseForm::showModal()
@@ -485,9 +487,17 @@ void TsBaseForm::appMessage(TAppMessage &message)
         case WM_REFRESHDATA:
             refreshData();
             break;
+        case WM_PRINTFORM:
+            printForm();
+            break;
         default:
             break;
     }
+}
+
+void TsBaseForm::printForm()
+{
+    PrintFormImage(*this);
 }
 
 void TsBaseForm::setCaret(int position)

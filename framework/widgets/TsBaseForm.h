@@ -143,6 +143,8 @@ public:
 
     // Shortcut commands.
     void dateStamp();
+    // Prints the window's image (Ctrl+Shift+P).
+    void printForm();
     void zubrintekMode();
 
 protected:

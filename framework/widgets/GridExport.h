@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QTableView;
+
+namespace qv {
+
+enum class TGridExportFormat { Text, Html, Xlsx };
+
+// What the save dialog of an export offers.
+struct TGridExportFile {
+    QString Filter;
+    QString DefaultSuffix;
+    QString InitialName;
+};
+TGridExportFile GridExportFile(TGridExportFormat format);
+
+// Every record of the view's model with the shown columns in their shown order, headed by the
+// column captions: text as tab-separated lines (a tab inside a value becomes a blank), HTML as
+// one table, a workbook of one sheet with numbers as numbers. Written to exactly that path,
+// replacing it only once the whole file is written; false with the reason on failure.
+bool ExportGrid(const QTableView &view, TGridExportFormat format, const QString &path,
+                QString &error);
+
+}  // namespace qv

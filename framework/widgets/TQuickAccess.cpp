@@ -1,0 +1,113 @@
+#include "framework/widgets/TQuickAccess.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+constexpr const char *CategoryProperty = "Category";
+
+}  // namespace
+
+int CategoryOf(const QObject *item)
+{
+    return item ? item->property(CategoryProperty).toInt() : 0;
+}
+
+void SetCategory(QObject *item, int category)
+{
+    item->setProperty(CategoryProperty, category);
+}
+
+TQuickAccessToolbar::TQuickAccessToolbar(QWidget *parent)
+    : QWidget(parent), m_layout(new QHBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(1);
+    m_layout->addStretch();
+}
+
+bool TQuickAccessToolbar::addLink(QAbstractButton *item)
+{
+    if (!item || std::any_of(m_links.cbegin(), m_links.cend(),
+                             [item](const Link &link) { return link.item == item; }))
+        return false;
+    auto *button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setIcon(item->icon());
+    button->setIconSize(QSize(m_iconSize, m_iconSize));
+    button->setToolTip(item->text());
+    button->setObjectName(QStringLiteral("qat_") + item->objectName());
+    connect(button, &QToolButton::clicked, item, &QAbstractButton::click);
+    connect(item, &QObject::destroyed, this, &TQuickAccessToolbar::removeDeadLink);
+    m_layout->insertWidget(m_layout->count() - 1, button);
+    m_links.append({item, button});
+    return true;
+}
+
+QList<QAbstractButton *> TQuickAccessToolbar::links() const
+{
+    QList<QAbstractButton *> items;
+    for (const Link &link : m_links) {
+        if (link.item)
+            items.append(link.item);
+    }
+    return items;
+}
+
+void TQuickAccessToolbar::removeDeadLink()
+{
+    // The item being destroyed has already cleared its pointer.
+    const auto dead = std::find_if(m_links.begin(), m_links.end(),
+                                   [](const Link &link) { return link.item.isNull(); });
+    if (dead == m_links.end())
+        return;
+    delete dead->button;
+    m_links.erase(dead);
+}
+
+void TQuickAccessToolbar::setIconSize(int pixels)
+{
+    m_iconSize = pixels;
+    for (const Link &link : std::as_const(m_links)) link.button->setIconSize(QSize(pixels, pixels));
+}
+
+void TQuickAccessToolbar::loadLinks(const QWidget &window, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString name = in.readLine().trimmed();
+        if (name.isEmpty())
+            continue;
+        auto *item = window.findChild<QAbstractButton *>(name);
+        if (CategoryOf(item) != 0)
+            addLink(item);
+    }
+}
+
+bool TQuickAccessToolbar::saveLinks(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    for (const QAbstractButton *item : links()) {
+        if (CategoryOf(item) != 0)
+            out << item->objectName() << '\n';
+    }
+    out.flush();
+    return file.commit();
+}
+
+}  // namespace qv

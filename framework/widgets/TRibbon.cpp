@@ -1,0 +1,162 @@
+#include "framework/widgets/TRibbon.h"
+
+#include "framework/core/NumberFormat.h"
+#include "framework/widgets/TQuickAccess.h"
+#include "framework/widgets/Tag.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qv {
+
+namespace {
+
+constexpr int LargeIconDesignSize = 32;
+constexpr int SmallIconDesignSize = 16;
+constexpr int FontDesignSize = 9;
+constexpr int SmallItemsPerColumn = 3;
+constexpr const char *LargeProperty = "RibbonLarge";
+
+int AtScale(int designSize, int scale)
+{
+    return int(Round(designSize * scale / 100.0));
+}
+
+}  // namespace
+
+TRibbonGroup::TRibbonGroup(const QString &caption, TRibbon &ribbon, QWidget *page)
+    : QWidget(page), m_ribbon(ribbon), m_row(new QHBoxLayout)
+{
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(2, 2, 2, 0);
+    box->setSpacing(0);
+    m_row->setSpacing(1);
+    m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->addLayout(m_row, 1);
+    auto *title = new QLabel(caption, this);
+    title->setAlignment(Qt::AlignCenter);
+    title->setEnabled(false);
+    box->addWidget(title);
+}
+
+QToolButton *TRibbonGroup::addItem(const TRibbonItem &item)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(item.name);
+    button->setText(item.caption);
+    button->setIcon(item.icon);
+    button->setAutoRaise(true);
+    button->setProperty(LargeProperty, item.large);
+    SetTag(button, item.tag);
+    SetCategory(button, item.category);
+    if (item.large) {
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        m_row->addWidget(button);
+        m_smallColumn = nullptr;
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        if (!m_smallColumn || m_smallColumn->count() == SmallItemsPerColumn) {
+            m_smallColumn = new QVBoxLayout;
+            m_smallColumn->setSpacing(0);
+            m_smallColumn->setAlignment(Qt::AlignTop);
+            m_row->addLayout(m_smallColumn);
+        }
+        m_smallColumn->addWidget(button);
+    }
+    m_ribbon.itemAdded(button);
+    return button;
+}
+
+TRibbon::TRibbon(QWidget *parent)
+    : QWidget(parent),
+      m_quickAccess(new TQuickAccessToolbar(this)),
+      m_tabs(new QTabBar(this)),
+      m_pages(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("ribbon"));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(m_quickAccess);
+    box->addWidget(m_tabs);
+    m_pages->setFrameShape(QFrame::StyledPanel);
+    box->addWidget(m_pages);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    setRibbonScale(100);
+}
+
+int TRibbon::addTab(const QString &caption)
+{
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
+    row->addStretch();
+    m_pages->addWidget(page);
+    return m_tabs->addTab(caption);
+}
+
+TRibbonGroup *TRibbon::addGroup(int tab, const QString &caption)
+{
+    QWidget *page = m_pages->widget(tab);
+    if (!page)
+        return nullptr;
+    auto *row = static_cast<QHBoxLayout *>(page->layout());
+    auto *group = new TRibbonGroup(caption, *this, page);
+    auto *separator = new QFrame(page);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    // Before the stretch that keeps the groups to the left.
+    row->insertWidget(row->count() - 1, group);
+    row->insertWidget(row->count() - 1, separator);
+    return group;
+}
+
+void TRibbon::itemAdded(QToolButton *button)
+{
+    m_items.append(button);
+    const int large = button->property(LargeProperty).toBool() ? largeIconSize() : smallIconSize();
+    button->setIconSize(QSize(large, large));
+    connect(button, &QToolButton::clicked, this,
+            [this, button] { emit commandTriggered(TagOf(button)); });
+}
+
+int TRibbon::largeIconSize() const
+{
+    return AtScale(LargeIconDesignSize, m_scale);
+}
+
+int TRibbon::smallIconSize() const
+{
+    return AtScale(SmallIconDesignSize, m_scale);
+}
+
+void TRibbon::setRibbonScale(int scale)
+{
+    m_scale = scale;
+    QFont font = this->font();
+    font.setPointSize(AtScale(FontDesignSize, scale));
+    setFont(font);
+    // Children that were given a font of their own (by an earlier window scaling) keep it unless
+    // told.
+    for (QWidget *child : findChildren<QWidget *>()) child->setFont(font);
+    for (QToolButton *button : std::as_const(m_items)) {
+        const int size =
+            button->property(LargeProperty).toBool() ? largeIconSize() : smallIconSize();
+        button->setIconSize(QSize(size, size));
+    }
+    m_quickAccess->setIconSize(smallIconSize());
+    updateGeometry();
+}
+
+}  // namespace qv

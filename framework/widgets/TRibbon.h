@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace qv {
+
+class TQuickAccessToolbar;
+class TRibbon;
+
+// One command of the ribbon. The name finds it again (the Quick Access Toolbar stores names), the
+// tag says which command it runs, a category other than 0 lets the user put it on the toolbar.
+struct TRibbonItem {
+    QString name;
+    QString caption;
+    int tag = 0;
+    bool large = false;
+    int category = 0;
+    QIcon icon;
+};
+
+// A captioned group of a ribbon tab: large buttons side by side, small buttons in columns of
+// three.
+class TRibbonGroup : public QWidget {
+    Q_OBJECT
+public:
+    TRibbonGroup(const QString &caption, TRibbon &ribbon, QWidget *page);
+
+    QToolButton *addItem(const TRibbonItem &item);
+
+private:
+    TRibbon &m_ribbon;
+    QHBoxLayout *m_row;
+    QVBoxLayout *m_smallColumn = nullptr;
+};
+
+// The main window's command bar: the Quick Access Toolbar and the tab row above the pages of the
+// tabs, each page a row of groups. Every item click reaches commandTriggered with the item's tag.
+class TRibbon : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRibbon(QWidget *parent = nullptr);
+
+    TQuickAccessToolbar *quickAccess() const { return m_quickAccess; }
+    int addTab(const QString &caption);
+    TRibbonGroup *addGroup(int tab, const QString &caption);
+
+    // Fonts and icons at a form scale in percent; layouts follow.
+    void setRibbonScale(int scale);
+    int largeIconSize() const;
+    int smallIconSize() const;
+
+signals:
+    void commandTriggered(int tag);
+
+private:
+    friend class TRibbonGroup;
+    void itemAdded(QToolButton *button);
+
+    TQuickAccessToolbar *m_quickAccess;
+    QTabBar *m_tabs;
+    QStackedWidget *m_pages;
+    QList<QToolButton *> m_items;
+    int m_scale = 100;
+};
+
+}  // namespace qv

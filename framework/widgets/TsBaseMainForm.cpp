@@ -1,0 +1,304 @@
+#include "framework/widgets/TsBaseMainForm.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/NumberFormat.h"
+#include "framework/core/NumberRoutines.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DataSet.h"
+#include "framework/devices/ScannerControl.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/Scaling.h"
+#include "framework/widgets/TQuickAccess.h"
+#include "framework/widgets/TRibbon.h"
+#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/WindowRoutines.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSpinBox>
+
+namespace qv {
+
+QString AccessIniFileName;
+bool MainFormHasGrid = false;
+
+namespace {
+
+constexpr int MinimumFormScale = 50;
+constexpr int MaximumFormScale = 300;
+constexpr int MillisecondsPerMinute = 60000;
+
+int FontSizeAtScale(int scale)
+{
+    return int(Round(scale * 9 / 100.0));
+}
+
+void SetPointSize(QWidget &widget, int pointSize)
+{
+    QFont font = widget.font();
+    font.setPointSize(pointSize);
+    widget.setFont(font);
+}
+
+QString NamedText(const QString &caption, const QString &value)
+{
+    return value.isEmpty() ? QString() : caption + QStringLiteral(": ") + value;
+}
+
+}  // namespace
+
+TsBaseMainForm::TsBaseMainForm(QWidget *owner) : TsBaseForm(owner) {}
+
+TsBaseMainForm::~TsBaseMainForm()
+{
+    if (MainStatusBar && isAncestorOf(MainStatusBar)) {
+        MainStatusBar = nullptr;
+        CompanyPanelIndex = -1;
+    }
+}
+
+void TsBaseMainForm::setFormRibbon(TRibbon *ribbon, TStatusBar *statusBar, int cmpPanelIndex)
+{
+    m_ribbon = ribbon;
+    MainStatusBar = statusBar;
+    CompanyPanelIndex = cmpPanelIndex;
+    if (m_ribbon) {
+        m_ribbon->setFocusPolicy(Qt::NoFocus);
+        m_ribbon->setRibbonScale(AppSystemSettings.FormScale);
+        if (!AccessIniFileName.isEmpty())
+            m_ribbon->quickAccess()->loadLinks(*this, AccessIniFileName);
+    }
+    processAfterTranslate();
+}
+
+void TsBaseMainForm::setMainFormGridViews(TGridSetup setup)
+{
+    MainFormHasGrid = setup.mainView != nullptr;
+    setup.createStatusBar = MainFormHasGrid;
+    setFormGridViews(setup);
+}
+
+void TsBaseMainForm::afterCreate()
+{
+    // The creation work scaled every font once more, the ribbon's absolute ones included.
+    if (m_ribbon)
+        m_ribbon->setRibbonScale(AppSystemSettings.FormScale);
+    openScanner();
+    if (createsStatusBar())
+        createStatusBar();
+    if (DataSystem) {
+        const int minutes = AppSystemSettings.CheckForUpdatesInterval;
+        DataSystem->SystemTimer.setInterval(minutes * MillisecondsPerMinute);
+        if (minutes != 0)
+            DataSystem->SystemTimer.start();
+        else
+            DataSystem->SystemTimer.stop();
+    }
+}
+
+void TsBaseMainForm::appOPOSScannerDataEvent(const QString &code)
+{
+    if (m_scannerProc)
+        m_scannerProc();
+    else
+        SendAppMessage(GetActiveWorkForm(), WM_SCANNERDATA, code, QString());
+}
+
+void TsBaseMainForm::openScanner()
+{
+    m_scanner.OpenScanner([this](const QString &code) { appOPOSScannerDataEvent(code); });
+}
+
+void TsBaseMainForm::reopenScanner()
+{
+    m_scanner.CloseScanner();
+    openScanner();
+}
+
+void TsBaseMainForm::showScannerState()
+{
+    if (auto *indicator = findChild<QWidget *>(QStringLiteral("btnBarcodeState"))) {
+        const ScannerControl *device = m_scanner.ScannerDevice();
+        indicator->setVisible(device && device->deviceEnabled());
+    }
+}
+
+void TsBaseMainForm::checkUpdates()
+{
+    auto *notice = findChild<QWidget *>(QStringLiteral("barCheckUpdates"));
+    if (!notice)
+        return;
+    if (!m_newVersionCheck || !m_newVersionCheck()) {
+        notice->hide();
+        return;
+    }
+    QFont font = MainStatusBar ? MainStatusBar->font() : notice->font();
+    font.setBold(true);
+    notice->setFont(font);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::ButtonText, Qt::red);
+    palette.setColor(QPalette::WindowText, Qt::red);
+    notice->setPalette(palette);
+    notice->show();
+}
+
+void TsBaseMainForm::appMessage(TAppMessage &message)
+{
+    TsBaseForm::appMessage(message);
+    switch (message.number()) {
+        case WM_SCANNERRESET:
+            reopenScanner();
+            showScannerState();
+            break;
+        case WM_SCANNERREOPEN:
+            reopenScanner();
+            break;
+        case WM_BOTTOMPANELCLEAR:
+            updateBottomMessagePanel(QString(), 0, false, false);
+            break;
+        case WM_BOTTOMPANELSHOW:
+            updateBottomMessagePanel(message.messageText(), int(message.wParam()), false, false);
+            break;
+        case WM_BOTTOMPANELPROGRESS:
+            updateBottomMessagePanel(message.messageText(), int(message.wParam()), true, false);
+            break;
+        case WM_BOTTOMPANELPROGRESSNOLOCK:
+            updateBottomMessagePanel(message.messageText(), int(message.wParam()), true, true);
+            break;
+        case WM_BOTTOMPANELPOSITION:
+            updateBottomProgressPanel(int(message.wParam()), int(message.lParam()));
+            break;
+        case WM_BOTTOMPANELTEXT:
+            updateBottomMessage(message.messageText());
+            break;
+        case WM_CHECKUPDATES:
+            checkUpdates();
+            break;
+        case WM_AFTERSHOW:
+            afterShowProcedure();
+            formResize();
+            break;
+        default:
+            break;
+    }
+}
+
+void TsBaseMainForm::formShow()
+{
+    if (position() < TFormPosition::ScreenCenter)
+        loadFormState(true, !hasDialogBorder());
+    if (isMinimized())
+        showNormal();
+    if (const QScreen *desktop = screen()) {
+        const QRect area = desktop->virtualGeometry();
+        move(x() > area.width() ? 0 : x(), y() > area.height() ? 0 : y());
+    }
+    setMinimumSize(ScaleValue(300), ScaleValue(250));
+    showScannerState();
+    if (DataSystem)
+        DataSystem->ShowTimer.start();
+    formResize();
+    TsBaseForm::formShow();
+}
+
+void TsBaseMainForm::formResize()
+{
+    TsBaseForm::formResize();
+    if (CompanyPanelIndex == -1 || !MainStatusBar)
+        return;
+    TStatusBar &bar = *MainStatusBar;
+    const int company = CompanyPanelIndex;
+    int freeWidth = width();
+    for (int i = 0; i < bar.panelCount(); ++i) {
+        if (i != company && i != company + 1)
+            freeWidth -= bar.panelWidth(i);
+    }
+    if (bar.panelCount() > 1)
+        bar.setPanelWidth(company, int(Round(freeWidth * 0.55)));
+    if (bar.panelCount() >= 3)
+        bar.setPanelWidth(company + 1, int(Round(freeWidth * 0.45)));
+}
+
+void TsBaseMainForm::processAfterTranslate()
+{
+    if (!MainStatusBar || CompanyPanelIndex == -1)
+        return;
+    MainStatusBar->setPanelText(CompanyPanelIndex,
+                                NamedText(_("Company Name"), AppSystemSettings.CompanyName));
+    MainStatusBar->setPanelText(CompanyPanelIndex + 1,
+                                NamedText(_("Username"), AppSystemSettings.Username));
+}
+
+void TsBaseMainForm::formClose(TCloseAction &action)
+{
+    CloseRefused = false;
+    CloseAllForms();
+    if (CloseRefused) {
+        action = TCloseAction::caNone;
+        return;
+    }
+    TsBaseForm::formClose(action);
+    if (action == TCloseAction::caNone)
+        return;
+    if (m_ribbon && !AccessIniFileName.isEmpty())
+        m_ribbon->quickAccess()->saveLinks(AccessIniFileName);
+    action = TCloseAction::caFree;
+    WriteSystemIni();
+}
+
+void TsBaseMainForm::setStatusBarScale(int scale)
+{
+    if (!MainStatusBar)
+        return;
+    MainStatusBar->setFixedHeight(ScaleValue(23));
+    SetPointSize(*MainStatusBar, FontSizeAtScale(scale));
+}
+
+void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, QWidget *wc2,
+                                         QWidget *wc3)
+{
+    const int current = AppSystemSettings.FormScale;
+    const int scale = barFormScale.value();
+    if (!isLoaded() || scale == current)
+        return;
+    if (scale < MinimumFormScale || scale > MaximumFormScale) {
+        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinimumFormScale, MaximumFormScale,
+                                   QString()),
+                    QString(), false);
+        barFormScale.setValue(current);
+        return;
+    }
+    updateBottomMessageOnlyPanel(_("Scaling Main Form"));
+    setUpdatesEnabled(false);
+    const auto paintAgain = qScopeGuard([this] {
+        setUpdatesEnabled(true);
+        updateBottomMessagePanel(QString(), 0, false, false);
+    });
+    QFont menuFont = QApplication::font("QMenu");
+    menuFont.setPointSize(FontSizeAtScale(scale));
+    QApplication::setFont(menuFont, "QMenu");
+    for (QWidget *control : {wc1, wc2, wc3}) {
+        if (!control)
+            continue;
+        ScaleWidgets(control, scale, current);
+        control->update();
+    }
+    for (TsBaseForm *form : ScreenForms()) {
+        if (form != this)
+            PostAppMessage(form, WM_SCALEFORM, scale, current);
+    }
+    // ScaleValue reads the setting, so the status bar is sized at the new scale.
+    AppSystemSettings.FormScale = scale;
+    if (m_ribbon)
+        m_ribbon->setRibbonScale(scale);
+    setStatusBarScale(scale);
+    if (TDataSet *main = gridTable(0); main && main->active())
+        main->refresh();
+    processAfterFormScale();
+}
+
+}  // namespace qv

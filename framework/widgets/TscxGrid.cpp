@@ -1,0 +1,645 @@
+#include "framework/widgets/TscxGrid.h"
+
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DatabaseError.h"
+#include "framework/db/MemTable.h"
+#include "framework/db/Query.h"
+#include "framework/db/Table.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/WindowRoutines.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <algorithm>
+#include <utility>
+
+namespace qv {
+
+namespace {
+
+// Each part keeps its own meaning: a part holding "or" must not swallow its neighbours.
+QString JoinFilterParts(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            kept.append(part);
+    if (kept.size() < 2)
+        return kept.value(0);
+    for (QString &part : kept) part = u'(' + part + u')';
+    return kept.join(QStringLiteral(" and "));
+}
+
+QString SqlText(QString value)
+{
+    return u'\'' + value.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+TSearchKeyKind SearchKindOf(TFieldKind kind)
+{
+    switch (kind) {
+        case TFieldKind::ShortString:
+        case TFieldKind::Char:
+            return TSearchKeyKind::Text;
+        case TFieldKind::DateTime:
+            return TSearchKeyKind::Date;
+        default:
+            return TSearchKeyKind::Number;
+    }
+}
+
+// The search moves the table along its current index.
+class TableSearchTarget : public TSearchTarget {
+public:
+    TableSearchTarget(TTable &table, const QString &column, TSearchKeyKind indexKind,
+                      const QString &firstKey)
+        : m_table(table), m_column(column), m_indexKind(indexKind), m_firstKey(firstKey)
+    {
+    }
+
+    QString seekNearest(const QString &key) override
+    {
+        QVariant value = key;
+        if (m_indexKind == TSearchKeyKind::Number)
+            value = key.toLongLong();
+        else if (m_indexKind == TSearchKeyKind::Date)
+            value = DateTimeToQDateTime(StrToDateTime(key));
+        m_table.findNearest(m_firstKey.isEmpty() ? QVariantList{value}
+                                                 : QVariantList{m_firstKey, value});
+        return columnText();
+    }
+
+    QString lastText() override
+    {
+        m_table.last();
+        return columnText();
+    }
+
+private:
+    QString columnText() const
+    {
+        return m_table.isEmpty() ? QString() : m_table.fieldByName(m_column).asString();
+    }
+
+    TTable &m_table;
+    QString m_column;
+    TSearchKeyKind m_indexKind;
+    QString m_firstKey;
+};
+
+}  // namespace
+
+TscxGrid::TscxGrid(QWidget *parent) : TGridView(parent), m_popMenu(new QMenu(this))
+{
+    addMenuItem(QStringLiteral("Load All Records"), LoadAllRecordsTag, true);
+    addMenuItem(QStringLiteral("Column Filtering"), ColumnFilteringTag, true);
+    addMenuItem(QStringLiteral("Case Insensitive Filtering"), CaseInsensitiveTag, true);
+    addMenuItem(QStringLiteral("Lock Column View"), LockColumnViewTag, true);
+    addMenuItem(QStringLiteral("Reset Columns Defaults"), ResetColumnsTag);
+    m_popMenu->addSeparator();
+    addMenuItem(QStringLiteral("Export to Text File (.txt)"), ExportTextTag);
+    addMenuItem(QStringLiteral("Export to Excel File (.xlsx)"), ExportXlsxTag);
+    addMenuItem(QStringLiteral("Export to HTML File (.htm)"), ExportHtmlTag);
+    m_popMenu->addSeparator();
+    connect(m_popMenu, &QMenu::aboutToShow, this, &TscxGrid::popMenuPop);
+
+    QFont gridFont = font();
+    gridFont.setPointSize(9);
+    setFont(gridFont);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (OnColumnHeaderClick)
+            OnColumnHeaderClick(column);
+    });
+    ChooseExportFile = [this](const TGridExportFile &file) {
+        return QFileDialog::getSaveFileName(this, QString(), file.InitialName, file.Filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+}
+
+TscxGrid::~TscxGrid()
+{
+    if (m_wiredDataSet) {
+        m_wiredDataSet->AfterOpen = nullptr;
+        m_wiredDataSet->BeforeClose = nullptr;
+    }
+}
+
+QAction *TscxGrid::addMenuItem(const QString &caption, int tag, bool checkable)
+{
+    QAction *item = m_popMenu->addAction(caption);
+    item->setData(tag);
+    item->setCheckable(checkable);
+    connect(item, &QAction::triggered, this, [this, tag] { popMenuClick(tag); });
+    return item;
+}
+
+QAction *TscxGrid::menuItem(int tag) const
+{
+    const QList<QAction *> items = m_popMenu->actions();
+    const auto found = std::find_if(items.begin(), items.end(), [tag](QAction *item) {
+        return !item->isSeparator() && item->data().toInt() == tag;
+    });
+    return found == items.end() ? nullptr : *found;
+}
+
+TTable *TscxGrid::table() const
+{
+    return qobject_cast<TTable *>(dataSet());
+}
+
+void TscxGrid::prepareActiveView()
+{
+    TDataSet *data = dataSet();
+    if (!data)
+        return;
+    data->AfterOpen = [this](TDataSet &) { unLockCurrentView(); };
+    data->BeforeClose = [this](TDataSet &) { lockCurrentView(); };
+    m_wiredDataSet = data;
+    if (TTable *t = table())
+        BaseFilter = t->filter();
+    BaseFilterActive = true;
+    if (!m_filterItemsAdded) {
+        m_popMenu->addSeparator();
+        addMenuItem(QStringLiteral("Filter by Field Value"), FilterByValueTag);
+        addMenuItem(QStringLiteral("Remove Filter"), RemoveFilterTag);
+        m_filterItemsAdded = true;
+    }
+    if (gridMode())
+        horizontalHeader()->setSortIndicatorShown(false);
+    m_defaultLayout = currentLayout();
+}
+
+void TscxGrid::popMenuPop()
+{
+    menuItem(LoadAllRecordsTag)->setEnabled(!AlwaysLoadAllRecords);
+    menuItem(LoadAllRecordsTag)->setChecked(!gridMode());
+    menuItem(ColumnFilteringTag)->setChecked(m_columnFilterActive);
+    menuItem(CaseInsensitiveTag)->setChecked(m_caseInsensitiveFiltering);
+    menuItem(LockColumnViewTag)->setChecked(m_gridIsLocked);
+}
+
+void TscxGrid::popMenuClick(int tag)
+{
+    switch (tag) {
+        case LoadAllRecordsTag:
+            gridMode() ? loadAllRecords() : scxUnLoadAllRecords();
+            break;
+        case ColumnFilteringTag:
+            m_columnFilterActive = !m_columnFilterActive;
+            applyColumnFilter();
+            break;
+        case CaseInsensitiveTag:
+            setCaseInsensitive(!m_caseInsensitiveFiltering);
+            break;
+        case LockColumnViewTag:
+            setColumnLock(!m_gridIsLocked);
+            break;
+        case ResetColumnsTag:
+            resetColumnDefaults();
+            break;
+        case ExportTextTag:
+            exportGrid(TGridExportFormat::Text);
+            break;
+        case ExportXlsxTag:
+            exportGrid(TGridExportFormat::Xlsx);
+            break;
+        case ExportHtmlTag:
+            exportGrid(TGridExportFormat::Html);
+            break;
+        case FilterByValueTag:
+            filterByCellValue(m_menuCell);
+            break;
+        case RemoveFilterTag:
+            setGridDBFilterEx(QString(), false, false);
+            break;
+        default:
+            break;
+    }
+}
+
+void TscxGrid::setGridDBFilterEx(const QString &filter, bool toggle, bool updateNavPanel)
+{
+    TTable *t = table();
+    if (!t)
+        return;
+    lockCurrentView();
+    const auto finish = [&] {
+        unLockCurrentView();
+        if (updateNavPanel)
+            PostAppMessage(MainForm(), WM_UPDATENAVIGATOR);
+        if (t->active())
+            t->refresh();
+    };
+    try {
+        QString text;
+        if (toggle) {
+            BaseFilterActive = !BaseFilterActive;
+            text = JoinFilterParts({BaseFilterActive ? BaseFilter : QString(), GridFilter});
+        } else {
+            BaseFilterActive = false;
+            text = filter.isEmpty() ? QString() : JoinFilterParts({filter, GridFilter});
+        }
+        t->setFilter(text);
+        t->setFiltered(!text.isEmpty());
+        if (!toggle) {
+            MessageText =
+                text.isEmpty() ? QString() : _("Filtered by") + QStringLiteral(": ") + text;
+            SendAppMessage(GetActiveWorkFormHandle(), WM_FILTERSTATUS, MessageText, QString());
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TscxGrid::toggleGridDBFilter()
+{
+    if (TTable *t = table())
+        setGridDBFilterEx(t->filter(), true, true);
+}
+
+QString TscxGrid::fieldNameOf(int column) const
+{
+    TDataSet *data = dataSet();
+    return data && column >= 0 && column < data->fieldCount() ? data->field(column).name()
+                                                              : QString();
+}
+
+QString TscxGrid::equalsCondition(const QString &field, const QString &value) const
+{
+    const QString name = u'"' + field + u'"';
+    const bool text = dataSet() && dataSet()->fieldByName(field).kind() == TFieldKind::ShortString;
+    if (m_caseInsensitiveFiltering && text)
+        return QStringLiteral("lower(%1) = lower(%2)").arg(name, SqlText(value));
+    return name + u'=' + SqlText(value);
+}
+
+void TscxGrid::filterByCellValue(const QModelIndex &cell)
+{
+    TTable *t = table();
+    const QString field = fieldNameOf(cell.column());
+    if (!t || !cell.isValid() || field.isEmpty())
+        return;
+    const QString condition = equalsCondition(field, cell.data(Qt::EditRole).toString());
+    setGridDBFilterEx(JoinFilterParts({t->filter(), condition}), false, false);
+}
+
+void TscxGrid::setColumnFilterValue(int column, const QString &value)
+{
+    if (value.isEmpty())
+        m_columnFilter.erase(column);
+    else
+        m_columnFilter[column] = value;
+    m_columnFilterActive = !m_columnFilter.empty();
+    applyColumnFilter();
+}
+
+void TscxGrid::applyColumnFilter()
+{
+    QStringList parts;
+    if (m_columnFilterActive)
+        for (const auto &[column, value] : m_columnFilter)
+            parts.append(equalsCondition(fieldNameOf(column), value));
+    gridFilterChanged(JoinFilterParts(parts));
+}
+
+void TscxGrid::gridFilterChanged(const QString &gridFilter)
+{
+    TTable *t = table();
+    if (!t)
+        return;
+    GridFilter = gridFilter;
+    const QString text = JoinFilterParts({gridFilter, BaseFilterActive ? BaseFilter : QString()});
+    lockCurrentView();
+    try {
+        t->setFilter(text);
+        t->setFiltered(!text.isEmpty());
+    } catch (...) {
+        unLockCurrentView();
+        throw;
+    }
+    unLockCurrentView();
+    PostAppMessage(MainForm(), WM_UPDATENAVIGATOR);
+}
+
+void TscxGrid::setColumnLock(bool locked)
+{
+    m_gridIsLocked = locked;
+    horizontalHeader()->setSectionsMovable(!locked);
+    horizontalHeader()->setSectionResizeMode(locked ? QHeaderView::Fixed
+                                                    : QHeaderView::Interactive);
+}
+
+void TscxGrid::setCaseInsensitive(bool caseInsensitive)
+{
+    m_caseInsensitiveFiltering = caseInsensitive;
+    if (!m_columnFilter.empty())
+        applyColumnFilter();
+}
+
+bool TscxGrid::gridMode() const
+{
+    const TTable *t = table();
+    return !t || !t->fetchAll();
+}
+
+void TscxGrid::loadAllRecords()
+{
+    TTable *t = table();
+    if (!t)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The window's per-record work must not run for every record loaded.
+    const auto afterScroll = std::exchange(t->AfterScroll, nullptr);
+    beginUpdate();
+    const auto finish = [&] {
+        endUpdate();
+        t->AfterScroll = afterScroll;
+        QApplication::restoreOverrideCursor();
+    };
+    try {
+        t->setFetchAll(true);
+        horizontalHeader()->setSortIndicatorShown(true);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TscxGrid::scxLoadAllRecords()
+{
+    loadAllRecords();
+}
+
+void TscxGrid::scxUnLoadAllRecords()
+{
+    TTable *t = table();
+    if (!t)
+        return;
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicatorShown(false);
+    t->setFetchAll(false);
+}
+
+void TscxGrid::lockCurrentView()
+{
+    TDataSet *data = dataSet();
+    if (m_updateMode || !data || !data->active())
+        return;
+    beginUpdate();
+    data->disableControls();
+    m_updateMode = true;
+    m_currentKey.clear();
+    if (!keyFieldNames().isEmpty() && !data->isEmpty())
+        for (const QString &name : keyFieldNames().split(u';'))
+            m_currentKey.append(data->fieldByName(name).value());
+}
+
+void TscxGrid::unLockCurrentView()
+{
+    if (!m_updateMode)
+        return;
+    // A dataset closed meanwhile still gets its controls and the view its painting back.
+    TDataSet *data = dataSet();
+    try {
+        if (data && data->active()) {
+            if (m_currentKey.isEmpty())
+                data->first();
+            else
+                data->locate(keyFieldNames(), m_currentKey);
+        }
+    } catch (const EDatabaseError &) {
+        // The record is gone or cannot be read: the view stays where the dataset is.
+    }
+    endUpdate();
+    if (data)
+        data->enableControls();
+    m_updateMode = false;
+    focusCurrentRecord();
+}
+
+void TscxGrid::refreshCurrentView()
+{
+    TDataSet *data = dataSet();
+    lockCurrentView();
+    if (data && data->active()) {
+        if (qobject_cast<TTable *>(data)) {
+            data->refresh();
+        } else if (qobject_cast<TQuery *>(data)) {
+            data->close();
+            data->open();
+        }
+    }
+    unLockCurrentView();
+}
+
+void TscxGrid::focusCurrentRecord()
+{
+    TDataSet *data = dataSet();
+    if (!model() || !data || !data->active() || data->isEmpty())
+        return;
+    const QModelIndex cell =
+        model()->index(data->recNo() - 1, std::max(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(
+        cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(cell);
+}
+
+TGridLayout TscxGrid::currentLayout() const
+{
+    TGridLayout layout;
+    const QHeaderView &header = *horizontalHeader();
+    for (int column = 0; column < header.count(); ++column) {
+        TGridLayout::Column stored;
+        stored.Name = fieldNameOf(column);
+        stored.Position = header.visualIndex(column);
+        stored.Width = header.sectionSize(column);
+        stored.Visible = !header.isSectionHidden(column);
+        if (header.isSortIndicatorShown() && header.sortIndicatorSection() == column)
+            stored.SortOrder = header.sortIndicatorOrder() == Qt::AscendingOrder
+                                   ? TGridLayout::TSortOrder::Ascending
+                                   : TGridLayout::TSortOrder::Descending;
+        layout.Columns.push_back(stored);
+    }
+    layout.LockGrid = m_gridIsLocked;
+    layout.CaseInsensitive = m_caseInsensitiveFiltering;
+    return layout;
+}
+
+void TscxGrid::applyLayout(const TGridLayout &layout)
+{
+    QHeaderView &header = *horizontalHeader();
+    std::vector<std::pair<int, int>> placed;  // stored position, column
+    header.setSortIndicator(-1, Qt::AscendingOrder);
+    for (int column = 0; column < header.count(); ++column) {
+        const TGridLayout::Column *stored = layout.column(fieldNameOf(column));
+        if (!stored)
+            continue;
+        if (stored->Width > 0)
+            header.resizeSection(column, stored->Width);
+        header.setSectionHidden(column, !stored->Visible);
+        if (stored->SortOrder != TGridLayout::TSortOrder::None)
+            header.setSortIndicator(column, stored->SortOrder == TGridLayout::TSortOrder::Ascending
+                                                ? Qt::AscendingOrder
+                                                : Qt::DescendingOrder);
+        placed.emplace_back(stored->Position, column);
+    }
+    std::sort(placed.begin(), placed.end());
+    for (int visual = 0; visual < int(placed.size()); ++visual)
+        header.moveSection(header.visualIndex(placed[size_t(visual)].second), visual);
+    setColumnLock(layout.LockGrid);
+    setCaseInsensitive(layout.CaseInsensitive);
+}
+
+void TscxGrid::gStoreToIniFile(const QString &iniFileName, const QString &viewName) const
+{
+    StoreGridLayout(iniFileName, viewName, currentLayout());
+}
+
+void TscxGrid::gRestoreFromIniFile(const QString &iniFileName, const QString &viewName)
+{
+    const TGridLayout layout = LoadGridLayout(iniFileName, viewName);
+    if (!layout.Columns.empty())
+        applyLayout(layout);
+}
+
+void TscxGrid::resetColumnDefaults()
+{
+    if (!m_defaultLayout)
+        return;
+    applyLayout(ResetGridLayout(*m_defaultLayout));
+    if (OnColumnHeaderClick && horizontalHeader()->count() > 0)
+        OnColumnHeaderClick(horizontalHeader()->logicalIndex(0));
+}
+
+void TscxGrid::exportGrid(TGridExportFormat format)
+{
+    const TGridExportFile file = GridExportFile(format);
+    QString path = ChooseExportFile ? ChooseExportFile(file) : QString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u'.' + file.DefaultSuffix;
+    if (QFileInfo::exists(path) &&
+        ShowConfirmBox(_("Replace the file?"), Format(_("%s already exists."), {path}), false) !=
+            mrYes)
+        return;
+    QString error;
+    if (!ExportGrid(*this, format, path, error))
+        ShowErrorBox(_("The grid cannot be exported."), error, true);
+}
+
+void TscxGrid::gridKeyPress(QChar key)
+{
+    const TDataSet *data = dataSet();
+    if (!data || (data->metaObject() != &TTable::staticMetaObject &&
+                  data->metaObject() != &TMemTable::staticMetaObject))
+        return;
+    TTable &t = *table();
+    const QString column = fieldNameOf(horizontalHeader()->logicalIndex(0));
+    if (!t.active() || t.indexName().isEmpty() || column.isEmpty())
+        return;
+    const auto &indexes = t.definition().Indexes;
+    const auto index = std::find_if(indexes.begin(), indexes.end(), [&](const TIndexDef &def) {
+        return def.Name == t.indexName();
+    });
+    if (index == indexes.end() || index->Fields.empty())
+        return;
+    const size_t keyField = !m_firstKey.isEmpty() && index->Fields.size() >= 2 ? 1 : 0;
+    const TSearchKeyKind indexKind =
+        SearchKindOf(t.fieldByName(index->Fields[keyField].Field).kind());
+    const TSearchKeyKind columnKind = SearchKindOf(t.fieldByName(column).kind());
+
+    TableSearchTarget target(t, column, indexKind, m_firstKey);
+    beginUpdate();
+    bool searched = false;
+    try {
+        searched = m_search.type(key, indexKind, columnKind, target);
+    } catch (...) {
+        endUpdate();
+        throw;
+    }
+    endUpdate();
+    if (!searched)
+        return;
+    if (m_search.refused())
+        QApplication::beep();
+    showSearchStatus();
+    if (t.AfterScroll)
+        t.AfterScroll(t);
+    focusCurrentRecord();
+}
+
+void TscxGrid::showSearchStatus()
+{
+    const QString &key = m_search.searchKey();
+    MessageText = key.isEmpty() ? QString() : _("Search by") + QStringLiteral(": ") + key;
+    PostAppMessage(GetActiveWorkFormHandle(), WM_SEARCHSTATUS, MessageText, QString());
+}
+
+void TscxGrid::endSearch()
+{
+    m_search.clear();
+    showSearchStatus();
+}
+
+void TscxGrid::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit doubleClicked(currentIndex());
+            return;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            endSearch();
+            break;
+        case Qt::Key_Backspace:
+            gridKeyPress(BackspaceKey);
+            return;
+        default:
+            if (event->text().size() == 1 && event->text()[0].unicode() >= 32 &&
+                event->text()[0].unicode() <= 127) {
+                gridKeyPress(event->text()[0]);
+                return;
+            }
+    }
+    TGridView::keyPressEvent(event);
+}
+
+void TscxGrid::mousePressEvent(QMouseEvent *event)
+{
+    endSearch();
+    TGridView::mousePressEvent(event);
+}
+
+void TscxGrid::focusOutEvent(QFocusEvent *event)
+{
+    endSearch();
+    TGridView::focusOutEvent(event);
+}
+
+void TscxGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menuCell = indexAt(event->pos());
+    m_popMenu->exec(event->globalPos());
+}
+
+}  // namespace qv

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "framework/widgets/GridExport.h"
+#include "framework/widgets/GridLayout.h"
+#include "framework/widgets/IncrementalSearch.h"
+#include "framework/widgets/TGridView.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QAction;
+class QMenu;
+
+namespace qv {
+
+class TTable;
+
+// The program's data grid: a grid view with its own menu (all records or a window of them,
+// column filters, column lock, default layout, exports, filter by a cell's value), a dataset
+// filter made of the window's base filter and the grid's column filter, and the incremental
+// search on the dataset's current index.
+class TscxGrid : public TGridView {
+    Q_OBJECT
+public:
+    // The menu commands, by the Tag each item carries.
+    enum MenuTag {
+        LoadAllRecordsTag = -1,
+        ColumnFilteringTag = -2,
+        CaseInsensitiveTag = -3,
+        LockColumnViewTag = -4,
+        ResetColumnsTag = -5,
+        ExportTextTag = -11,
+        ExportXlsxTag = -13,
+        ExportHtmlTag = -14,
+        FilterByValueTag = -21,
+        RemoveFilterTag = -22,
+    };
+
+    explicit TscxGrid(QWidget *parent = nullptr);
+    ~TscxGrid() override;
+
+    // Wires the dataset given with setDataSet to the grid and captures the designed layout, so
+    // call it before a stored layout is restored.
+    void prepareActiveView();
+
+    QMenu *popMenu() const { return m_popMenu; }
+    QAction *menuItem(int tag) const;
+    // Brings the checks and the enabled state of the menu items up to date.
+    void popMenuPop();
+    void popMenuClick(int tag);
+
+    // Replaces the base part of the dataset filter by the condition (SQL over quoted field
+    // names); toggle instead switches the base filter in or out.
+    void setGridDBFilterEx(const QString &filter, bool toggle, bool updateNavPanel);
+    void setGridDBFilter(const QString &filter) { setGridDBFilterEx(filter, false, false); }
+    void toggleGridDBFilter();
+    // Adds "field equals the cell's value" to the dataset filter.
+    void filterByCellValue(const QModelIndex &cell);
+    // The column filter: one value a column's field must equal; an empty value removes it.
+    void setColumnFilterValue(int column, const QString &value);
+
+    bool gridMode() const;
+    void scxLoadAllRecords();
+    void scxUnLoadAllRecords();
+
+    // Holds the view while the dataset changes and comes back to the same record.
+    void lockCurrentView();
+    void unLockCurrentView();
+    void refreshCurrentView();
+
+    TGridLayout currentLayout() const;
+    void applyLayout(const TGridLayout &layout);
+    void gStoreToIniFile(const QString &iniFileName, const QString &viewName) const;
+    void gRestoreFromIniFile(const QString &iniFileName, const QString &viewName);
+    const std::optional<TGridLayout> &defaultLayout() const { return m_defaultLayout; }
+
+    bool gridIsLocked() const { return m_gridIsLocked; }
+    bool caseInsensitiveFiltering() const { return m_caseInsensitiveFiltering; }
+    bool columnFilterActive() const { return m_columnFilterActive; }
+
+    const QString &firstKeyValue() const { return m_firstKey; }
+    void setFirstKeyValue(const QString &value) { m_firstKey = value; }
+    const QString &searchKey() const { return m_search.searchKey(); }
+    // The view's key press, reachable without an event.
+    void gridKeyPress(QChar key);
+
+    bool BaseFilterActive = false;
+    QString BaseFilter;
+    QString GridFilter;
+    bool AlwaysLoadAllRecords = false;
+    // The header click of the window (it chooses the index of the column); the reset to the
+    // default layout runs it for the first column.
+    std::function<void(int column)> OnColumnHeaderClick;
+    // Asks for the export file; an empty answer cancels. Replaceable where no dialog can be shown.
+    std::function<QString(const TGridExportFile &file)> ChooseExportFile;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    TTable *table() const;
+    QAction *addMenuItem(const QString &caption, int tag, bool checkable = false);
+    void addFilterMenuItems();
+    void setColumnLock(bool locked);
+    void setCaseInsensitive(bool caseInsensitive);
+    void applyColumnFilter();
+    void gridFilterChanged(const QString &gridFilter);
+    void loadAllRecords();
+    void resetColumnDefaults();
+    void exportGrid(TGridExportFormat format);
+    void showSearchStatus();
+    void endSearch();
+    void focusCurrentRecord();
+    QString fieldNameOf(int column) const;
+    QString equalsCondition(const QString &field, const QString &value) const;
+
+    QMenu *m_popMenu;
+    // The dataset whose open and close events hold the view; they are let go with the grid.
+    QPointer<TDataSet> m_wiredDataSet;
+    QModelIndex m_menuCell;
+    bool m_filterItemsAdded = false;
+    std::optional<TGridLayout> m_defaultLayout;
+    QString m_firstKey;
+    TIncrementalSearch m_search;
+    // The key values of the record focused when the view was locked; empty when there was none.
+    QVariantList m_currentKey;
+    bool m_updateMode = false;
+    bool m_gridIsLocked = false;
+    bool m_caseInsensitiveFiltering = false;
+    bool m_columnFilterActive = false;
+    std::map<int, QString> m_columnFilter;
+};
+
+}  // namespace qv

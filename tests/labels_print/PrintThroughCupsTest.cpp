@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include "framework/core/DateTime.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/print/PrintDialog.h"
+#include "framework/print/RawPrinter.h"
+#include "framework/print/Receipt.h"
+#include "labels/LabelPrinting.h"
+#include "labels/ProductSettings.h"
+#include "labels/SessionLines.h"
+#include "tests/labels_report/LabelFixture.h"
+#include "tests/support/CupsTestServer.h"
+#include "tests/support/MemorySpooler.h"
+
+namespace qv::test {
+namespace {
+
+// Answers the print dialog as the test says; nullopt copies leave the dialog's value.
+class ScriptedPrintDialog : public PrintDialogPresenter {
+public:
+    ScriptedPrintDialog() { SetPrintDialogPresenter(this); }
+    ~ScriptedPrintDialog() override { SetPrintDialogPresenter(nullptr); }
+
+    bool exec(QPrinter &printer) override
+    {
+        ++shown;
+        copiesShown = printer.copyCount();
+        if (copies)
+            printer.setCopyCount(*copies);
+        return accept;
+    }
+
+    bool accept = true;
+    std::optional<int> copies;
+    int shown = 0;
+    int copiesShown = 0;
+};
+
+// What a poppler tool ("pdfinfo", "pdftotext") prints about the document.
+QString PdfToolOutput(const QString &tool, const QByteArray &pdf, const QStringList &more = {})
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    file.write(pdf);
+    file.close();
+    QProcess process;
+    process.start(tool, QStringList{file.fileName()} + more);
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QSizeF PdfPageSizeInPoints(const QByteArray &pdf)
+{
+    const auto match = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")
+                           .match(PdfToolOutput("pdfinfo", pdf));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
+void ExpectSize(const QSizeF &actual, const QSizeF &expected)
+{
+    EXPECT_NEAR(actual.width(), expected.width(), 0.5);
+    EXPECT_NEAR(actual.height(), expected.height(), 0.5);
+}
+
+class PrintThroughCups : public LabelBuild {
+protected:
+    static void SetUpTestSuite() { CupsTestServer::use(); }
+
+    PrintThroughCups()
+    {
+        AppSystemSettings.LabelPrinter[1] = "PDF";
+        ProductSettings.ShowLabelPrinterDialog = false;
+        format.setValue("DefaultPrinter", 1);
+        SetField(format, 1, "Field1", 2, 2, 40);
+    }
+    ~PrintThroughCups() override
+    {
+        AppSystemSettings = TAppSystemSettings();
+        ProductSettings = TProductSettings();
+    }
+
+    int print(int copies)
+    {
+        label.BuildLabelReport(format, item);
+        return PrintLabel(label, format, item, copies, session);
+    }
+
+    int dashLines() const { return int(session.lines().count(QString(39, u'-'))); }
+
+    TVariantRecord format = LabelFormat();
+    TVariantRecord item = LabelItem();
+    TSessionLines session;
+    QueueListener pdfQueue{"pdf"};
+};
+
+TEST_F(PrintThroughCups, LabelHasTheFormatsPaperUnlessTheFormatKeepsThePrinters)
+{
+    ASSERT_TRUE(pdfQueue.listening());
+    // The queue has no driver of its own: its paper is a new printer's.
+    const QSizeF printerDefault =
+        QPrinter(QPrinterInfo::printerInfo("pdf")).pageLayout().pageSize().size(QPageSize::Point);
+    const struct {
+        const char *what;
+        int orientation;
+        bool keepDriver;
+        QSizeF points;
+    } cases[] = {
+        {"portrait", 0, false, {288, 432}},
+        {"landscape", 1, false, {432, 288}},
+        {"do not override", 1, true, printerDefault},
+    };
+    // Four by six inches.
+    format.setValue("PaperWidth", 101.6);
+    format.setValue("PaperHeight", 152.4);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        format.setValue("Orientation", c.orientation);
+        format.setValue("DoNotOverrideDriver", c.keepDriver);
+        ASSERT_EQ(print(1), 1);
+        const QByteArray pdf = pdfQueue.receive();
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        ExpectSize(PdfPageSizeInPoints(pdf), c.points);
+        EXPECT_TRUE(PdfToolOutput("pdftotext", pdf, {"-"}).contains("Dairy"));
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PrintThroughCups, EveryCopyPrintsAndAddsTheItemsSessionLines)
+{
+    EXPECT_EQ(print(3), 3);
+    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 3);
+    EXPECT_EQ(dashLines(), 3);
+    EXPECT_EQ(session.lines().first().left(5), "Dairy");
+}
+
+TEST_F(PrintThroughCups, DialogDecidesTheCopiesAndACancelAddsNothing)
+{
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    dialog.copies = 5;
+    EXPECT_EQ(print(2), 5);
+    EXPECT_EQ(dialog.copiesShown, 2);
+    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 5);
+    EXPECT_EQ(dashLines(), 5);
+
+    dialog.accept = false;
+    EXPECT_EQ(print(1), 0);
+    EXPECT_EQ(dialog.shown, 2);
+    EXPECT_EQ(dashLines(), 5);
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
+}
+
+TEST_F(PrintThroughCups, LabelThatFailedToBuildIsRefused)
+{
+    EXPECT_EQ(PrintLabel(label, format, item, 1, session), 0);
+    item.setValue("ImageFile", "missing.png");
+    format.setValue("PrintImage", true);
+    EXPECT_EQ(print(1), 0);
+    EXPECT_TRUE(session.lines().isEmpty());
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().heading, "The label cannot be printed.");
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
+}
+
+class ReceiptThroughCups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CupsTestServer::use(); }
+
+    ReceiptThroughCups()
+    {
+        AppSystemSettings.CompanyName = QStringLiteral("Corner Shop Groceries");
+        SetClock([] { return QDateTime(QDate(2026, 3, 14), QTime(9, 30)); });
+        session.AddSessionLines(TVariantRecord({{"PrintField1", true}}),
+                                TVariantRecord({{"Field1", QStringLiteral("Caf\u00e9")}}));
+    }
+    ~ReceiptThroughCups() override
+    {
+        AppSystemSettings = TAppSystemSettings();
+        SetClock(nullptr);
+    }
+
+    TSessionLines session;
+    RecordingMessageBoxes boxes;
+    QueueListener rawQueue{"raw"};
+};
+
+TEST_F(ReceiptThroughCups, SessionReportArrivesByteForByteOnTheDefaultPrinter)
+{
+    ASSERT_TRUE(rawQueue.listening());
+    QByteArray expected;
+    {
+        MemoryReceiptPrinter memory;
+        ASSERT_TRUE(PrintSessionReport(session));
+        expected = memory.state->bytes;
+    }
+    ASSERT_TRUE(PrintSessionReport(session));
+    EXPECT_EQ(rawQueue.receive(), expected);
+    EXPECT_TRUE(expected.contains("Date: " + DateToStr(EncodeDate(2026, 3, 14)).toLatin1()));
+    EXPECT_TRUE(expected.contains("Caf\x82"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ReceiptThroughCups, HighBytesPassUnchangedAndAnAbortedJobPrintsNothing)
+{
+    QByteArray everyByte;
+    for (int value = 0; value < 256; ++value) everyByte.append(char(value));
+    TRAWPrinter printer;
+    printer.PrinterName = "no such printer";
+    ASSERT_FALSE(printer.BeginDoc());
+
+    printer.PrinterName = "raw";
+    ASSERT_TRUE(printer.BeginDoc());
+    EXPECT_TRUE(printer.WriteBytes(everyByte));
+    EXPECT_TRUE(printer.EndDoc());
+    EXPECT_EQ(rawQueue.receive(), everyByte);
+
+    ASSERT_TRUE(printer.BeginDoc());
+    EXPECT_TRUE(printer.WriteBytes(everyByte));
+    EXPECT_TRUE(printer.Abort());
+    EXPECT_TRUE(rawQueue.receive(3000).isEmpty());
+}
+
+TEST_F(ReceiptThroughCups, SessionReportTellsWhenTheReceiptPrinterFails)
+{
+    AppSystemSettings.ReceiptPrinter = "no such printer";
+    EXPECT_FALSE(PrintSessionReport(session));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, "The receipt printer could not start the job.");
+}
+
+}  // namespace
+}  // namespace qv::test

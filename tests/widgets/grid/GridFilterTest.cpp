@@ -1,0 +1,115 @@
+#include "framework/widgets/FormGlobals.h"
+#include "tests/widgets/grid/GridTest.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace qv {
+namespace {
+
+class GridFilterTest : public test::GridTest {};
+
+// Standard items: LabelNo 1-10 with categories 1 2 1 2 1 3 2 3 1 3, and 11 "O'Brien" in 4.
+TEST_P(GridFilterTest, BaseAndColumnFiltersStayApartAndEachPartKeepsItsMeaning)
+{
+    table->setFilter(QStringLiteral("\"Category\" = 1 or \"Category\" = 3"));
+    table->setFiltered(true);
+    auto grid = newGrid();
+    EXPECT_EQ(grid->BaseFilter, table->filter());
+
+    // Without parentheses the base part's "or" would let every item of category 3 through.
+    grid->setColumnFilterValue(fieldIndex("Description"), QStringLiteral("nut"));
+    EXPECT_EQ(shownLabels(), std::vector<int>{6});
+    EXPECT_EQ(table->filter(), QStringLiteral("(\"Description\"='nut') and (\"Category\" = 1 or "
+                                              "\"Category\" = 3)"));
+
+    grid->toggleGridDBFilter();
+    EXPECT_FALSE(grid->BaseFilterActive);
+    EXPECT_EQ(shownLabels(), std::vector<int>{6});
+    grid->setColumnFilterValue(fieldIndex("Description"), QString());
+    EXPECT_EQ(shownLabels().size(), 11u);
+    grid->toggleGridDBFilter();
+    EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 6, 8, 9, 10}));
+}
+
+TEST_P(GridFilterTest, FilterByCellValueAddsAConditionAndRemoveFilterClearsEverything)
+{
+    table->setFilter(QStringLiteral("\"Category\" <> 2"));
+    table->setFiltered(true);
+    auto grid = newGrid();
+    const auto cellOf = [&](int labelNo, const char *field) {
+        EXPECT_TRUE(table->locate(QStringLiteral("LabelNo"), {labelNo}));
+        return grid->model()->index(table->recNo() - 1, fieldIndex(field));
+    };
+
+    grid->filterByCellValue(cellOf(11, "Description"));
+    EXPECT_EQ(table->filter(),
+              QStringLiteral("(\"Category\" <> 2) and (\"Description\"='O''Brien')"));
+    EXPECT_EQ(shownLabels(), std::vector<int>{11});
+    EXPECT_EQ(MessageText, QStringLiteral("Filtered by: ") + table->filter());
+
+    grid->popMenuClick(TscxGrid::RemoveFilterTag);
+    EXPECT_TRUE(table->filter().isEmpty());
+    EXPECT_FALSE(grid->BaseFilterActive);
+    EXPECT_TRUE(MessageText.isEmpty());
+    EXPECT_EQ(shownLabels().size(), 11u);
+
+    grid->filterByCellValue(cellOf(3, "Category"));
+    EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 9}));
+}
+
+TEST_P(GridFilterTest, CaseInsensitiveFilteringComparesTextsWithoutCase)
+{
+    auto grid = newGrid();
+    grid->setColumnFilterValue(fieldIndex("ItemCode"), QStringLiteral("b2"));
+    EXPECT_TRUE(shownLabels().empty());
+    grid->popMenuClick(TscxGrid::CaseInsensitiveTag);
+    EXPECT_EQ(shownLabels(), (std::vector<int>{5, 7}));
+    grid->popMenuClick(TscxGrid::ColumnFilteringTag);
+    EXPECT_EQ(shownLabels().size(), 11u);
+    grid->popMenuClick(TscxGrid::ColumnFilteringTag);
+    EXPECT_EQ(shownLabels(), (std::vector<int>{5, 7}));
+}
+
+TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
+{
+    table->setIndexName(QStringLiteral("Item Code"));
+    auto grid = newGrid();
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(1), 0);
+    const struct {
+        const char *typed;
+        const char *searchKey;
+        int labelNo;
+    } steps[] = {{"b", "B", 1}, {"2", "B2", 5}, {"x", "B2", 5}, {"\b", "B", 1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.typed);
+        grid->gridKeyPress(step.typed[0] == '\b' ? BackspaceKey : QChar(step.typed[0]));
+        EXPECT_EQ(grid->searchKey(), QLatin1String(step.searchKey));
+        EXPECT_EQ(labelNo(*table), step.labelNo);
+        EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
+        EXPECT_EQ(MessageText, QStringLiteral("Search by: ") + QLatin1String(step.searchKey));
+    }
+    QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QApplication::sendEvent(grid.get(), &pageDown);
+    EXPECT_TRUE(grid->searchKey().isEmpty());
+    EXPECT_TRUE(MessageText.isEmpty());
+
+    // Category order: 9 1 5 3 | 4 2 7 | 6 10 8 | 11; a numeric index takes digits only, and a
+    // digit no key can continue is dropped.
+    table->setIndexName(QStringLiteral("Category"));
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(3), 0);
+    for (const QChar key : QStringLiteral("3a9")) grid->gridKeyPress(key);
+    EXPECT_EQ(grid->searchKey(), QStringLiteral("3"));
+    EXPECT_EQ(labelNo(*table), 6);
+
+    // The primary order has no index to search.
+    table->setIndexName(QString());
+    grid->gridKeyPress(u'1');
+    EXPECT_EQ(grid->searchKey(), QStringLiteral("3"));
+    EXPECT_EQ(labelNo(*table), 6);
+}
+
+QV_INSTANTIATE_ON_BOTH_ENGINES(GridFilterTest);
+
+}  // namespace
+}  // namespace qv
