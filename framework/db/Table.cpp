@@ -396,12 +396,10 @@ QSqlQuery &TTable::run(const QString &sql, const QVariantList &values, bool agai
     QSqlQuery *query = nullptr;
     bool done = false;
     // PostgreSQL's driver sends a prepared statement's values as the literals of an EXECUTE
-    // anyway. Written into the statement they spare the round trips of PREPARE and DEALLOCATE,
-    // which pay only for statements that run again and again (the server keeps their plan).
-    const bool runBefore = m_statements.count(sql) > 0 || m_runOnce.contains(sql);
-    if (m_database.engine() == TEngine::PostgreSQL && !(again && runBefore)) {
-        if (again)
-            m_runOnce.insert(sql);
+    // anyway. Written into the statement they spare the PREPARE and DEALLOCATE round trips, and the
+    // server plans each read for its own key: a generic plan of a key condition read windows
+    // noticeably slower.
+    if (m_database.engine() == TEngine::PostgreSQL) {
         query = &freshQuery();
         done = query->exec(WithLiterals(sql, values, *m_database.connection().driver()));
     } else {
@@ -424,10 +422,8 @@ QSqlQuery &TTable::prepared(const QString &sql)
     const auto found = m_statements.find(sql);
     if (found != m_statements.end())
         return found->second;
-    if (m_statements.size() >= MaxPreparedStatements) {
+    if (m_statements.size() >= MaxPreparedStatements)
         m_statements.clear();
-        m_runOnce.clear();
-    }
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -445,7 +441,6 @@ QSqlQuery &TTable::freshQuery()
 void TTable::clearStatements()
 {
     m_statements.clear();
-    m_runOnce.clear();
     m_oneOff.reset();
 }
 

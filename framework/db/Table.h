@@ -5,7 +5,6 @@
 #include "framework/db/SqlCondition.h"
 #include "framework/db/TableDef.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 
@@ -87,7 +86,8 @@ private:
                                     int limit);
     TRecordData readRecord(const QSqlQuery &query) const;
     TRecordData readByKey(const QVariant &rowKey);
-    // Runs the statement with the values for its "?"; again: it will run again, keep it prepared.
+    // Runs the statement with the values for its "?"; again: it will run again, so SQLite keeps
+    // it prepared.
     QSqlQuery &run(const QString &sql, const QVariantList &values, bool again = true);
     QSqlQuery &prepared(const QString &sql);
     QSqlQuery &freshQuery();
@@ -105,8 +105,6 @@ private:
     TSqlCondition m_filter;
     bool m_filtered = false;
     std::map<QString, QSqlQuery> m_statements;
-    // Statements run once with their values written in.
-    QSet<QString> m_runOnce;
     std::optional<QSqlQuery> m_oneOff;
 };
 
