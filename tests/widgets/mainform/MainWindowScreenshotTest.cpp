@@ -2,6 +2,7 @@
 
 #include "framework/db/MemTable.h"
 #include "framework/widgets/DataSystem.h"
+#include "tests/support/SampleItems.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -25,22 +26,8 @@ TEST_F(MainFormTest, MainWindowShellAtOneAndTwoHundredPercent)
     TDataSystem dataSystem;
     DataSystem = &dataSystem;
     ApplyEditStyles();
-    TTableDef def{"Items", QString(), {}, {}};
-    def.Fields = {{"Code", QString(), TFieldKind::Int32, 10, 0, {}, false},
-                  {"Name", QString(), TFieldKind::ShortString, 30, 0, {}, false},
-                  {"Price", QString(), TFieldKind::Currency, 16, 2, {}, false}};
-    TMemTable items(def);
-    items.open();
-    for (const auto &[code, name, price] : {std::tuple{1001, "Granny Smith apples", 2.49},
-                                            {1002, "Conference pears", 3.10},
-                                            {1003, "Victoria plums", 4.75}}) {
-        items.append();
-        items.fieldByName("Code").setAsInteger(code);
-        items.fieldByName("Name").setAsString(name);
-        items.fieldByName("Price").setAsFloat(price);
-        items.post();
-    }
-    items.first();
+    const std::unique_ptr<TMemTable> sampleItems = test::SampleItems();
+    TMemTable &items = *sampleItems;
     for (const auto &[scale, file] :
          {std::pair{100, "main-window-100.png"}, std::pair{200, "main-window-200.png"}}) {
         AppSystemSettings.FormScale = scale;

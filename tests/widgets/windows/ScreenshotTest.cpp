@@ -8,6 +8,7 @@
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsCurrencyEdit.h"
 #include "framework/widgets/TsDateEdit.h"
+#include "tests/support/SampleItems.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -81,22 +82,8 @@ TEST_F(Screenshots, MessageBoxesOfEachKind)
 
 TEST_F(Screenshots, AChildWindow)
 {
-    TTableDef def{"Items", QString(), {}, {}};
-    def.Fields = {{"Code", QString(), TFieldKind::Int32, 10, 0, {}, false},
-                  {"Name", QString(), TFieldKind::ShortString, 30, 0, {}, false},
-                  {"Price", QString(), TFieldKind::Currency, 16, 2, {}, false}};
-    TMemTable items(def);
-    items.open();
-    for (const auto &[code, name, price] : {std::tuple{1001, "Granny Smith apples", 2.49},
-                                            {1002, "Conference pears", 3.10},
-                                            {1003, "Victoria plums", 4.75}}) {
-        items.append();
-        items.fieldByName("Code").setAsInteger(code);
-        items.fieldByName("Name").setAsString(name);
-        items.fieldByName("Price").setAsFloat(price);
-        items.post();
-    }
-    items.first();
+    const std::unique_ptr<TMemTable> sampleItems = test::SampleItems();
+    TMemTable &items = *sampleItems;
     TSampleForm *form = newForm(0, [&items](TSampleForm &f) {
         f.ui.grdItems->setDataSet(&items);
         TsBaseForm::TGridSetup setup;
