@@ -1,6 +1,7 @@
 #include "framework/db/DataSetModel.h"
 
 #include "framework/core/Currency.h"
+#include "framework/db/FieldValue.h"
 #include "framework/db/FieldConversion.h"
 
 namespace qv {
@@ -49,7 +50,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return FieldValueText(value);
     // Editors know numbers, not amounts.
-    if (value.metaType() == QMetaType::fromType<Currency>())
+    if (IsCurrencyValue(value))
         return value.value<Currency>().toDouble();
     return value;
 }

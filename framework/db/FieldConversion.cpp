@@ -18,11 +18,6 @@ namespace qv {
 
 namespace {
 
-bool isCurrency(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<Currency>();
-}
-
 bool isInteger(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -63,10 +58,10 @@ QVariant toInteger(const QVariant &value, const TFieldDef &field)
         number = value.toString().trimmed().toLongLong(&ok);
         if (!ok)
             throwInvalid(value, field);
-    } else if (isCurrency(value) || value.typeId() == QMetaType::Double ||
+    } else if (IsCurrencyValue(value) || value.typeId() == QMetaType::Double ||
                value.typeId() == QMetaType::Float) {
         const double real =
-            isCurrency(value) ? value.value<Currency>().toDouble() : value.toDouble();
+            IsCurrencyValue(value) ? value.value<Currency>().toDouble() : value.toDouble();
         if (!std::isfinite(real) || std::abs(real) > 9e18)
             throwInvalid(value, field);
         number = Round(real);
@@ -93,7 +88,7 @@ QVariant toBoolean(const QVariant &value, const TFieldDef &field)
             return false;
         throwInvalid(value, field);
     }
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return value.value<Currency>().raw() != 0;
     if (isInteger(value) || value.typeId() == QMetaType::Double)
         return value.toDouble() != 0;
@@ -102,7 +97,7 @@ QVariant toBoolean(const QVariant &value, const TFieldDef &field)
 
 QVariant toDouble(const QVariant &value, const TFieldDef &field)
 {
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return value.value<Currency>().toDouble();
     if (isText(value)) {
         double number = 0;
@@ -120,7 +115,7 @@ QVariant toDouble(const QVariant &value, const TFieldDef &field)
 
 QVariant toCurrency(const QVariant &value, const TFieldDef &field)
 {
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return value;
     Currency amount;
     if (isText(value)) {
@@ -235,7 +230,7 @@ QString FieldValueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (isCurrency(value)) {
+    if (IsCurrencyValue(value)) {
         QString text = CurrencyDecimalText(value.value<Currency>());
         return text.replace(u'.', CurrentFormat().DecimalSeparator);
     }

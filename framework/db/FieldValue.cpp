@@ -12,14 +12,9 @@ namespace qv {
 
 namespace {
 
-bool isCurrency(const QVariant &value)
-{
-    return value.metaType() == QMetaType::fromType<Currency>();
-}
-
 std::optional<double> numberOf(const QVariant &value)
 {
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return value.value<Currency>().toDouble();
     switch (value.typeId()) {
         case QMetaType::QDateTime:
@@ -70,7 +65,7 @@ QVariant toBoolean(const QVariant &value)
 
 QVariant toCurrency(const QVariant &value)
 {
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return value;
     Currency amount;
     if (value.typeId() == QMetaType::QString) {
@@ -132,7 +127,7 @@ QVariant toDateTime(const QVariant &value)
 
 QString textOf(const QVariant &value)
 {
-    if (isCurrency(value))
+    if (IsCurrencyValue(value))
         return CurrencyDecimalText(value.value<Currency>());
     switch (value.typeId()) {
         case QMetaType::Double:

@@ -15,6 +15,12 @@ namespace qv {
 // program's day count; a value that cannot be read as the kind becomes null. Null stays null.
 QVariant FitFieldValue(const QVariant &value, const TFieldDef &field);
 
+// True when the value holds a Currency, the program type of Currency fields.
+inline bool IsCurrencyValue(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<Currency>();
+}
+
 // The values an integer kind holds: Byte, Int8 and Int16 their own, the others 32 bits.
 struct TIntegerRange {
     int64_t low;

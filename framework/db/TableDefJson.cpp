@@ -40,7 +40,7 @@ QJsonValue defaultToJson(const QVariant &value)
         return QJsonValue::Null;
     QString type;
     QString text;
-    if (value.metaType() == QMetaType::fromType<Currency>()) {
+    if (IsCurrencyValue(value)) {
         type = QStringLiteral("Currency");
         text = CurrencyDecimalText(value.value<Currency>());
     } else if (value.typeId() == QMetaType::Double) {
