@@ -44,4 +44,56 @@ QString BarcodeTypeName(TBarcodeType type)
     return QString::fromLatin1(names[static_cast<size_t>(type)]);
 }
 
+namespace {
+
+const std::array<const char *, BarcodeTypeCount> &Identifiers()
+{
+    static const std::array<const char *, BarcodeTypeCount> identifiers = {
+        "bcCode_2_5_interleaved",
+        "bcCode_2_5_industrial",
+        "bcCode_2_5_matrix",
+        "bcCode_ITF_14",
+        "bcCode39",
+        "bcCode39Extended",
+        "bcCode128",
+        "bcCode128A",
+        "bcCode128B",
+        "bcCode128C",
+        "bcCode93",
+        "bcCode93Extended",
+        "bcCodeMSI",
+        "bcCodePostNet",
+        "bcCodeCodabar",
+        "bcCodeEAN8",
+        "bcCodeEAN13",
+        "bcCodeUPC_A",
+        "bcCodeUPC_E0",
+        "bcCodeUPC_E1",
+        "bcCodeUPC_Supp2",
+        "bcCodeUPC_Supp5",
+        "bcCodeEAN128",
+        "bcCodeEAN128A",
+        "bcCodeEAN128B",
+        "bcCodeEAN128C",
+    };
+    return identifiers;
+}
+
+}  // namespace
+
+QString BarcodeTypeIdentifier(TBarcodeType type)
+{
+    return QString::fromLatin1(Identifiers()[static_cast<size_t>(type)]);
+}
+
+std::optional<TBarcodeType> BarcodeTypeFromIdentifier(const QString &identifier)
+{
+    const auto &identifiers = Identifiers();
+    for (size_t i = 0; i < identifiers.size(); ++i) {
+        if (identifier == QLatin1String(identifiers[i]))
+            return static_cast<TBarcodeType>(i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace qv

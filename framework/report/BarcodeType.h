@@ -42,5 +42,9 @@ inline constexpr int BarcodeTypeCount = 26;
 std::optional<TBarcodeType> BarcodeTypeFromOrdinal(int ordinal);
 // The name the format editor lists the type by ("2_5_interleaved", "Code39", "EAN13", ...).
 QString BarcodeTypeName(TBarcodeType type);
+// The identifier a saved report names the type by ("bcCode_2_5_interleaved", "bcCode39",
+// "bcCodeEAN128C", ...), and back; nothing for an identifier that names no type (compared exactly).
+QString BarcodeTypeIdentifier(TBarcodeType type);
+std::optional<TBarcodeType> BarcodeTypeFromIdentifier(const QString &identifier);
 
 }  // namespace qv

@@ -31,6 +31,9 @@ public:
     const QString &name() const { return m_name; }
     double height() const { return m_height; }
     void setHeight(double height) { m_height = height; }
+    // 0: as wide as the page's printable width.
+    double width() const { return m_width; }
+    void setWidth(double width) { m_width = width; }
 
     // New objects get a name unique in the report.
     TMemoView &addMemo();
@@ -47,6 +50,7 @@ private:
     TBandKind m_kind;
     QString m_name;
     double m_height = 0;
+    double m_width = 0;
     std::vector<std::unique_ptr<TReportView>> m_objects;
 };
 

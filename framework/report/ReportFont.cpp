@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/report/ReportUnits.h"
 
@@ -60,11 +61,19 @@ int UsableSize(int size)
 
 }  // namespace
 
+int FontSizeToHeight(int size)
+{
+    return -int(std::lround(size * ReportUnitsPerInch / 72));
+}
+
+int FontHeightToSize(int height)
+{
+    return -int(std::lround(height * 72 / ReportUnitsPerInch));
+}
+
 int TReportFont::height() const
 {
-    // Rounded as a whole pixel, halves away from zero, as the character heights of stored layouts
-    // were computed.
-    return -int((UsableSize(size) * int(ReportUnitsPerInch) * 2 + 72) / 144);
+    return FontSizeToHeight(UsableSize(size));
 }
 
 QFontMetricsF TReportFont::metrics() const

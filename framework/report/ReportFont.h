@@ -8,6 +8,13 @@ class QPaintDevice;
 
 namespace qv {
 
+// A font size in points and a font height in pixels (negative for a character height, as a saved
+// report holds it) converted into each other at 96 pixels per inch, whatever the screen's: a size
+// written on one machine reads back the same on another. Halves round away from zero; every size
+// converts to a height that converts back to it.
+int FontSizeToHeight(int size);
+int FontHeightToSize(int height);
+
 // The font of a report object. Text is laid out in report units, at the font's pixel size on a
 // 96-dpi device, and painted by a painter scaled from report units to its device, so a text
 // takes the same room on screen, paper and PDF as the measurements below say.

@@ -11,6 +11,9 @@ namespace qv {
 
 enum class TPageOrientation { Portrait, Landscape };
 
+// The paper code of a paper whose size is the page's own.
+inline constexpr int CustomPaperSize = 256;
+
 // One page design. Sizes and margins are millimetres. A new page is A4 portrait with 10 mm
 // margins.
 class TReportPage {
@@ -18,7 +21,7 @@ public:
     explicit TReportPage(TReport &report);
 
     const QString &name() const { return m_name; }
-    // The paper code (a Windows paper number, 256 for a size of its own), kept for the printer;
+    // The paper code (a Windows paper number, or CustomPaperSize), kept for the printer;
     // it does not change the page's size.
     int paperSize() const { return m_paperSize; }
     void setPaperSize(int code) { m_paperSize = code; }

@@ -55,11 +55,15 @@ private:
         }
     }
 
+    double printableWidth() const
+    {
+        return m_page.paperWidth() - m_page.leftMargin() - m_page.rightMargin();
+    }
+
     double columnLeft() const
     {
-        const double printable = m_page.paperWidth() - m_page.leftMargin() - m_page.rightMargin();
         return MmToReportUnits(m_page.leftMargin() +
-                               m_pageColumn * printable / std::max(1, m_page.columns()));
+                               m_pageColumn * printableWidth() / std::max(1, m_page.columns()));
     }
 
     void printDataBand(const TMasterDataBand &band)
@@ -90,8 +94,10 @@ private:
 
     void printBand(const TReportBand &band, double x, double y)
     {
+        const double width = band.width() > 0 ? band.width() : MmToReportUnits(printableWidth());
         for (const auto &object : band.objects()) {
             std::unique_ptr<TReportView> printed = object->clone();
+            printed->alignInBand(QSizeF(width, band.height()));
             if (m_report.beforePrint())
                 m_report.beforePrint()(*printed);
             if (!printed->visible())

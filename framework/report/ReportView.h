@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -8,6 +9,9 @@
 class QPainter;
 
 namespace qv {
+
+// How an object follows its band's size: Client fills the whole band.
+enum class TViewAlign { None, Client };
 
 // An object printed on a band: memo, barcode, picture or shape. Positions are report units from
 // the band's top-left corner; in a prepared page, from the page's. Nothing clips an object to its
@@ -43,6 +47,12 @@ public:
     QRectF rect() const { return QRectF(m_left, m_top, m_width, m_height); }
     void moveBy(double dx, double dy);
 
+    TViewAlign align() const { return m_align; }
+    void setAlign(TViewAlign align) { m_align = align; }
+    // Gives an object that follows its band the place its alignment asks for in a band of that
+    // size; an object without alignment keeps its place.
+    void alignInBand(const QSizeF &bandSize);
+
 protected:
     TReportView() = default;
     TReportView(const TReportView &) = default;
@@ -55,6 +65,7 @@ private:
     double m_top = 0;
     double m_width = 0;
     double m_height = 0;
+    TViewAlign m_align = TViewAlign::None;
 };
 
 }  // namespace qv

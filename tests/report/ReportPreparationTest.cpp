@@ -219,6 +219,35 @@ TEST_F(ReportPreparation, AMaxHeightMemoReachesTheBandsBottom)
     EXPECT_DOUBLE_EQ(result.report->pages[0].objects[0]->height(), 50);
 }
 
+TEST_F(ReportPreparation, AClientAlignedObjectFillsItsBand)
+{
+    TReportPage &page = addPage(100, 100);
+    page.setLeftMargin(10);
+    page.setRightMargin(30);
+    TReportBand &label = page.addPageHeader();
+    label.setHeight(20);
+    label.setWidth(40);
+    TShapeView &outline = label.addShape();
+    outline.setAlign(TViewAlign::Client);
+    outline.setLeft(5);
+    label.addShape().setLeft(5);
+    // Without a width of its own a band spans the printable width.
+    TReportBand &strip = page.addPageHeader();
+    strip.setHeight(10);
+    strip.addShape().setAlign(TViewAlign::Client);
+
+    const TPrepareResult result = PrepareReport(report);
+    ASSERT_TRUE(result.succeeded());
+    const auto &objects = result.report->pages[0].objects;
+    ASSERT_EQ(objects.size(), 3u);
+    const double left = MmToReportUnits(10);
+    EXPECT_EQ(objects[0]->rect(), QRectF(left, 0, 40, 20));
+    EXPECT_EQ(objects[1]->rect(), QRectF(left + 5, 0, 0, 0));
+    EXPECT_EQ(objects[2]->rect(), QRectF(left, 20, MmToReportUnits(60), 10));
+    // Only the printed copy is placed; the design keeps its own box.
+    EXPECT_EQ(outline.left(), 5);
+}
+
 TEST_F(ReportPreparation, OrientationTurnsThePaperAndItsMargins)
 {
     TReportPage &page = report.addPage();
