@@ -1,5 +1,7 @@
 #include "framework/widgets/GridExport.h"
 
+#include "framework/widgets/XlsWorkbook.h"
+
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <functional>
+#include <variant>
 #include <vector>
 
 namespace qv {
@@ -49,7 +53,10 @@ void WriteRow(QTextStream &out, TGridExportFormat format, const QStringList &cel
     out << "</tr>\n";
 }
 
-void WriteCell(lxw_worksheet *sheet, int row, int column, const QVariant &value)
+// What a workbook cell holds: both workbook formats take the same decision.
+using TSheetValue = std::variant<double, bool, QString>;
+
+TSheetValue SheetValue(const QVariant &value)
 {
     switch (value.typeId()) {
         case QMetaType::Int:
@@ -59,49 +66,120 @@ void WriteCell(lxw_worksheet *sheet, int row, int column, const QVariant &value)
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Double:
-            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), value.toDouble(),
-                                   nullptr);
-            return;
+            return value.toDouble();
         case QMetaType::Bool:
-            worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool(),
-                                    nullptr);
-            return;
+            return value.toBool();
         default:
-            break;
+            return value.toString();
     }
-    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                           value.toString().toUtf8().constData(), nullptr);
 }
 
-// The workbook library writes its own file, so it writes a temporary one beside the target that
-// then takes the target's place.
-bool ExportWorkbook(const QAbstractItemModel &model, const std::vector<int> &columns,
-                    const QString &path, QString &error)
+using TWriteSheetCell = std::function<bool(int row, int column, const TSheetValue &value)>;
+
+// Hands every cell of the sheet to write, row by row from the column captions on; stops at the
+// first cell that write refuses.
+bool WriteSheet(const QAbstractItemModel &model, const std::vector<int> &columns,
+                const TWriteSheetCell &write)
 {
-    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-    if (!file.open()) {
-        error = file.errorString();
-        return false;
+    const int rows = model.rowCount();
+    for (int row = 0; row <= rows; ++row) {
+        for (int column = 0; column < int(columns.size()); ++column) {
+            const int field = columns[size_t(column)];
+            const QVariant value = row == 0 ? model.headerData(field, Qt::Horizontal)
+                                            : model.index(row - 1, field).data(Qt::EditRole);
+            if (!write(row, column, SheetValue(value)))
+                return false;
+        }
     }
-    file.close();
-    lxw_workbook *book = workbook_new(QFile::encodeName(file.fileName()).constData());
+    return true;
+}
+
+bool WriteXlsxCell(lxw_worksheet *sheet, int row, int column, const TSheetValue &value,
+                   QString &error)
+{
+    const auto sheetRow = lxw_row_t(row);
+    const auto sheetColumn = lxw_col_t(column);
+    lxw_error result;
+    if (const double *number = std::get_if<double>(&value))
+        result = worksheet_write_number(sheet, sheetRow, sheetColumn, *number, nullptr);
+    else if (const bool *flag = std::get_if<bool>(&value))
+        result = worksheet_write_boolean(sheet, sheetRow, sheetColumn, *flag, nullptr);
+    else
+        result = worksheet_write_string(sheet, sheetRow, sheetColumn,
+                                        std::get<QString>(value).toUtf8().constData(), nullptr);
+    if (result != LXW_NO_ERROR)
+        error = QString::fromUtf8(lxw_strerror(result));
+    return result == LXW_NO_ERROR;
+}
+
+bool WriteXlsx(const QAbstractItemModel &model, const std::vector<int> &columns,
+               const QString &path, QString &error)
+{
+    lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet *sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
     if (!sheet) {
         workbook_close(book);
         error = QStringLiteral("The workbook cannot be made.");
         return false;
     }
-    for (int column = 0; column < int(columns.size()); ++column) {
-        WriteCell(sheet, 0, column, model.headerData(columns[size_t(column)], Qt::Horizontal));
-        for (int row = 0; row < model.rowCount(); ++row)
-            WriteCell(sheet, row + 1, column,
-                      model.index(row, columns[size_t(column)]).data(Qt::EditRole));
-    }
+    const bool filled = WriteSheet(model, columns, [&](int row, int column, const auto &value) {
+        return WriteXlsxCell(sheet, row, column, value, error);
+    });
     const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR) {
+    if (filled && result != LXW_NO_ERROR)
         error = QString::fromUtf8(lxw_strerror(result));
+    return filled && result == LXW_NO_ERROR;
+}
+
+bool WriteXls(const QAbstractItemModel &model, const std::vector<int> &columns, const QString &path,
+              QString &error)
+{
+    // The column captions take the sheet's first row.
+    if (model.rowCount() >= TXlsWorkbook::MaxRows ||
+        int(columns.size()) > TXlsWorkbook::MaxColumns) {
+        error = QStringLiteral(
+                    "An .xls sheet holds at most %1 records of %2 columns; the grid has "
+                    "%3 records of %4 columns.")
+                    .arg(TXlsWorkbook::MaxRows - 1)
+                    .arg(TXlsWorkbook::MaxColumns)
+                    .arg(model.rowCount())
+                    .arg(columns.size());
         return false;
     }
+    TXlsWorkbook book;
+    const bool filled = WriteSheet(model, columns, [&](int row, int column, const auto &value) {
+        if (const double *number = std::get_if<double>(&value))
+            book.writeNumber(row, column, *number);
+        else if (const bool *flag = std::get_if<bool>(&value))
+            book.writeBoolean(row, column, *flag);
+        else if (!book.writeText(row, column, std::get<QString>(value))) {
+            error =
+                QStringLiteral("A text of more than %1 characters does not fit in an .xls cell.")
+                    .arg(TXlsWorkbook::MaxTextLength);
+            return false;
+        }
+        return true;
+    });
+    return filled && book.save(path, error);
+}
+
+using TWorkbookWriter = bool (*)(const QAbstractItemModel &model, const std::vector<int> &columns,
+                                 const QString &path, QString &error);
+
+// The workbook writers write a file of their own, so they write a temporary one beside the
+// target that then takes the target's place.
+bool WriteWorkbook(TWorkbookWriter write, const QString &suffix, const QAbstractItemModel &model,
+                   const std::vector<int> &columns, const QString &path, QString &error)
+{
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.") +
+                        suffix);
+    if (!file.open()) {
+        error = file.errorString();
+        return false;
+    }
+    file.close();
+    if (!write(model, columns, file.fileName(), error))
+        return false;
     QFile::remove(path);
     if (!QFile::rename(file.fileName(), path)) {
         error = QStringLiteral("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
@@ -121,6 +199,9 @@ TGridExportFile GridExportFile(TGridExportFormat format)
     if (format == TGridExportFormat::Html)
         return {QStringLiteral("html File (*.htm)"), QStringLiteral("htm"),
                 QStringLiteral("Grid.htm")};
+    if (format == TGridExportFormat::Xls)
+        return {QStringLiteral("Excel File (*.xls)"), QStringLiteral("xls"),
+                QStringLiteral("Grid.xls")};
     return {QStringLiteral("Excel File (*.xlsx)"), QStringLiteral("xlsx"),
             QStringLiteral("Grid.xlsx")};
 }
@@ -131,7 +212,9 @@ bool ExportGrid(const QTableView &view, TGridExportFormat format, const QString 
     const QAbstractItemModel *model = view.model();
     const std::vector<int> columns = ShownColumns(view);
     if (model && format == TGridExportFormat::Xlsx)
-        return ExportWorkbook(*model, columns, path, error);
+        return WriteWorkbook(WriteXlsx, QStringLiteral("xlsx"), *model, columns, path, error);
+    if (model && format == TGridExportFormat::Xls)
+        return WriteWorkbook(WriteXls, QStringLiteral("xls"), *model, columns, path, error);
     QSaveFile file(path);
     if (!model || !file.open(QIODevice::WriteOnly)) {
         error = file.errorString();

@@ -6,7 +6,7 @@ class QTableView;
 
 namespace qv {
 
-enum class TGridExportFormat { Text, Html, Xlsx };
+enum class TGridExportFormat { Text, Html, Xls, Xlsx };
 
 // What the save dialog of an export offers.
 struct TGridExportFile {
@@ -18,8 +18,9 @@ TGridExportFile GridExportFile(TGridExportFormat format);
 
 // Every record of the view's model with the shown columns in their shown order, headed by the
 // column captions: text as tab-separated lines (a tab inside a value becomes a blank), HTML as
-// one table, a workbook of one sheet with numbers as numbers. Written to exactly that path,
-// replacing it only once the whole file is written; false with the reason on failure.
+// one table, a workbook of one sheet with numbers as numbers (.xls or .xlsx). Written to exactly
+// that path, replacing it only once the whole file is written; false with the reason on failure,
+// also when the grid does not fit in the format's sheet or a text in its cell.
 bool ExportGrid(const QTableView &view, TGridExportFormat format, const QString &path,
                 QString &error);
 

@@ -95,6 +95,9 @@ TEST_P(GridMenuTest, ExportsWriteTheChosenNameAndAskBeforeReplacing)
         {TscxGrid::ExportHtmlTag, "plain", "plain.htm", "<th>ItemCode</th>"},
         {TscxGrid::ExportTextTag, "list.txt", "list.txt", "\tO'Brien\t4\t"},
         {TscxGrid::ExportXlsxTag, "list.xlsx", "list.xlsx", "xl/worksheets/sheet1.xml"},
+        // The signature of a compound file; XlsExportTest reads the workbook inside.
+        {TscxGrid::ExportXlsTag, "list.xls", "list.xls", "\xD0\xCF\x11\xE0"},
+        {TscxGrid::ExportXlsTag, "plain", "plain.xls", "\xD0\xCF\x11\xE0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
