@@ -11,11 +11,14 @@
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
+#include "labels/TfrmMain.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,10 +86,26 @@ int main(int argc, char **argv)
 
     // 8. and 9. The splash window, the message relay, the update check and the login come with
     // their own layers.
-    if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
-        qv::VerifyDataFiles(nullptr);
+    QPointer<qv::TfrmMain> frmMain;
+    if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false) && qv::VerifyDataFiles(nullptr) == 1) {
+        // 9.7
+        frmMain = qv::CreateForm<qv::TfrmMain>();
+        qv::SetMainForm(frmMain);
+        qv::SetMainWindowCloser([&frmMain] {
+            if (frmMain)
+                frmMain->close();
+        });
+    }
 
-    // Without a main window the message loop has nothing to run, so the program ends here.
+    // 11. Without a main window there is nothing to run and the program ends at once.
+    if (frmMain && !qv::AppClosing) {
+        frmMain->show();
+        QApplication::exec();
+    }
+    // The closed main window goes before the data modules it reads.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete frmMain;
+    qv::SetMainWindowCloser(nullptr);
     qv::Data = nullptr;
     qv::DataSystem = nullptr;
     qv::DataNexus = nullptr;

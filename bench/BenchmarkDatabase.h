@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -85,8 +87,10 @@ private:
         QString error;
         if (!CreateTable(*m_database, LabelsTableDef(), error))
             throw std::runtime_error(error.toStdString());
-        if (count() == m_rows)
+        if (count() == m_rows) {
+            markAllVisible();
             return;
+        }
         run(QStringLiteral("DELETE FROM \"QVLabels\""));
         const bool sqlite = m_database->engine() == TEngine::SQLite;
         QStringList fields;
@@ -118,6 +122,26 @@ private:
                            "'4006381' || x, 'image' || x || '.png' FROM %4")
                 .arg(fields.join(", "), codeExpression, values.join(", "), source));
         run(sqlite ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE \"QVLabels\""));
+        markAllVisible();
+    }
+
+    // The visibility map lets PostgreSQL count from an index without reading the table, as it
+    // does in a shop once autovacuum has passed. A vacuum in the first seconds after the fill
+    // leaves the map empty, so it is repeated until the map covers the table.
+    void markAllVisible()
+    {
+        if (m_database->engine() != TEngine::PostgreSQL)
+            return;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            run(QStringLiteral("VACUUM \"QVLabels\""));
+            QSqlQuery query(m_database->connection());
+            if (query.exec(QStringLiteral("SELECT relallvisible >= relpages FROM pg_class "
+                                          "WHERE relname = 'QVLabels'")) &&
+                query.next() && query.value(0).toBool())
+                return;
+            QThread::msleep(500);
+        }
+        std::fprintf(stderr, "The visibility map of QVLabels is still incomplete.\n");
     }
 
     int m_rows;

@@ -1,4 +1,6 @@
 #include "labels/LabelReport.h"
+#include "labels/LabelLayout.h"
+#include "labels/LabelZoom.h"
 
 #include <QScopeGuard>
 
@@ -50,30 +52,6 @@ const SlotColumns &ColumnsOfSlot(int slot)
         return result;
     }();
     return columns.at(size_t(slot - 1));
-}
-
-THAlign AlignmentFromCode(int code)
-{
-    switch (code) {
-        case 1:
-            return THAlign::Center;
-        case 2:
-            return THAlign::Right;
-        default:
-            return THAlign::Left;
-    }
-}
-
-TZoomMode ZoomModeFromSetting(int setting)
-{
-    switch (setting) {
-        case 1:
-            return TZoomMode::WholePage;
-        case 2:
-            return TZoomMode::PageWidth;
-        default:
-            return TZoomMode::Default;
-    }
 }
 
 // The printer of the format's label-printer slot; a slot outside 0 to 4 is the system's default
@@ -286,20 +264,9 @@ void TLabelReport::addBarcode(TMasterDataBand &band, const TReportRecord &format
     barcode.setCalcCheckSum(format.boolean(QStringLiteral("BarcodeChecksum")));
     barcode.setHAlign(AlignmentFromCode(format.integer(QStringLiteral("BarcodeAlign"))));
 
-    // The bars span the box's width, or its height for a code standing at 90 or 270 degrees.
-    barcode.setZoom(1);
-    const QRectF bounds = barcode.realBounds();
-    const double boxWidth = MmToReportUnits(format.number(QStringLiteral("BarcodeW")));
-    const double boxHeight = MmToReportUnits(format.number(QStringLiteral("BarcodeH")));
-    if (barcode.standsVertical()) {
-        barcode.setWidth(boxWidth);
-        if (bounds.height() != 0 && boxHeight != 0)
-            barcode.setZoom(boxHeight / bounds.height());
-    } else {
-        barcode.setHeight(boxHeight);
-        if (bounds.width() != 0 && boxWidth != 0)
-            barcode.setZoom(boxWidth / bounds.width());
-    }
+    m_switches.barcodeBoxWidth = MmToReportUnits(format.number(QStringLiteral("BarcodeW")));
+    m_switches.barcodeBoxHeight = MmToReportUnits(format.number(QStringLiteral("BarcodeH")));
+    FitBarcodeToBox(barcode, m_switches.barcodeBoxWidth, m_switches.barcodeBoxHeight);
 }
 
 void TLabelReport::addPicture(TMasterDataBand &band, const TReportRecord &format)
@@ -335,6 +302,10 @@ void TLabelReport::LabelBeforePrint(TReportView &sender)
                                               {m_switches.barcodeField}));
                 }
                 barcode->setBarType(BarcodeTypeForCode(ValueText(*code)));
+                // Bars measured for the object's own type would overrun the box (and the
+                // label) for a wider one, so they are fitted again for the item's type.
+                FitBarcodeToBox(*barcode, m_switches.barcodeBoxWidth,
+                                m_switches.barcodeBoxHeight);
             }
         }
     }

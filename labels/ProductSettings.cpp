@@ -1,4 +1,5 @@
 #include "labels/ProductSettings.h"
+#include "labels/LabelZoom.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/FormatSettings.h"
@@ -73,6 +74,8 @@ void ReadProductIni()
     IniBindings ini;
     bindProductSettings(ini, ProductSettings);
     ini.read(IniFile(ProductIniFileName));
+    // A zoom of 0 or below would make the label vanish; a huge one, the program crawl.
+    ProductSettings.InitialLabelZoom = ClampLabelZoom(ProductSettings.InitialLabelZoom);
 }
 
 bool WriteProductIni()

@@ -42,12 +42,13 @@ UCollator *openCollator(TTextCollation collation, QString &error)
     return collator;
 }
 
-int compareUtf16(void *collator, int leftBytes, const void *left, int rightBytes, const void *right)
+// Registered for UTF-8, the encoding SQLite keeps, so that no text is converted to compare it.
+int compareUtf8(void *collator, int leftBytes, const void *left, int rightBytes, const void *right)
 {
+    UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
-        ucol_strcoll(static_cast<const UCollator *>(collator), static_cast<const UChar *>(left),
-                     leftBytes / int(sizeof(UChar)), static_cast<const UChar *>(right),
-                     rightBytes / int(sizeof(UChar)));
+        ucol_strcollUTF8(static_cast<const UCollator *>(collator), static_cast<const char *>(left),
+                         leftBytes, static_cast<const char *>(right), rightBytes, &status);
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
@@ -93,7 +94,7 @@ bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
         // SQLite calls closeCollator itself, also when the registration fails.
         const int rc =
             sqlite3_create_collation_v2(handle, TextCollationName(collation).toUtf8().constData(),
-                                        SQLITE_UTF16, collator, compareUtf16, closeCollator);
+                                        SQLITE_UTF8, collator, compareUtf8, closeCollator);
         if (rc != SQLITE_OK) {
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             return false;

@@ -11,7 +11,7 @@ namespace {
 
 // The most records one read brings; the window holds up to twice as many.
 constexpr int DefaultWindowSize = 512;
-// From the start (opening, first) a screenful of a grid is read at once.
+// Opening reads a screenful of a grid at once.
 constexpr int FirstWindowSize = 64;
 // A move to one record (last, a search, a post) reads that record alone; reading on from there
 // starts with this many, and each further read in a row brings eight times the one before, so
@@ -38,7 +38,7 @@ void TDataSet::open()
         for (size_t i = 0; i < definitions.size(); ++i)
             m_fields.push_back(std::make_unique<TField>(definitions[i], this, int(i)));
     }
-    m_recordCount.reset();
+    forgetPositions();
     m_state = TDataSetState::Browse;
     try {
         loadFromStart(firstWindowSize());
@@ -67,7 +67,7 @@ void TDataSet::close()
     m_modified = false;
     clearWindow();
     m_bof = m_eof = true;
-    m_recordCount.reset();
+    forgetPositions();
     closeCursor();
     notifyStateChanged();
     notifyDataReset();
@@ -81,8 +81,10 @@ void TDataSet::checkActive() const
 
 void TDataSet::first()
 {
+    // Going back to the first record mostly starts a walk through the records: a whole window
+    // at once saves the reads that growing from a screenful would take.
     scroll([this] {
-        loadFromStart(firstWindowSize());
+        loadFromStart(wholeWindow());
         m_bof = true;
         m_eof = m_rows.empty();
     });
@@ -130,7 +132,7 @@ int TDataSet::recordCount()
 {
     checkActive();
     if (!m_recordCount)
-        m_recordCount = m_rowsFromStart && m_rowsToEnd ? int(m_rows.size()) : countRows(nullptr);
+        m_recordCount = m_rowsFromStart && m_rowsToEnd ? int(m_rows.size()) : countRows(nullptr, nullptr);
     return *m_recordCount;
 }
 
@@ -140,9 +142,32 @@ int TDataSet::recNo()
         return -1;
     if (!active() || m_current < 0)
         return 0;
+    const TRecordData &row = m_rows[size_t(m_current)];
     if (m_firstPosition < 0)
-        m_firstPosition = countRows(&m_rows[m_current]) - m_current;
-    return m_firstPosition + m_current + 1;
+        m_firstPosition = positionOf(row) - m_current;
+    const int position = m_firstPosition + m_current;
+    if (!m_lastPositioned || m_lastPositioned->Position != position ||
+        m_lastPositioned->Row.RowKey != row.RowKey)
+        m_lastPositioned = TPositionedRecord{row, position};
+    return position + 1;
+}
+
+int TDataSet::positionOf(const TRecordData &row)
+{
+    if (!m_lastPositioned)
+        return countRows(nullptr, &row);
+    // One count is empty: the one that would run backwards.
+    const TPositionedRecord &known = *m_lastPositioned;
+    const int after = countRows(&known.Row, &row);
+    if (after > 0)
+        return known.Position + after;
+    return known.Position - countRows(&row, &known.Row);
+}
+
+void TDataSet::forgetPositions()
+{
+    m_recordCount.reset();
+    m_lastPositioned.reset();
 }
 
 void TDataSet::refresh()
@@ -250,7 +275,7 @@ void TDataSet::post()
         writeRow(m_state == TDataSetState::Edit ? currentRow() : nullptr, values);
     m_state = TDataSetState::Browse;
     m_modified = false;
-    m_recordCount.reset();
+    forgetPositions();
     loadAtOrEnd(stored);
     m_bof = m_eof = m_rows.empty();
     notifyStateChanged();
@@ -289,7 +314,7 @@ void TDataSet::deleteRecord()
     const bool wasEditing = m_state != TDataSetState::Browse;
     m_state = TDataSetState::Browse;
     m_modified = false;
-    m_recordCount.reset();
+    forgetPositions();
     // The next record takes the deleted one's place; after the last one, the one before it.
     m_rows.erase(m_rows.begin() + m_current);
     if (m_current >= int(m_rows.size()) && !m_rowsToEnd) {
@@ -402,18 +427,18 @@ void TDataSet::scrollToRows(std::vector<TRecordData> rows, int limit)
 
 void TDataSet::reload()
 {
+    forgetPositions();
     if (const TRecordData *row = currentRow())
         loadAtOrEnd(TRecordData(*row));
     else
         loadFromStart(firstWindowSize());
-    m_recordCount.reset();
     m_bof = m_eof = m_rows.empty();
     notifyDataReset();
 }
 
 void TDataSet::restart()
 {
-    m_recordCount.reset();
+    forgetPositions();
     first();
     notifyDataReset();
 }
@@ -421,6 +446,19 @@ void TDataSet::restart()
 const TRecordData *TDataSet::currentRow() const
 {
     return m_current >= 0 && m_current < int(m_rows.size()) ? &m_rows[m_current] : nullptr;
+}
+
+const TRecordData *TDataSet::positionedRow(int &position) const
+{
+    if (m_current >= 0 && m_firstPosition >= 0) {
+        position = m_firstPosition + m_current;
+        return &m_rows[size_t(m_current)];
+    }
+    if (m_lastPositioned) {
+        position = m_lastPositioned->Position;
+        return &m_lastPositioned->Row;
+    }
+    return nullptr;
 }
 
 void TDataSet::checkFieldChange(const TField &field) const
@@ -458,6 +496,11 @@ int TDataSet::firstWindowSize() const
     return m_fetchAll ? 0 : std::min(FirstWindowSize, m_windowSize);
 }
 
+int TDataSet::wholeWindow() const
+{
+    return m_fetchAll ? 0 : m_windowSize;
+}
+
 int TDataSet::oneRecord() const
 {
     return m_fetchAll ? 0 : 1;
@@ -487,6 +530,8 @@ void TDataSet::loadFromEnd(int limit)
     m_rowsToEnd = true;
     prependRows(std::move(rows), limit);
     m_current = int(m_rows.size()) - 1;
+    if (m_firstPosition < 0 && m_recordCount)
+        m_firstPosition = *m_recordCount - int(m_rows.size());
 }
 
 bool TDataSet::loadAt(const TRecordData &row)

@@ -123,8 +123,9 @@ protected:
     virtual std::vector<TFieldDef> openCursor() = 0;
     virtual void closeCursor() = 0;
     virtual std::vector<TRecordData> readRows(const TRowRequest &request) = 0;
-    // All records, or those before the anchor.
-    virtual int countRows(const TRecordData *before) = 0;
+    // The records from `from` (included) to `to` (excluded) in the dataset's order; a null from
+    // counts from the first record, a null to up to the last. None when from comes after to.
+    virtual int countRows(const TRecordData *from, const TRecordData *to) = 0;
     virtual std::optional<TRecordData> locateRow(const QStringList &fieldNames,
                                                  const QVariantList &values,
                                                  TLocateOptions options) = 0;
@@ -154,6 +155,9 @@ protected:
     // The set of records changed: starts again at the first.
     void restart();
     const TRecordData *currentRow() const;
+    // A record whose position (from 0) is known without counting: the current one, or the one
+    // recNo last answered for. Null when there is none.
+    const TRecordData *positionedRow(int &position) const;
 
 private:
     friend class TField;
@@ -166,6 +170,7 @@ private:
     void startInsert();
     void clearWindow();
     int firstWindowSize() const;
+    int wholeWindow() const;
     // The read of a move to one record.
     int oneRecord() const;
     int nextWindowSize() const;
@@ -179,6 +184,11 @@ private:
     void prependRows(std::vector<TRecordData> rows, int limit);
     // Keeps the window to twice the window size around the current record.
     void trimWindow();
+    // Counted from the record whose position was last known, where one is: an incremental
+    // search finds each record near the one before, so the count stays short.
+    int positionOf(const TRecordData &row);
+    // The records changed: the number of them and every position counted is out of date.
+    void forgetPositions();
     const QVariant &fieldValue(int index) const;
     void scroll(const std::function<void()> &move);
 
@@ -200,6 +210,12 @@ private:
     bool m_bof = true;
     bool m_eof = true;
     std::optional<int> m_recordCount;
+    struct TPositionedRecord {
+        TRecordData Row;
+        int Position;
+    };
+    // The record recNo last answered for.
+    std::optional<TPositionedRecord> m_lastPositioned;
     int m_windowSize;
     bool m_fetchAll = false;
     // The limit of the last read, which the next one in a row multiplies.

@@ -79,6 +79,20 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
+bool TDataSetModel::moveToRow(int row)
+{
+    const TRecordData *target = rowAt(row);
+    if (!target)
+        return false;
+    const TRecordData *current = m_dataSet.currentRow();
+    if (current && current->RowKey == target->RowKey &&
+        m_dataSet.state() != TDataSetState::Insert)
+        return true;
+    const TRecordData copy = *target;
+    m_dataSet.scrollTo(copy);
+    return true;
+}
+
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
@@ -96,7 +110,19 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return section + 1;
     if (section < 0 || section >= columnCount())
         return {};
-    return m_dataSet.field(section).name();
+    const QString caption = m_captions.value(m_dataSet.field(section).name());
+    return caption.isEmpty() ? m_dataSet.field(section).name() : caption;
+}
+
+bool TDataSetModel::setHeaderData(int section, Qt::Orientation orientation,
+                                  const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) ||
+        section < 0 || section >= columnCount())
+        return false;
+    m_captions.insert(m_dataSet.field(section).name(), value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 void TDataSetModel::setBlockSize(int rows)
@@ -161,9 +187,40 @@ std::vector<TRecordData> TDataSetModel::readBlock(int number) const
     const auto following = m_blocks.find(number + 1);
     if (following != m_blocks.end() && !following->second.empty())
         return m_dataSet.readRows({Origin::Before, &following->second.front(), false, 0, count});
-    if (first <= rowCount() / 2)
+    // Else the nearest of the start, the end and a record whose place the dataset knows (after
+    // a search, the found one) gives it: what lies between is passed over, record by record.
+    const int fromEnd = rowCount() - first - count;
+    int position = -1;
+    const TRecordData *known = m_dataSet.positionedRow(position);
+    if (known) {
+        const int between = position < first           ? first - position - 1
+                            : position >= first + count ? position - first - count
+                                                        : 0;
+        if (between < std::min(first, fromEnd))
+            return readAround(*known, position, first, count);
+    }
+    if (first <= fromEnd)
         return m_dataSet.readRows({Origin::Start, nullptr, false, first, count});
-    return m_dataSet.readRows({Origin::End, nullptr, false, rowCount() - first - count, count});
+    return m_dataSet.readRows({Origin::End, nullptr, false, fromEnd, count});
+}
+
+std::vector<TRecordData> TDataSetModel::readAround(const TRecordData &known, int position,
+                                                   int first, int count) const
+{
+    using Origin = TDataSet::TRowRequest::Origin;
+    if (position < first)
+        return m_dataSet.readRows({Origin::After, &known, false, first - position - 1, count});
+    if (position >= first + count)
+        return m_dataSet.readRows(
+            {Origin::Before, &known, false, position - first - count, count});
+    std::vector<TRecordData> rows;
+    if (position > first)
+        rows = m_dataSet.readRows({Origin::Before, &known, false, 0, position - first});
+    std::vector<TRecordData> rest =
+        m_dataSet.readRows({Origin::After, &known, true, 0, first + count - position});
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()),
+                std::make_move_iterator(rest.end()));
+    return rows;
 }
 
 }  // namespace qv

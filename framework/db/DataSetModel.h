@@ -3,6 +3,7 @@
 #include "framework/db/DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 
 #include <list>
 #include <map>
@@ -27,9 +28,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A column's caption, kept by field name while the dataset is opened again; the field's name
+    // is shown until one is given.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
 
     // Rows per block read from the dataset.
     void setBlockSize(int rows);
+    // Makes the row's record the dataset's current one, as focusing a row of a grid does; a
+    // pending edit is posted first. False when there is no such row.
+    bool moveToRow(int row);
 
 signals:
     void editFailed(const QString &message);
@@ -39,8 +47,12 @@ private:
     const TRecordData *rowAt(int row) const;
     const std::vector<TRecordData> &block(int number) const;
     std::vector<TRecordData> readBlock(int number) const;
+    // The block's rows read from a record at a known position.
+    std::vector<TRecordData> readAround(const TRecordData &known, int position, int first,
+                                        int count) const;
 
     TDataSet &m_dataSet;
+    QHash<QString, QString> m_captions;
     int m_blockSize;
     mutable int m_rowCount = -1;
     mutable std::map<int, std::vector<TRecordData>> m_blocks;

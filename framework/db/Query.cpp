@@ -191,9 +191,11 @@ std::vector<TRecordData> TQuery::readRows(const TRowRequest &request)
     return {m_result.begin() + begin, m_result.begin() + end};
 }
 
-int TQuery::countRows(const TRecordData *before)
+int TQuery::countRows(const TRecordData *from, const TRecordData *to)
 {
-    return before ? before->RowKey.toInt() : int(m_result.size());
+    const int begin = from ? from->RowKey.toInt() : 0;
+    const int end = to ? to->RowKey.toInt() : int(m_result.size());
+    return std::max(0, end - begin);
 }
 
 std::optional<TRecordData> TQuery::locateRow(const QStringList &fieldNames,

@@ -32,7 +32,7 @@ protected:
     std::vector<TFieldDef> openCursor() override;
     void closeCursor() override;
     std::vector<TRecordData> readRows(const TRowRequest &request) override;
-    int countRows(const TRecordData *before) override;
+    int countRows(const TRecordData *from, const TRecordData *to) override;
     std::optional<TRecordData> locateRow(const QStringList &fieldNames, const QVariantList &values,
                                          TLocateOptions options) override;
 

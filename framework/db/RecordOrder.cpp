@@ -105,49 +105,75 @@ TRecordOrder::TSplit TRecordOrder::split(const std::vector<QVariant> &keyValues,
                           {}}};
 }
 
+std::vector<TSqlCondition> TRecordOrder::stretches(const std::vector<QVariant> &keyValues,
+                                                   TKeyRelation relation) const
+{
+    if (keyValues.empty() || relation == TKeyRelation::Equal)
+        return {build(keyValues, relation, false)};
+    const TSplit parts = split(keyValues, relation);
+    std::vector<TSqlCondition> result = disjuncts(keyValues, relation, parts.far.has_value());
+    if (parts.far)
+        result.push_back(*parts.far);
+    return result;
+}
+
 TSqlCondition TRecordOrder::build(const std::vector<QVariant> &keyValues, TKeyRelation relation,
                                   bool withinFirstTermClass) const
 {
-    const size_t count = std::min(keyValues.size(), m_terms.size());
-    TSqlCondition allEqual;
-    for (size_t i = 0; i < count; ++i) allEqual &= equal(m_terms[i], keyValues[i]);
-    if (relation == TKeyRelation::Equal)
+    if (relation == TKeyRelation::Equal) {
+        TSqlCondition allEqual;
+        for (size_t i = 0; i < std::min(keyValues.size(), m_terms.size()); ++i)
+            allEqual &= equal(m_terms[i], keyValues[i]);
         return allEqual.isEmpty() ? TSqlCondition{QStringLiteral("1 = 1"), {}} : allEqual;
-
-    const bool after = travelsAfter(relation);
+    }
+    const std::vector<TSqlCondition> alternatives =
+        disjuncts(keyValues, relation, withinFirstTermClass);
     const bool inclusive =
         relation == TKeyRelation::AtOrAfter || relation == TKeyRelation::AtOrBefore;
-    QStringList disjuncts;
+    if (alternatives.empty())
+        return {inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0"), {}};
+
+    QStringList sql;
     QVariantList values;
+    for (const TSqlCondition &alternative : alternatives) {
+        sql.append(alternative.Sql);
+        values += alternative.Values;
+    }
+    TSqlCondition result;
+    // The first term's bound alone lets the engine start at the right place in the index.
+    const Term &first = m_terms.front();
+    if (!keyValues.empty() && !keyValues[0].isNull()) {
+        const bool towardLarger = travelsAfter(relation) != first.Descending;
+        if (!towardLarger)
+            result = {first.Expression + QStringLiteral(" <= ?"), {stored(first, keyValues[0])}};
+        else if (withinFirstTermClass)
+            result = {first.Expression + QStringLiteral(" >= ?"), {stored(first, keyValues[0])}};
+    }
+    result &= TSqlCondition{u'(' + sql.join(QStringLiteral(" OR ")) + u')', values};
+    return result;
+}
+
+std::vector<TSqlCondition> TRecordOrder::disjuncts(const std::vector<QVariant> &keyValues,
+                                                   TKeyRelation relation,
+                                                   bool withinFirstTermClass) const
+{
+    const size_t count = std::min(keyValues.size(), m_terms.size());
+    const bool after = travelsAfter(relation);
+    std::vector<TSqlCondition> result;
     TSqlCondition leadingEqual;
     for (size_t i = 0; i < count; ++i) {
         if (const std::optional<TSqlCondition> beyondTerm =
                 beyond(m_terms[i], keyValues[i], after, withinFirstTermClass && i == 0)) {
             TSqlCondition disjunct = leadingEqual;
             disjunct &= *beyondTerm;
-            disjuncts.append(disjunct.Sql);
-            values += disjunct.Values;
+            result.push_back(std::move(disjunct));
         }
         leadingEqual &= equal(m_terms[i], keyValues[i]);
     }
-    if (inclusive && !allEqual.isEmpty()) {
-        disjuncts.append(allEqual.Sql);
-        values += allEqual.Values;
-    }
-    if (disjuncts.isEmpty())
-        return {inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0"), {}};
-
-    TSqlCondition result;
-    // The first term's bound alone lets the engine start at the right place in the index.
-    const Term &first = m_terms.front();
-    if (count > 0 && !keyValues[0].isNull()) {
-        const bool towardLarger = after != first.Descending;
-        if (!towardLarger)
-            result = {first.Expression + QStringLiteral(" <= ?"), {stored(first, keyValues[0])}};
-        else if (withinFirstTermClass)
-            result = {first.Expression + QStringLiteral(" >= ?"), {stored(first, keyValues[0])}};
-    }
-    result &= TSqlCondition{u'(' + disjuncts.join(QStringLiteral(" OR ")) + u')', values};
+    const bool inclusive =
+        relation == TKeyRelation::AtOrAfter || relation == TKeyRelation::AtOrBefore;
+    if (inclusive && !leadingEqual.isEmpty())
+        result.push_back(std::move(leadingEqual));
     return result;
 }
 

@@ -40,6 +40,11 @@ public:
     // of those terms' fields; for the hidden row key, the key itself).
     TSqlCondition compare(const std::vector<QVariant> &keyValues, TKeyRelation relation) const;
     TSplit split(const std::vector<QVariant> &keyValues, TKeyRelation relation) const;
+    // The same records as compare, as conditions that exclude each other and each read one
+    // stretch of the index alone, so that counting them compares each entry with one bound
+    // (PostgreSQL can count them from the index without reading the table).
+    std::vector<TSqlCondition> stretches(const std::vector<QVariant> &keyValues,
+                                         TKeyRelation relation) const;
     // The values of every term of the order for a record.
     std::vector<QVariant> keyOf(const TRecordData &row) const;
 
@@ -56,6 +61,9 @@ private:
     void addTerm(const TTableDef &table, int field, TTextCollation collation, bool descending);
     TSqlCondition build(const std::vector<QVariant> &keyValues, TKeyRelation relation,
                         bool withinFirstTermClass) const;
+    // The alternatives build joins with OR: a record comes beyond the key first at one term.
+    std::vector<TSqlCondition> disjuncts(const std::vector<QVariant> &keyValues,
+                                         TKeyRelation relation, bool withinFirstTermClass) const;
     QVariant stored(const Term &term, const QVariant &value) const;
     TSqlCondition equal(const Term &term, const QVariant &value) const;
     // The records beyond the value in the direction of travel; nothing when there are none.

@@ -183,7 +183,7 @@ std::vector<TRecordData> TTable::readBeyond(const std::vector<QVariant> &key, TK
     if (!parts.far || (limit > 0 && int(rows.size()) >= limit))
         return rows;
     // The rest lies across the null boundary. When nothing came back, the skip may reach over.
-    const int farSkip = skip > 0 && rows.empty() ? std::max(0, skip - count(near)) : 0;
+    const int farSkip = skip > 0 && rows.empty() ? std::max(0, skip - count({near})) : 0;
     TSqlCondition far = narrowing();
     far &= *parts.far;
     std::vector<TRecordData> farRows =
@@ -196,20 +196,37 @@ std::vector<TRecordData> TTable::readBeyond(const std::vector<QVariant> &key, TK
     return rows;
 }
 
-int TTable::countRows(const TRecordData *before)
+int TTable::countRows(const TRecordData *from, const TRecordData *to)
 {
-    TSqlCondition condition = narrowing();
-    if (before)
-        condition &= m_order->compare(m_order->keyOf(*before), TKeyRelation::Before);
-    return count(condition);
+    const std::vector<TSqlCondition> whole{TSqlCondition()};
+    const std::vector<TSqlCondition> fromOn =
+        from ? m_order->stretches(m_order->keyOf(*from), TKeyRelation::AtOrAfter) : whole;
+    const std::vector<TSqlCondition> upTo =
+        to ? m_order->stretches(m_order->keyOf(*to), TKeyRelation::Before) : whole;
+    std::vector<TSqlCondition> parts;
+    for (const TSqlCondition &start : fromOn) {
+        for (const TSqlCondition &end : upTo) {
+            TSqlCondition part = narrowing();
+            part &= start;
+            part &= end;
+            parts.push_back(std::move(part));
+        }
+    }
+    return count(parts);
 }
 
-int TTable::count(const TSqlCondition &condition)
+int TTable::count(const std::vector<TSqlCondition> &conditions)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable();
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition.Sql;
-    QSqlQuery &query = run(sql, condition.Values);
+    QStringList counts;
+    QVariantList values;
+    for (const TSqlCondition &condition : conditions) {
+        QString sql = QStringLiteral("(SELECT COUNT(*) FROM ") + quotedTable();
+        if (!condition.isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition.Sql;
+        counts.append(sql + u')');
+        values += condition.Values;
+    }
+    QSqlQuery &query = run(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values);
     const int count = query.next() ? query.value(0).toInt() : 0;
     query.finish();
     return count;
@@ -369,12 +386,12 @@ TRecordData TTable::readRecord(const QSqlQuery &query) const
     TRecordData row;
     row.Values.reserve(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
-        const QVariant stored = query.value(first + int(i));
+        QVariant stored = query.value(first + int(i));
         // Texts come back as they are kept; the other kinds need their program type.
         if (stored.isNull())
             row.Values.emplace_back();
         else if (fields[i].Kind == TFieldKind::ShortString && stored.typeId() == QMetaType::QString)
-            row.Values.push_back(stored);
+            row.Values.push_back(std::move(stored));
         else
             row.Values.push_back(m_database.fromStorage(fields[i], stored));
     }

@@ -65,7 +65,7 @@ protected:
     std::vector<TFieldDef> openCursor() override;
     void closeCursor() override;
     std::vector<TRecordData> readRows(const TRowRequest &request) override;
-    int countRows(const TRecordData *before) override;
+    int countRows(const TRecordData *from, const TRecordData *to) override;
     std::optional<TRecordData> locateRow(const QStringList &fieldNames, const QVariantList &values,
                                          TLocateOptions options) override;
     bool canModify() const override { return true; }
@@ -81,7 +81,8 @@ private:
     // The records beyond a key, in the dataset's order.
     std::vector<TRecordData> readBeyond(const std::vector<QVariant> &key, TKeyRelation relation,
                                         int skip, int limit);
-    int count(const TSqlCondition &condition);
+    // The records of all the conditions, which exclude each other.
+    int count(const std::vector<TSqlCondition> &conditions);
     std::vector<TRecordData> select(const TSqlCondition &condition, bool reversed, int skip,
                                     int limit);
     TRecordData readRecord(const QSqlQuery &query) const;

@@ -1,6 +1,9 @@
 #include "framework/widgets/TGridView.h"
 
+#include "framework/core/MessageBoxes.h"
 #include "framework/db/DataSetModel.h"
+
+#include <utility>
 
 namespace qv {
 
@@ -12,9 +15,53 @@ void TGridView::setDataSet(TDataSet *dataSet)
         return;
     QAbstractItemModel *old = m_model;
     m_dataSet = dataSet;
+    m_focusedRow = -1;
     m_model = dataSet ? new TDataSetModel(*dataSet, this) : nullptr;
     setModel(m_model);
     delete old;
+    if (dataSet) {
+        connect(dataSet, &TDataSet::recordChanged, this, &TGridView::focusDataSetRecord);
+        // After the model's own reset, so that the row found belongs to the new rows.
+        connect(dataSet, &TDataSet::dataReset, this, &TGridView::focusDataSetRecord,
+                Qt::QueuedConnection);
+    }
+}
+
+void TGridView::focusDataSetRecord()
+{
+    if (!m_model || !m_dataSet || !m_dataSet->active() || m_dataSet->isEmpty() ||
+        m_dataSet->state() == TDataSetState::Insert)
+        return;
+    const int row = m_dataSet->recNo() - 1;
+    if (row < 0 || row == currentIndex().row())
+        return;
+    const QModelIndex cell = m_model->index(row, std::max(0, currentIndex().column()));
+    const bool wasFollowing = std::exchange(m_followingDataSet, true);
+    selectionModel()->setCurrentIndex(
+        cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_followingDataSet = wasFollowing;
+    scrollTo(cell);
+}
+
+void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    // A reset of the rows loses the focus for a moment; focusing the same row again afterwards
+    // is no change.
+    if (!current.isValid() || current.row() == m_focusedRow)
+        return;
+    m_focusedRow = current.row();
+    if (!m_followingDataSet && m_model) {
+        try {
+            m_model->moveToRow(current.row());
+        } catch (const std::exception &failure) {
+            // The edit of the record left could not be posted: the focus goes back to it.
+            ShowErrorBox(QString::fromUtf8(failure.what()), QString(), true);
+            focusDataSetRecord();
+            return;
+        }
+    }
+    emit focusedRecordChanged();
 }
 
 void TGridView::beginUpdate()

@@ -28,7 +28,20 @@ public:
     void endUpdate();
     bool isUpdating() const { return m_updateCount > 0; }
 
+    // Focuses the row of the dataset's current record.
+    void focusDataSetRecord();
+
+signals:
+    // Another row holds the focus; the dataset stands on its record.
+    void focusedRecordChanged();
+
+protected:
+    // A row the user focuses becomes the dataset's current record.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
 private:
+    bool m_followingDataSet = false;
+    int m_focusedRow = -1;
     TDataSet *m_dataSet = nullptr;
     TDataSetModel *m_model = nullptr;
     QString m_keyFieldNames;

@@ -1,12 +1,14 @@
 #include "framework/widgets/TRibbon.h"
 
 #include "framework/core/NumberFormat.h"
+#include "framework/core/Translation.h"
 #include "framework/widgets/TQuickAccess.h"
 #include "framework/widgets/Tag.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -62,16 +64,35 @@ QToolButton *TRibbonGroup::addItem(const TRibbonItem &item)
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        if (!m_smallColumn || m_smallColumn->count() == SmallItemsPerColumn) {
-            m_smallColumn = new QVBoxLayout;
-            m_smallColumn->setSpacing(0);
-            m_smallColumn->setAlignment(Qt::AlignTop);
-            m_row->addLayout(m_smallColumn);
-        }
-        m_smallColumn->addWidget(button);
+        smallColumn()->addWidget(button);
     }
     m_ribbon.itemAdded(button);
     return button;
+}
+
+void TRibbonGroup::addEditor(const QString &caption, QWidget *editor)
+{
+    editor->setParent(this);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    if (!caption.isEmpty()) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(editor);
+        row->addWidget(label);
+    }
+    row->addWidget(editor, 1);
+    smallColumn()->addLayout(row);
+}
+
+QVBoxLayout *TRibbonGroup::smallColumn()
+{
+    if (!m_smallColumn || m_smallColumn->count() == SmallItemsPerColumn) {
+        m_smallColumn = new QVBoxLayout;
+        m_smallColumn->setSpacing(0);
+        m_smallColumn->setAlignment(Qt::AlignTop);
+        m_row->addLayout(m_smallColumn);
+    }
+    return m_smallColumn;
 }
 
 TRibbon::TRibbon(QWidget *parent)
@@ -85,7 +106,11 @@ TRibbon::TRibbon(QWidget *parent)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(m_quickAccess);
-    box->addWidget(m_tabs);
+    m_tabRow = new QHBoxLayout;
+    m_tabRow->setSpacing(2);
+    m_tabRow->addWidget(m_tabs);
+    m_tabRow->addStretch();
+    box->addLayout(m_tabRow);
     m_pages->setFrameShape(QFrame::StyledPanel);
     box->addWidget(m_pages);
     m_tabs->setDrawBase(false);
@@ -104,6 +129,28 @@ int TRibbon::addTab(const QString &caption)
     row->addStretch();
     m_pages->addWidget(page);
     return m_tabs->addTab(caption);
+}
+
+QAction *TRibbon::addApplicationCommand(const QString &caption, int tag)
+{
+    if (!m_applicationMenu) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QStringLiteral("btnApplicationMenu"));
+        button->setText(_("File"));
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        m_applicationMenu = new QMenu(button);
+        button->setMenu(m_applicationMenu);
+        m_tabRow->insertWidget(0, button);
+    }
+    QAction *action = m_applicationMenu->addAction(caption);
+    connect(action, &QAction::triggered, this, [this, tag] { emit commandTriggered(tag); });
+    return action;
+}
+
+void TRibbon::setCurrentTab(int tab)
+{
+    m_tabs->setCurrentIndex(tab);
 }
 
 TRibbonGroup *TRibbon::addGroup(int tab, const QString &caption)

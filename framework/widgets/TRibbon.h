@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QAction;
 class QHBoxLayout;
+class QMenu;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -36,8 +38,13 @@ public:
     TRibbonGroup(const QString &caption, TRibbon &ribbon, QWidget *page);
 
     QToolButton *addItem(const TRibbonItem &item);
+    // A setting editor with its caption, in the small items' columns.
+    void addEditor(const QString &caption, QWidget *editor);
 
 private:
+    // The column of small items that has room for one more.
+    QVBoxLayout *smallColumn();
+
     TRibbon &m_ribbon;
     QHBoxLayout *m_row;
     QVBoxLayout *m_smallColumn = nullptr;
@@ -53,6 +60,9 @@ public:
     TQuickAccessToolbar *quickAccess() const { return m_quickAccess; }
     int addTab(const QString &caption);
     TRibbonGroup *addGroup(int tab, const QString &caption);
+    void setCurrentTab(int tab);
+    // A command of the application menu, the drop-down before the tabs.
+    QAction *addApplicationCommand(const QString &caption, int tag);
 
     // Fonts and icons at a form scale in percent; layouts follow.
     void setRibbonScale(int scale);
@@ -68,6 +78,8 @@ private:
 
     TQuickAccessToolbar *m_quickAccess;
     QTabBar *m_tabs;
+    QHBoxLayout *m_tabRow = nullptr;
+    QMenu *m_applicationMenu = nullptr;
     QStackedWidget *m_pages;
     QList<QToolButton *> m_items;
     int m_scale = 100;

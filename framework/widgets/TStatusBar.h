@@ -35,9 +35,10 @@ public:
 
     void setColor(const QColor &color);
     QProgressBar *progressBar() const { return m_progressBar; }
+    // The panel itself, for controls placed on it.
+    QLabel *panel(int index) const;
 
 private:
-    QLabel *panel(int index) const;
 
     QHBoxLayout *m_layout;
     std::vector<QLabel *> m_panels;

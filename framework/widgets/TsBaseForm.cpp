@@ -19,7 +19,9 @@
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TGridView.h"
+#include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/Tag.h"
 #include "framework/widgets/WindowRoutines.h"
 
@@ -251,9 +253,13 @@ void TsBaseForm::applyFormColors(int formColor, int textColor)
 void TsBaseForm::setFormGridViews(const TGridSetup &setup)
 {
     m_mainView = setup.mainView;
+    m_views = setup.views;
     m_table = setup.table;
     m_warnToSave = setup.warnToSave;
     m_createStatusBar = setup.createStatusBar;
+    restoreGridViewLayout(m_mainView, QString());
+    for (size_t i = 0; i < m_views.size(); ++i)
+        restoreGridViewLayout(m_views[i], QString::number(i + 1));
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;
     for (size_t i = 0; i < setup.views.size(); ++i)
@@ -279,6 +285,41 @@ void TsBaseForm::setFormGridViews(const TGridSetup &setup)
         m_gridTables[0]->disableControls();
         m_controlsHeldUntilShown = true;
     }
+}
+
+void TsBaseForm::setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *searchForm)
+{
+    m_toolBarPanel = toolBarPanel;
+    m_searchForm = searchForm;
+}
+
+void TsBaseForm::executeSearchForm()
+{
+    if (m_searchForm)
+        m_searchForm->execute();
+}
+
+void TsBaseForm::restoreGridViewLayout(TGridView *view, const QString &suffix)
+{
+    auto *grid = qobject_cast<TscxGrid *>(view);
+    if (!grid)
+        return;
+    // The designed layout is captured first, so the grid's reset returns to it.
+    grid->prepareActiveView();
+    if (!GridIniFileName.isEmpty())
+        grid->gRestoreFromIniFile(GridIniFileName, m_baseFormName + suffix);
+    grid->setCaseInsensitive(AppSystemSettings.GridFilterCaseInsensitive);
+}
+
+void TsBaseForm::storeGridViewLayouts() const
+{
+    if (GridIniFileName.isEmpty())
+        return;
+    if (auto *grid = qobject_cast<TscxGrid *>(m_mainView))
+        grid->gStoreToIniFile(GridIniFileName, m_baseFormName);
+    for (size_t i = 0; i < m_views.size(); ++i)
+        if (auto *grid = qobject_cast<TscxGrid *>(m_views[i]))
+            grid->gStoreToIniFile(GridIniFileName, m_baseFormName + QString::number(i + 1));
 }
 
 TDataSet *TsBaseForm::mainTable() const
@@ -332,12 +373,18 @@ void TsBaseForm::formClose(TCloseAction &action)
         action = TCloseAction::caNone;
         return;
     }
+    if (m_searchForm && m_searchForm->searching()) {
+        m_searchForm->ownerClosing();
+        action = TCloseAction::caNone;
+        return;
+    }
     if (isModal() || isPlain())
         return;
     TDataSet *main = m_table ? m_table : gridTable(0);
     if (m_warnToSave && !AppClosing && main && main->active() && IsEditing(main))
         main->post();
     action = TCloseAction::caFree;
+    storeGridViewLayouts();
     if (position() < TFormPosition::ScreenCenter)
         saveFormState(true, true);
     TraceText = m_baseFormName + QStringLiteral(" Closed");

@@ -43,6 +43,9 @@ enum class TCloseAction { caNone, caHide, caFree };
 // any of its event handlers in the error box instead of letting it cross the event loop.
 //
 // A window that closes for good deletes itself, so windows live on the heap.
+class TDBFindDlg;
+class TsToolBarPanel;
+
 class TsBaseForm : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +78,12 @@ public:
     bool isUpdating() const { return m_updating; }
     bool isLocked() const { return m_locked; }
     void setFormCanClose(bool canClose) { m_canClose = canClose; }
+    // The window's tool bar and find dialog; a window asked to close while its find dialog
+    // searches closes once the search has stopped.
+    void setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *searchForm);
+    TsToolBarPanel *toolBarPanel() const { return m_toolBarPanel; }
+    TDBFindDlg *searchForm() const { return m_searchForm; }
+    void executeSearchForm();
 
     // The grids and tables a window works with, given from ProcessBeforeCreate. The main table
     // is `table`, else the main view's dataset; its post, delete and cancel reach
@@ -204,6 +213,10 @@ private:
     void recolor();
     void retranslate();
     void refreshData();
+    // Grid layouts in GridIniFileName: the main view under the base name, view n under the base
+    // name followed by n.
+    void restoreGridViewLayout(TGridView *view, const QString &suffix);
+    void storeGridViewLayouts() const;
     void rememberKey(TGridView *view, TDataSet *dataSet);
     void restoreKey(TGridView *view, TDataSet *dataSet);
     void holdWindow(TGridView *view, TDataSet *dataSet);
@@ -246,7 +259,10 @@ private:
     TStatusBar *m_statusBar = nullptr;
     QGroupBox *m_mainGroup = nullptr;
 
+    TsToolBarPanel *m_toolBarPanel = nullptr;
+    TDBFindDlg *m_searchForm = nullptr;
     TGridView *m_mainView = nullptr;
+    std::array<TGridView *, 6> m_views{};
     TDataSet *m_table = nullptr;
     std::array<QPointer<TDataSet>, 11> m_gridTables{};
 };

@@ -107,6 +107,7 @@ TscxGrid::TscxGrid(QWidget *parent) : TGridView(parent), m_popMenu(new QMenu(thi
     addMenuItem(QStringLiteral("Reset Columns Defaults"), ResetColumnsTag);
     m_popMenu->addSeparator();
     addMenuItem(QStringLiteral("Export to Text File (.txt)"), ExportTextTag);
+    addMenuItem(QStringLiteral("Export to Excel File (.xls)"), ExportXlsTag);
     addMenuItem(QStringLiteral("Export to Excel File (.xlsx)"), ExportXlsxTag);
     addMenuItem(QStringLiteral("Export to HTML File (.htm)"), ExportHtmlTag);
     m_popMenu->addSeparator();
@@ -208,6 +209,9 @@ void TscxGrid::popMenuClick(int tag)
             break;
         case ExportTextTag:
             exportGrid(TGridExportFormat::Text);
+            break;
+        case ExportXlsTag:
+            exportGrid(TGridExportFormat::Xls);
             break;
         case ExportXlsxTag:
             exportGrid(TGridExportFormat::Xlsx);

@@ -33,6 +33,7 @@ public:
         LockColumnViewTag = -4,
         ResetColumnsTag = -5,
         ExportTextTag = -11,
+        ExportXlsTag = -12,
         ExportXlsxTag = -13,
         ExportHtmlTag = -14,
         FilterByValueTag = -21,
@@ -75,11 +76,19 @@ public:
     void applyLayout(const TGridLayout &layout);
     void gStoreToIniFile(const QString &iniFileName, const QString &viewName) const;
     void gRestoreFromIniFile(const QString &iniFileName, const QString &viewName);
+    // Column filters compare without regard to case; a filter in force is applied again.
+    void setCaseInsensitive(bool caseInsensitive);
     const std::optional<TGridLayout> &defaultLayout() const { return m_defaultLayout; }
 
     bool gridIsLocked() const { return m_gridIsLocked; }
     bool caseInsensitiveFiltering() const { return m_caseInsensitiveFiltering; }
     bool columnFilterActive() const { return m_columnFilterActive; }
+    // The value a column's rows must equal; empty when the column is not filtered.
+    QString columnFilterValue(int column) const
+    {
+        const auto found = m_columnFilter.find(column);
+        return found == m_columnFilter.end() ? QString() : found->second;
+    }
 
     const QString &firstKeyValue() const { return m_firstKey; }
     void setFirstKeyValue(const QString &value) { m_firstKey = value; }
@@ -108,7 +117,6 @@ private:
     QAction *addMenuItem(const QString &caption, int tag, bool checkable = false);
     void addFilterMenuItems();
     void setColumnLock(bool locked);
-    void setCaseInsensitive(bool caseInsensitive);
     void applyColumnFilter();
     void gridFilterChanged(const QString &gridFilter);
     void loadAllRecords();

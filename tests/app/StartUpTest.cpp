@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/TableVerification.h"
+#include "labels/LabelData.h"
+#include "labels/ProductStartup.h"
 #include "tests/support/PostgresTestServer.h"
+#include "tests/support/RecordingMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -186,4 +194,57 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
         EXPECT_EQ(program.terminate(), 0);
     }
     dropAlias();
+}
+
+namespace {
+
+class CreateEveryTable : public qv::TableQuestions {
+public:
+    Answer ask(const QString &, const QString &) override { return Answer::Yes; }
+};
+
+// What the first start leaves once the user said Yes to creating the tables: the embedded
+// database in the data folder of dataHome.
+void CreateTablesAsTheFirstStartDoes(const QString &dataHome)
+{
+    qv::DataDir = dataHome + "/Zubrintek/QV3/";
+    qv::UserDataDir = qv::DataDir;
+    QDir().mkpath(qv::DataDir + "Dta");
+    qv::InitVersion();
+    qv::AppSystemSettings = qv::TAppSystemSettings();
+    qv::test::RecordingMessageBoxes boxes;
+    CreateEveryTable questions;
+    qv::SetTableQuestions(&questions);
+    {
+        qv::TDataNexus nexus;
+        qv::DataNexus = &nexus;
+        qv::TData data(nexus.dbApp);
+        qv::Data = &data;
+        ASSERT_TRUE(qv::ConnectAppDatabase("QV3", true));
+        ASSERT_EQ(qv::VerifyDataFiles(nullptr), 1);
+        qv::Data = nullptr;
+        qv::DataNexus = nullptr;
+    }
+    qv::SetTableQuestions(nullptr);
+}
+
+}  // namespace
+
+TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    // The main window stores its state only when it closes; give it the time to open first.
+    QTest::qWait(3000);
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    const QString folder = dataHome.filePath("Zubrintek/QV3/");
+    QFile form(folder + "QV3Form.ini");
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.errors.toStdString();
+    const QByteArray formText = form.readAll();
+    EXPECT_TRUE(formText.contains("[QV3.frmMain]")) << formText.toStdString();
+    QFile product(folder + "QV3.ini");
+    ASSERT_TRUE(product.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(product.readAll().contains("Initial Label Zoom"));
+    EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }

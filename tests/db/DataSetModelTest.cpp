@@ -78,6 +78,22 @@ TEST_P(DataSetModelTest, EditingACellPostsThroughTheDataSet)
     EXPECT_EQ(column("SELECT \"ItemCode\" FROM \"Items\" WHERE \"LabelNo\" = 4").value(0), "a1");
 }
 
+TEST_P(DataSetModelTest, RowsAroundAFoundRecordAreReadFromIt)
+{
+    const std::vector<int> order{4, 2, 9, 1, 5, 7, 6, 10, 3, 8};
+    for (int blockSize : {1, 2}) {
+        for (int found : {4, 5}) {
+            SCOPED_TRACE(testing::Message() << "block " << blockSize << ", found " << found);
+            ASSERT_TRUE(m_table->locate("LabelNo", {order[size_t(found)]}));
+            ASSERT_EQ(m_table->recNo(), found + 1);
+            // Drops the blocks read so far; the first reads here have no neighbour to go by.
+            m_model->setBlockSize(blockSize);
+            for (int row : {found, found + 2, found - 2, found + 1, found - 1, 9, 0, 8, 1, 7, 2})
+                EXPECT_EQ(labelNoAt(row), order[size_t(row)]) << "row " << row;
+        }
+    }
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(DataSetModelTest);
 
 }  // namespace

@@ -295,6 +295,8 @@ TEST_F(LabelBuild, TheAutomaticTypeFollowsTheFormatsBarcodeField)
         ASSERT_NE(printed<TBarcodeView>(), nullptr) << boxes.boxes.back().message.toStdString();
         EXPECT_EQ(printed<TBarcodeView>()->barType(), c.type);
         EXPECT_EQ(printed<TBarcodeView>()->text(), c.value);
+        // The bars of the chosen type span the 40 mm box, whatever type was measured first.
+        EXPECT_NEAR(printed<TBarcodeView>()->realBounds().width(), MmToReportUnits(40), 0.5);
     }
 }
 

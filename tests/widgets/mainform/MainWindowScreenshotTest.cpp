@@ -3,6 +3,7 @@
 #include "framework/db/MemTable.h"
 #include "framework/widgets/DataSystem.h"
 #include "tests/support/SampleItems.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -15,14 +16,10 @@ namespace qv::test {
 
 namespace {
 
-// Draws the main window shell into PNG files: into QV_SCREENSHOT_DIR when it is set (the
-// pictures of docs/images come from there), else into a folder that goes away.
+// Draws the main window shell (docs/images/main-window-100.png and -200.png).
 TEST_F(MainFormTest, MainWindowShellAtOneAndTwoHundredPercent)
 {
-    QTemporaryDir temporary;
-    const QString folder = qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")
-                               ? qEnvironmentVariable("QV_SCREENSHOT_DIR")
-                               : temporary.path();
+    const ScreenshotFolder folder;
     TDataSystem dataSystem;
     DataSystem = &dataSystem;
     ApplyEditStyles();
@@ -41,7 +38,7 @@ TEST_F(MainFormTest, MainWindowShellAtOneAndTwoHundredPercent)
         QCoreApplication::processEvents();
         EXPECT_EQ(shell->ribbon->font().pointSize(), 9 * scale / 100);
         EXPECT_EQ(shell->ribbon->largeIconSize(), 32 * scale / 100);
-        const QString path = QDir(folder).filePath(file);
+        const QString path = folder.path(QLatin1String(file));
         ASSERT_TRUE(shell->grab().save(path));
         EXPECT_EQ(QImage(path).size(), shell->size() * shell->devicePixelRatio());
         delete shell;

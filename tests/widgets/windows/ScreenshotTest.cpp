@@ -9,6 +9,7 @@
 #include "framework/widgets/TsCurrencyEdit.h"
 #include "framework/widgets/TsDateEdit.h"
 #include "tests/support/SampleItems.h"
+#include "tests/support/ScreenshotFolder.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -21,16 +22,13 @@ namespace qv::test {
 
 namespace {
 
-// Draws what the framework shows into PNG files: into QV_SCREENSHOT_DIR when it is set (the
-// pictures of docs/images come from there), else into a folder that goes away.
+// Draws what the framework shows into PNG files (the message boxes and child window of
+// docs/images).
 class Screenshots : public WindowTest {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        folder = qEnvironmentVariableIsSet("QV_SCREENSHOT_DIR")
-                     ? qEnvironmentVariable("QV_SCREENSHOT_DIR")
-                     : temporary.path();
         DataSystem = &dataSystem;
         ApplyEditStyles();
     }
@@ -44,14 +42,13 @@ protected:
     {
         window->show();
         QCoreApplication::processEvents();
-        const QString path = QDir(folder).filePath(name);
+        const QString path = folder.path(name);
         ASSERT_TRUE(window->grab().save(path));
         const QImage image(path);
         EXPECT_EQ(image.size(), window->size() * window->devicePixelRatio());
     }
 
-    QTemporaryDir temporary;
-    QString folder;
+    ScreenshotFolder folder;
     TDataSystem dataSystem;
 };
 

@@ -1,0 +1,116 @@
+#include "framework/widgets/TDBEdit.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/NumberFormat.h"
+#include "framework/db/DataSet.h"
+#include "framework/db/DatabaseError.h"
+#include "framework/db/Field.h"
+
+#include <QKeyEvent>
+
+namespace qv {
+
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+}
+
+void TDBEdit::setDataSource(TDataSet *dataSet)
+{
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    m_dataSet = dataSet;
+    if (dataSet) {
+        connect(dataSet, &TDataSet::recordChanged, this, &TDBEdit::showField);
+        connect(dataSet, &TDataSet::dataReset, this, &TDBEdit::showField);
+        connect(dataSet, &TDataSet::stateChanged, this, &TDBEdit::showField);
+    }
+    showField();
+}
+
+void TDBEdit::setDataField(const QString &fieldName)
+{
+    m_dataField = fieldName;
+    showField();
+}
+
+void TDBEdit::setDisplayFormat(const QString &mask)
+{
+    m_displayFormat = mask;
+    showField();
+}
+
+TField *TDBEdit::field() const
+{
+    if (!m_dataSet || !m_dataSet->active() || m_dataField.isEmpty())
+        return nullptr;
+    return m_dataSet->findField(m_dataField);
+}
+
+QString TDBEdit::fieldText(bool forEditing) const
+{
+    const TField *shown = field();
+    if (!shown || (m_dataSet->isEmpty() && m_dataSet->state() == TDataSetState::Browse))
+        return QString();
+    if (forEditing || m_displayFormat.isEmpty() || shown->value().isNull())
+        return shown->asString();
+    return FormatFloat(m_displayFormat, shown->asFloat());
+}
+
+void TDBEdit::showField()
+{
+    // The user's unfinished text stays while the dataset only changes state around it.
+    if (m_edited && hasFocus())
+        return;
+    m_edited = false;
+    setText(fieldText(hasFocus()));
+}
+
+bool TDBEdit::commitText()
+{
+    if (!m_edited)
+        return true;
+    TField *target = field();
+    if (!target)
+        return false;
+    m_edited = false;
+    try {
+        if (m_dataSet->state() == TDataSetState::Browse)
+            m_dataSet->edit();
+        target->setAsString(text());
+    } catch (const EDatabaseError &error) {
+        ShowErrorBox(error.message(), QString(), true);
+        showField();
+        return false;
+    }
+    emit userChanged();
+    return true;
+}
+
+void TDBEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!m_edited)
+        setText(fieldText(true));
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent *event)
+{
+    commitText();
+    QLineEdit::focusOutEvent(event);
+    setText(fieldText(false));
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        commitText();
+    else if (event->key() == Qt::Key_Escape && m_edited) {
+        m_edited = false;
+        setText(fieldText(true));
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace qv {
+
+class TDataSet;
+class TField;
+
+// A one-line editor of one field of a dataset's current record. It follows the dataset as it
+// moves or changes, shows a number through its display format while it does not have the focus,
+// and writes what the user typed into the field when the user leaves it or presses Enter (the
+// dataset goes into edit mode first). A text the field cannot take is reported and the field's
+// value shown again.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+    // Set by the window definitions.
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+    Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
+public:
+    explicit TDBEdit(QWidget *parent = nullptr);
+
+    void setDataSource(TDataSet *dataSet);
+    TDataSet *dataSource() const { return m_dataSet; }
+    void setDataField(const QString &fieldName);
+    const QString &dataField() const { return m_dataField; }
+    // A FormatFloat mask such as "0.00"; empty shows the value as stored.
+    void setDisplayFormat(const QString &mask);
+    const QString &displayFormat() const { return m_displayFormat; }
+
+    // The field's value as the editor shows it, read again.
+    void showField();
+    // Writes a changed text into the field; false when the field refused it.
+    bool commitText();
+
+signals:
+    // The user changed the field's value through this editor.
+    void userChanged();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TField *field() const;
+    QString fieldText(bool forEditing) const;
+
+    QPointer<TDataSet> m_dataSet;
+    QString m_dataField;
+    QString m_displayFormat;
+    bool m_edited = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#include "framework/widgets/TsColorButton.h"
+
+#include "framework/widgets/ColorConvert.h"
+
+#include <QColorDialog>
+#include <QPixmap>
+
+namespace qv {
+
+TsColorButton::TsColorButton(QWidget *parent) : QToolButton(parent)
+{
+    connect(this, &QToolButton::clicked, this, &TsColorButton::chooseColor);
+    paintSwatch();
+}
+
+void TsColorButton::setColor(int bgr)
+{
+    if (bgr == m_color)
+        return;
+    m_color = bgr;
+    paintSwatch();
+    emit colorChanged(bgr);
+}
+
+void TsColorButton::chooseColor()
+{
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(m_color), this);
+    if (chosen.isValid())
+        setColor(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+}
+
+void TsColorButton::paintSwatch()
+{
+    QPixmap swatch(32, 14);
+    swatch.fill(ColorToQColor(m_color));
+    setIcon(swatch);
+    setIconSize(swatch.size());
+}
+
+}  // namespace qv

@@ -1,0 +1,382 @@
+#include "labels/TfrmMain.h"
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/FileRoutines.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/Table.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/GridLayout.h"
+#include "framework/widgets/Scaling.h"
+#include "framework/widgets/SortStatus.h"
+#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/Tag.h"
+#include "labels/DataSetRecord.h"
+#include "labels/ItemRules.h"
+#include "labels/ItemScale.h"
+#include "labels/ItemScanner.h"
+#include "labels/LabelData.h"
+#include "labels/LabelReport.h"
+#include "labels/LabelTables.h"
+#include "labels/ProductSettings.h"
+#include "ui_TfrmMain.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+// The item grid shows these fields, in this order, under these captions; each belongs to the
+// index entry of the same position (entry 0 is the engine's own order).
+struct GridColumn {
+    const char *field;
+    const char *caption;
+    const char *index;
+};
+constexpr GridColumn GridColumns[] = {{"LabelNo", "Number", "Label Number"},
+                                      {"ItemCode", "Style", "Item Code"},
+                                      {"Description", "Description", "Description"}};
+
+int fieldColumn(const TDataSet &dataSet, const char *field)
+{
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        if (dataSet.field(i).name() == QLatin1String(field))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget *owner)
+    : TsBaseMainForm(owner),
+      ui(std::make_unique<Ui::TfrmMain>()),
+      m_items(std::make_unique<TTable>(DataNexus->dbApp)),
+      m_formats(std::make_unique<TTable>(DataNexus->dbApp))
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmMain"));
+    // The tool bar panel lays out its controls itself, in the order of the definition.
+    auto *toolBar = static_cast<QBoxLayout *>(ui->sToolBarPanel1->layout());
+    for (QWidget *control : {static_cast<QWidget *>(ui->sDBNavEditPanel1),
+                             static_cast<QWidget *>(ui->btnSearch),
+                             static_cast<QWidget *>(ui->btnFilter),
+                             static_cast<QWidget *>(ui->btnDuplicate),
+                             static_cast<QWidget *>(ui->btnExit)})
+        toolBar->addWidget(control);
+    toolBar->addStretch();
+    m_items->setTableName(QLatin1String(LabelsTableName));
+    m_items->setIndexName(QStringLiteral("Label Number"));
+    m_formats->setTableName(QLatin1String(FormatsTableName));
+    m_formats->setIndexName(QStringLiteral("Name"));
+
+    m_label = std::make_unique<TLabelReport>(*ui->frxPreview1);
+    m_zoom = std::make_unique<TLabelZoom>(*ui->frxPreview1);
+    m_rules = std::make_unique<ItemRules>(*m_items, Data->tblDef, *this);
+    m_scale = std::make_unique<ItemScale>(*m_items, *m_rules);
+    m_scanner = std::make_unique<ItemScanner>(*m_items, *this, m_messageSound);
+    m_findDialog = new TDBFindDlg(this);
+    m_findDialog->setObjectName(QStringLiteral("DBFindDlg1"));
+    m_findDialog->setTableName(m_items.get());
+    m_findDialog->setAutoEdit(false);
+
+    for (TDBEdit *editor : itemEditors()) editor->setDataSource(m_items.get());
+    ui->sDBNavEditPanel1->setDataSource(m_items.get());
+    ui->grdItm->setDataSet(m_items.get());
+    ui->grdItm->setKeyFieldNames(QStringLiteral("LabelNo"));
+    ui->grdItm->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->splRight->setStretchFactor(0, 2);
+    ui->splRight->setStretchFactor(1, 3);
+    ui->splMain->setStretchFactor(1, 1);
+    ui->edZoom->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+    ui->edZoom->lineEdit()->setAlignment(Qt::AlignCenter);
+
+    buildRibbon();
+    buildStatusBar();
+    connectControls();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The editors and the grid let go of the tables before the tables go.
+    for (TDBEdit *editor : itemEditors()) editor->setDataSource(nullptr);
+    ui->grdItm->setDataSet(nullptr);
+}
+
+QList<TDBEdit *> TfrmMain::itemEditors() const
+{
+    return findChildren<TDBEdit *>();
+}
+
+void TfrmMain::processBeforeCreate()
+{
+    GridIniFileName = UserDataDir + QStringLiteral("QV3Grid.ini");
+    AccessIniFileName = UserDataDir + QStringLiteral("QV3Access.Ini");
+    FormIniFileName = UserDataDir + QStringLiteral("QV3Form.ini");
+    ResetGridLayoutFile(GridIniFileName);
+
+    // The grid's columns come from the open table, so the tables open before the grid is set
+    // up and its stored layout restored.
+    {
+        m_label->SetDoNotUpdateLabel(true);
+        const auto release = qScopeGuard([this] { m_label->SetDoNotUpdateLabel(false); });
+        m_formats->open();
+        m_items->open();
+        fillFormatChooser();
+        chooseFormat(ProductSettings.DefaultLabelFormat);
+        if (!m_items->findKey({ProductSettings.InitialLabelNumber}))
+            m_items->first();
+    }
+    showGridColumns();
+    TGridSetup setup;
+    setup.mainView = ui->grdItm;
+    setup.warnToSave = true;
+    setMainFormGridViews(setup);
+    setFormDetails(ui->sToolBarPanel1, m_findDialog);
+}
+
+void TfrmMain::showGridColumns()
+{
+    QHeaderView &header = *ui->grdItm->horizontalHeader();
+    for (int column = 0; column < m_items->fieldCount(); ++column) {
+        const QString field = m_items->field(column).name();
+        const auto shown = std::find_if(std::begin(GridColumns), std::end(GridColumns),
+                                        [&](const GridColumn &c) { return field == c.field; });
+        header.setSectionHidden(column, shown == std::end(GridColumns));
+    }
+    for (int i = 0; i < int(std::size(GridColumns)); ++i) {
+        const int column = fieldColumn(*m_items, GridColumns[i].field);
+        header.moveSection(header.visualIndex(column), i);
+        ui->grdItm->model()->setHeaderData(column, Qt::Horizontal, _(GridColumns[i].caption));
+    }
+    header.setStretchLastSection(true);
+}
+
+void TfrmMain::afterCreate()
+{
+    // After the settings-file names are set, so that the Quick Access Toolbar finds its items.
+    setFormRibbon(ui->mainRibbon, ui->mainRibbonStatusBar, 2);
+    TsBaseMainForm::afterCreate();
+    ui->mainRibbon->setCurrentTab(0);
+    loadSettingEditors();
+    restoreZoom();
+    m_scale->open();
+    UpdateSortStatus();
+    SetFieldCaptions();
+    m_loaded = true;
+}
+
+void TfrmMain::restoreZoom()
+{
+    m_zoom->restore();
+    // The controls show it once the window is loaded; until then they show the settings.
+    const TZoomMode mode = ZoomModeFromSetting(ProductSettings.InitialLabelZoomMode);
+    const QSignalBlocker block(ui->edZoom);
+    ui->edZoom->setEditText(mode == TZoomMode::Default
+                                ? QString::number(ProductSettings.InitialLabelZoom)
+                                : QString());
+    ui->btnWholePage->setChecked(mode == TZoomMode::WholePage);
+    ui->btnPageWidth->setChecked(mode == TZoomMode::PageWidth);
+}
+
+void TfrmMain::formShow()
+{
+    TsBaseMainForm::formShow();
+    BuildLabelReport();
+    SyncZoomControls();
+}
+
+void TfrmMain::formClose(TCloseAction &action)
+{
+    if (m_findDialog->searching()) {
+        TsBaseMainForm::formClose(action);
+        return;
+    }
+    ProductSettings.DefaultLabelFormat = ui->edFormatLookup->currentText();
+    ProductSettings.InitialLabelNumber =
+        m_items->active() && !m_items->isEmpty()
+            ? m_items->fieldByName(QStringLiteral("LabelNo")).asInteger()
+            : 0;
+    m_zoom->store();
+    WriteProductIni();
+    scanner().CloseScanner();
+    TsBaseMainForm::formClose(action);
+}
+
+void TfrmMain::formResize()
+{
+    TsBaseMainForm::formResize();
+    SyncZoomControls();
+}
+
+void TfrmMain::afterDataUpdate(TdbActionType)
+{
+    UpdateSortStatus();
+    BuildLabelReport();
+}
+
+void TfrmMain::processAfterFormScale()
+{
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->edNoofLabels), static_cast<QWidget *>(ui->edStartLabel),
+          static_cast<QWidget *>(ui->edFormatLookup)})
+        control->updateGeometry();
+    ui->grpLeft->setMinimumWidth(ui->grpLabelInfo->sizeHint().width() + ScaleValue(15));
+}
+
+void TfrmMain::appMessage(TAppMessage &message)
+{
+    if (message.number() == WM_SCANNERDATA) {
+        m_scanner->ScannerDataReceived(message.messageText());
+        return;
+    }
+    TsBaseMainForm::appMessage(message);
+    if (message.number() == WM_REFRESHDATA)
+        BuildLabelReport();
+}
+
+void TfrmMain::BuildLabelReport()
+{
+    if (!m_formats->active() || !m_items->active())
+        return;
+    m_label->BuildLabelReport(TDataSetRecord(*m_formats), TDataSetRecord(*m_items));
+}
+
+void TfrmMain::focusItemCode()
+{
+    ui->edStyle->setFocus();
+}
+
+void TfrmMain::insertIntoFocusedEditor(const QString &text)
+{
+    auto *editor = qobject_cast<QLineEdit *>(focusWidget());
+    if (!editor || !isAncestorOf(editor) || editor->isReadOnly())
+        return;
+    editor->insert(text);
+    // A data editor takes the text as typed by the user.
+    if (auto *dataEditor = qobject_cast<TDBEdit *>(editor)) {
+        emit dataEditor->textEdited(dataEditor->text());
+        dataEditor->commitText();
+    }
+}
+
+void TfrmMain::SetFieldCaptions()
+{
+    if (ProductSettings.UseReceiptPrinter)
+        m_sessionReport->setEnabled(true);
+    else
+        m_sessionReport->hide();
+    const TTable &defaults = Data->tblDef;
+    const bool haveDefaults = defaults.active() && !defaults.isEmpty();
+    ui->btnWeight2->setVisible(haveDefaults &&
+                               defaults.fieldByName(QStringLiteral("UseWeight")).asBoolean());
+    for (int n = 1; n <= 15; ++n) {
+        auto *caption = findChild<QLabel *>(QStringLiteral("lbField%1").arg(n));
+        const QString stored =
+            haveDefaults ? defaults.fieldByName(QStringLiteral("Field%1").arg(n)).asString()
+                         : QString();
+        caption->setText(stored.isEmpty() ? _("Field") + QStringLiteral(" #%1").arg(n) : stored);
+    }
+}
+
+void TfrmMain::SyncZoomControls()
+{
+    if (!m_loaded)
+        return;
+    const TZoomControls shown = m_zoom->sync();
+    const QSignalBlocker block(ui->edZoom);
+    ui->edZoom->setEditText(shown.ComboText);
+    ui->btnWholePage->setChecked(shown.WholePageDown);
+    ui->btnPageWidth->setChecked(shown.PageWidthDown);
+}
+
+void TfrmMain::zoomComboChanged()
+{
+    bool ok = false;
+    const int percent = ui->edZoom->currentText().toInt(&ok);
+    if (!ok)
+        return;
+    m_zoom->userZoom(percent);
+    SyncZoomControls();
+}
+
+void TfrmMain::UpdateSortStatus()
+{
+    if (ShowSortStatus(*ui->grdItm, statusBar(), QString(), QString()))
+        return;
+    // The item table's indexes are defined in the order of the grid's columns.
+    for (int i = 0; i < int(std::size(GridColumns)); ++i)
+        SyncIndexColumn(*ui->grdItm, i, fieldColumn(*m_items, GridColumns[i].field));
+}
+
+void TfrmMain::grdItmViewColumnHeaderClick(int column)
+{
+    const QString field = m_items->field(column).name();
+    for (const GridColumn &shown : GridColumns)
+        if (field == QLatin1String(shown.field))
+            m_items->setIndexName(QLatin1String(shown.index));
+    UpdateSortStatus();
+}
+
+void TfrmMain::srcItmStateChange()
+{
+    ui->btnDuplicate->setEnabled(m_items->state() != TDataSetState::Insert);
+}
+
+void TfrmMain::edFieldImagePropertiesButtonClick()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(),
+        ui->edFieldImage->text().isEmpty() ? AppSystemSettings.PictureDir
+                                           : ui->edFieldImage->text(),
+        _("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (chosen.isEmpty())
+        return;
+    m_items->edit();
+    m_items->fieldByName(QStringLiteral("ImageFile")).setAsString(chosen);
+}
+
+void TfrmMain::fillFormatChooser()
+{
+    // Read apart from the format table, whose current record is the chosen format.
+    const auto names = NewTable(m_formats->database(), QLatin1String(FormatsTableName),
+                                QStringLiteral("Name"), true);
+    QStringList list;
+    for (names->first(); !names->eof(); names->next())
+        list << names->fieldByName(QStringLiteral("Name")).asString();
+    const QString chosen = ui->edFormatLookup->currentText();
+    const QSignalBlocker block(ui->edFormatLookup);
+    ui->edFormatLookup->clear();
+    ui->edFormatLookup->addItems(list);
+    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(chosen, Qt::MatchExactly));
+}
+
+void TfrmMain::chooseFormat(const QString &name)
+{
+    const int index = ui->edFormatLookup->findText(name, Qt::MatchExactly);
+    const QSignalBlocker block(ui->edFormatLookup);
+    ui->edFormatLookup->setCurrentIndex(index);
+    if (index >= 0)
+        m_formats->locate(QStringLiteral("Name"), {name});
+}
+
+void TfrmMain::showScannerMode()
+{
+    const ScannerModeLook look = ScannerModeLookFor(m_scanner->ScannerEditMode());
+    m_barcodeState->setText(look.Caption);
+    m_barcodeState->setToolTip(look.Hint);
+}
+
+}  // namespace qv

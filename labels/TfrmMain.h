@@ -1,0 +1,125 @@
+#pragma once
+
+#include "framework/widgets/TsBaseMainForm.h"
+#include "labels/ItemEditorHost.h"
+#include "labels/LabelZoom.h"
+#include "labels/SessionLines.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
+class QToolButton;
+
+namespace Ui {
+class TfrmMain;
+}
+
+namespace qv {
+
+class ItemRules;
+class ItemScale;
+class ItemScanner;
+class TDBEdit;
+class TDBFindDlg;
+class TLabelReport;
+class TTable;
+class TsColorButton;
+
+// The program's main window: the label items in a grid, the current item in a panel of editors,
+// its label in the preview below the grid, and the commands on the ribbon, the tool bar and the
+// status bar. Opens the item and format tables on the application database when created and
+// comes back to the format, the item and the zoom of the last session.
+class TfrmMain : public TsBaseMainForm, public ItemEditorHost {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *owner = nullptr);
+    ~TfrmMain() override;
+
+    // The commands, by the Tag of the control that sends them.
+    void ButtonClick(int tag);
+    // The setting editors, by their Tag.
+    void UpdateGlobalVariables(int tag);
+
+    TTable &tblItm() const { return *m_items; }
+    TTable &tblFmt() const { return *m_formats; }
+    const TLabelReport &labelReport() const { return *m_label; }
+    const TSessionLines &sessionLines() const { return m_session; }
+    const ItemScanner &itemScanner() const { return *m_scanner; }
+
+    std::unique_ptr<Ui::TfrmMain> ui;
+
+protected:
+    void processBeforeCreate() override;
+    // The window's own creation work (after the framework's).
+    void afterCreate() override;
+    void formShow() override;
+    void formClose(TCloseAction &action) override;
+    void formResize() override;
+    void afterDataUpdate(TdbActionType action) override;
+    void processAfterFormScale() override;
+    void appMessage(TAppMessage &message) override;
+
+    // What the item rules and the scanner ask of the window.
+    void focusItemCode() override;
+    void insertIntoFocusedEditor(const QString &text) override;
+
+private:
+    void buildRibbon();
+    void buildStatusBar();
+    void connectControls();
+    void loadSettingEditors();
+    // Number, Style and Description; the other fields stay out of the grid.
+    void showGridColumns();
+    void restoreZoom();
+
+    void BuildLabelReport();
+    void SetFieldCaptions();
+    void SyncZoomControls();
+    void UpdateSortStatus();
+    void grdItmViewColumnHeaderClick(int column);
+    void srcItmStateChange();
+    void edFieldImagePropertiesButtonClick();
+    void zoomComboChanged();
+    void fillFormatChooser();
+    void chooseFormat(const QString &name);
+    void showScannerMode();
+    void openLink(const QString &url);
+    QList<TDBEdit *> itemEditors() const;
+
+    std::unique_ptr<TTable> m_items;
+    std::unique_ptr<TTable> m_formats;
+    std::unique_ptr<TLabelReport> m_label;
+    std::unique_ptr<TLabelZoom> m_zoom;
+    std::unique_ptr<ItemRules> m_rules;
+    std::unique_ptr<ItemScale> m_scale;
+    std::unique_ptr<ItemScanner> m_scanner;
+    TSessionLines m_session;
+    TDBFindDlg *m_findDialog = nullptr;
+    // The "not found" box sounds; the system preferences that can silence it come with their
+    // window.
+    bool m_messageSound = true;
+    bool m_loaded = false;
+
+    // The setting editors on the ribbon.
+    QToolButton *m_sessionReport = nullptr;
+    TsColorButton *m_editBackground = nullptr;
+    TsColorButton *m_editTextColor = nullptr;
+    QCheckBox *m_displayShadow = nullptr;
+    TsColorButton *m_borderColor = nullptr;
+    QComboBox *m_borderStyle = nullptr;
+    QSpinBox *m_formScale = nullptr;
+    QCheckBox *m_printFrames = nullptr;
+    QCheckBox *m_printLines = nullptr;
+    QDoubleSpinBox *m_lineThickness = nullptr;
+    QCheckBox *m_printShades = nullptr;
+    TsColorButton *m_shadeColor = nullptr;
+    QCheckBox *m_suppressRepeated = nullptr;
+    QComboBox *m_reportPrinter = nullptr;
+    QComboBox *m_receiptPrinter = nullptr;
+    QToolButton *m_barcodeState = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,436 @@
+// The main window's ribbon, status bar and command dispatch.
+
+#include "framework/core/AppLifecycle.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/StyleControllerValues.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/RecordCopy.h"
+#include "framework/db/Table.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/GridFilterDialog.h"
+#include "framework/widgets/Scaling.h"
+#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TRibbon.h"
+#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/TsColorButton.h"
+#include "framework/widgets/Tag.h"
+#include "labels/DataSetRecord.h"
+#include "labels/ItemRules.h"
+#include "labels/ItemScale.h"
+#include "labels/ItemScanner.h"
+#include "labels/LabelPrinting.h"
+#include "labels/LabelReport.h"
+#include "labels/TfrmMain.h"
+#include "ui_TfrmMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidgetAction>
+
+namespace qv {
+
+namespace {
+
+const QStringList BorderStyles = {"None", "Single Line", "Thick Line", "Flat",
+                                  "3D",   "Ultra Flat",  "Office 11"};
+
+// The maker's addresses for the Help tab.
+const QString SupportMail = QStringLiteral("mailto:support@zubrintek.com?subject=QV");
+const QString WebSite = QStringLiteral("https://www.zubrintek.com");
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap)
+{
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+// A widget in a drop-down menu, with its caption.
+void AddMenuEditor(QMenu &menu, const QString &caption, QWidget *editor)
+{
+    auto *row = new QWidget(&menu);
+    auto *box = new QHBoxLayout(row);
+    box->setContentsMargins(6, 2, 6, 2);
+    if (!caption.isEmpty())
+        box->addWidget(new QLabel(caption, row));
+    editor->setParent(row);
+    box->addWidget(editor, 1);
+    auto *action = new QWidgetAction(&menu);
+    action->setDefaultWidget(row);
+    menu.addAction(action);
+}
+
+QToolButton *MenuButton(TRibbonGroup &group, const char *name, const QString &caption, QMenu *menu)
+{
+    QToolButton *button = group.addItem({name, caption, 0, true, 0, {}});
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
+template <typename Editor>
+Editor *Tagged(Editor *editor, const char *name, int tag)
+{
+    editor->setObjectName(QLatin1String(name));
+    SetTag(editor, tag);
+    return editor;
+}
+
+QStringList PrinterNames()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+}  // namespace
+
+void TfrmMain::buildRibbon()
+{
+    TRibbon &ribbon = *ui->mainRibbon;
+    const int home = ribbon.addTab(_("Home"));
+    const int appearance = ribbon.addTab(_("Appearance"));
+    const int setup = ribbon.addTab(_("Setup"));
+    const int help = ribbon.addTab(_("Help"));
+
+    TRibbonGroup &print = *ribbon.addGroup(home, _("Print"));
+    QToolButton *printLabel = print.addItem(
+        {"btnPrintLabel", _("Print Label"), 1250, true, 0, StandardIcon(QStyle::SP_FileIcon)});
+    printLabel->setShortcut(Qt::Key_F9);
+    m_sessionReport = print.addItem({"btnSessionReport", _("Session Report"), 1260, true, 0,
+                                     StandardIcon(QStyle::SP_FileDialogDetailedView)});
+
+    TRibbonGroup &colors = *ribbon.addGroup(appearance, _("Form Colors"));
+    m_editBackground = Tagged(new TsColorButton, "edEditBackground", 9140);
+    colors.addEditor(_("Edit Background"), m_editBackground);
+    m_editTextColor = Tagged(new TsColorButton, "edEditTextColor", 9130);
+    colors.addEditor(_("Edit Text Color"), m_editTextColor);
+    m_displayShadow = Tagged(new QCheckBox(_("Display Shadow")), "edDisplayShadow", 9170);
+    colors.addEditor(QString(), m_displayShadow);
+    m_borderColor = Tagged(new TsColorButton, "edBorderColor", 9150);
+    colors.addEditor(_("Border Color"), m_borderColor);
+    m_borderStyle = Tagged(new QComboBox, "edBorderStyle", 9160);
+    m_borderStyle->setEditable(true);
+    m_borderStyle->setInsertPolicy(QComboBox::NoInsert);
+    for (const QString &style : BorderStyles) m_borderStyle->addItem(_(style.toUtf8().constData()));
+    colors.addEditor(_("Border Style"), m_borderStyle);
+    m_formScale = Tagged(new QSpinBox, "barFormScale", 9100);
+    m_formScale->setRange(50, 300);
+    m_formScale->setSuffix(QStringLiteral(" %"));
+    colors.addEditor(_("Form Scale"), m_formScale);
+
+    TRibbonGroup &printerSetup = *ribbon.addGroup(setup, _("Printer Setup"));
+    auto *options = new QMenu(this);
+    m_printFrames = Tagged(new QCheckBox(_("Print Frames")), "edPrintFrames", 9010);
+    AddMenuEditor(*options, QString(), m_printFrames);
+    m_printLines = Tagged(new QCheckBox(_("Print Lines")), "edPrintLines", 9011);
+    AddMenuEditor(*options, QString(), m_printLines);
+    m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", 9015);
+    m_lineThickness->setRange(0, 10);
+    m_lineThickness->setSingleStep(0.25);
+    AddMenuEditor(*options, _("Line Thickness"), m_lineThickness);
+    options->addSection(_("Shades"));
+    m_printShades = Tagged(new QCheckBox(_("Print Shades")), "edPrintShades", 9020);
+    AddMenuEditor(*options, QString(), m_printShades);
+    m_shadeColor = Tagged(new TsColorButton, "edShadeColor", 9025);
+    AddMenuEditor(*options, _("Color"), m_shadeColor);
+    options->addSection(_("Other"));
+    m_suppressRepeated =
+        Tagged(new QCheckBox(_("Suppress Repeated")), "edSuppressRepeated", 9030);
+    AddMenuEditor(*options, QString(), m_suppressRepeated);
+    QAction *restore = options->addAction(_("Restore Defaults"));
+    connect(restore, &QAction::triggered, this, [this] { ButtonClick(9040); });
+    MenuButton(printerSetup, "btnReportOptions", _("Report Options"), options)
+        ->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
+
+    auto *printers = new QMenu(this);
+    m_reportPrinter = Tagged(new QComboBox, "edReportPrinter", 9050);
+    AddMenuEditor(*printers, _("Report Printer"), m_reportPrinter);
+    m_receiptPrinter = Tagged(new QComboBox, "edReceiptPrinter", 9058);
+    AddMenuEditor(*printers, _("Receipt Printer"), m_receiptPrinter);
+    MenuButton(printerSetup, "btnSelectPrinters", _("Select Printers"), printers)
+        ->setIcon(StandardIcon(QStyle::SP_ComputerIcon));
+
+    TRibbonGroup &helpGroup = *ribbon.addGroup(help, _("Help"));
+    helpGroup.addItem({"btnWebSite", _("Zubrintek Web Site"), 5002, true, 0,
+                       StandardIcon(QStyle::SP_DriveNetIcon)});
+    helpGroup.addItem({"btnContact", _("Contact Zubrintek"), 5001, true, 0,
+                       StandardIcon(QStyle::SP_MessageBoxInformation)});
+    ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
+    ribbon.addApplicationCommand(_("Exit"), 9999);
+    connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    TStatusBar &bar = *ui->mainRibbonStatusBar;
+    bar.setFixedHeight(ScaleValue(23));
+    bar.addPanel(ScaleValue(60));  // the keyboard state
+    const int tools = bar.addPanel(ScaleValue(403));
+    bar.addPanel(ScaleValue(200), Qt::AlignCenter);  // the business name
+    bar.addPanel(ScaleValue(200), Qt::AlignCenter);  // the user name
+    bar.addPanel(ScaleValue(100), Qt::AlignCenter);  // "Please wait"
+    bar.addPanel(ScaleValue(200));                   // messages
+    bar.setPanelVisible(4, false);
+    bar.setPanelVisible(5, false);
+
+    auto *box = new QHBoxLayout(bar.panel(tools));
+    box->setContentsMargins(0, 0, 0, 0);
+    m_barcodeState = Tagged(new QToolButton, "btnBarcodeState", 8500);
+    m_barcodeState->setAutoRaise(true);
+    m_barcodeState->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(m_barcodeState, &QToolButton::clicked, this, [this] { ButtonClick(8500); });
+    box->addWidget(m_barcodeState);
+    auto *updateNotice = Tagged(new QToolButton, "barCheckUpdates", 9994);
+    updateNotice->setText(_("Software Update is Available"));
+    updateNotice->hide();
+    box->addWidget(updateNotice);
+    box->addStretch();
+    showScannerMode();
+}
+
+void TfrmMain::connectControls()
+{
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(ui->btnSearch), static_cast<QAbstractButton *>(ui->btnExit),
+          static_cast<QAbstractButton *>(ui->btnDuplicate),
+          static_cast<QAbstractButton *>(ui->btnFilter),
+          static_cast<QAbstractButton *>(ui->btnWeight2),
+          static_cast<QAbstractButton *>(ui->btnZoomIn),
+          static_cast<QAbstractButton *>(ui->btnZoomOut),
+          static_cast<QAbstractButton *>(ui->btnWholePage),
+          static_cast<QAbstractButton *>(ui->btnPageWidth),
+          static_cast<QAbstractButton *>(ui->btnPrint)})
+        connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonClick(TagOf(button)); });
+
+    for (TDBEdit *editor : itemEditors())
+        if (editor != ui->edFieldBarcode && editor != ui->edFieldImage)
+            connect(editor, &TDBEdit::userChanged, this,
+                    [this] { m_rules->SetupFields(TFieldChange::ByUser); });
+    QAction *browse = ui->edFieldImage->addAction(
+        QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    connect(browse, &QAction::triggered, this, &TfrmMain::edFieldImagePropertiesButtonClick);
+
+    connect(ui->edNoofLabels, &QSpinBox::valueChanged, this, &TfrmMain::BuildLabelReport);
+    connect(ui->edStartLabel, &QSpinBox::valueChanged, this, &TfrmMain::BuildLabelReport);
+    connect(ui->edFormatLookup, &QComboBox::currentTextChanged, this, [this](const QString &name) {
+        chooseFormat(name);
+        BuildLabelReport();
+    });
+    connect(ui->edZoom, &QComboBox::activated, this, &TfrmMain::zoomComboChanged);
+    connect(ui->edZoom->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::zoomComboChanged);
+
+    connect(ui->grdItm, &TGridView::focusedRecordChanged, this,
+            [this] { PostAppMessage(this, WM_REFRESHDATA); });
+    ui->grdItm->OnColumnHeaderClick = [this](int column) { grdItmViewColumnHeaderClick(column); };
+    connect(m_items.get(), &TDataSet::stateChanged, this, &TfrmMain::srcItmStateChange);
+    connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);
+
+    const auto settingChanged = [this](QWidget *editor) {
+        return [this, editor] { UpdateGlobalVariables(TagOf(editor)); };
+    };
+    for (QCheckBox *box : {m_displayShadow, m_printFrames, m_printLines, m_printShades,
+                           m_suppressRepeated})
+        connect(box, &QCheckBox::toggled, this, settingChanged(box));
+    for (TsColorButton *color : {m_editBackground, m_editTextColor, m_borderColor, m_shadeColor})
+        connect(color, &TsColorButton::colorChanged, this, settingChanged(color));
+    connect(m_lineThickness, &QDoubleSpinBox::valueChanged, this, settingChanged(m_lineThickness));
+    connect(m_formScale, &QSpinBox::valueChanged, this, settingChanged(m_formScale));
+    connect(m_borderStyle, &QComboBox::activated, this, settingChanged(m_borderStyle));
+    connect(m_borderStyle->lineEdit(), &QLineEdit::editingFinished, this,
+            settingChanged(m_borderStyle));
+    for (QComboBox *printer : {m_reportPrinter, m_receiptPrinter})
+        connect(printer, &QComboBox::currentTextChanged, this, settingChanged(printer));
+}
+
+void TfrmMain::loadSettingEditors()
+{
+    const TAppSystemSettings &s = AppSystemSettings;
+    const TEditStyleLook &look = StyleControllers.EditStyleNormal;
+    const auto load = [](auto *editor, auto &&apply) {
+        const QSignalBlocker block(editor);
+        apply(*editor);
+    };
+    load(m_printFrames, [&](QCheckBox &e) { e.setChecked(s.PrintFrames); });
+    load(m_printShades, [&](QCheckBox &e) { e.setChecked(s.PrintShades); });
+    load(m_printLines, [&](QCheckBox &e) { e.setChecked(s.PrintLines); });
+    load(m_lineThickness, [&](QDoubleSpinBox &e) { e.setValue(s.LineThickness); });
+    load(m_shadeColor, [&](TsColorButton &e) { e.setColor(s.ShadeColor); });
+    load(m_suppressRepeated, [&](QCheckBox &e) { e.setChecked(s.SuppressRepeated); });
+    const QStringList printers = PrinterNames();
+    for (QComboBox *combo : {m_reportPrinter, m_receiptPrinter}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        combo->addItems(printers);
+    }
+    load(m_reportPrinter, [&](QComboBox &e) { e.setCurrentIndex(e.findText(s.ReportPrinter)); });
+    load(m_receiptPrinter, [&](QComboBox &e) { e.setCurrentIndex(e.findText(s.ReceiptPrinter)); });
+    load(m_formScale, [&](QSpinBox &e) { e.setValue(s.FormScale); });
+    load(m_editBackground, [&](TsColorButton &e) { e.setColor(look.Color); });
+    load(m_editTextColor, [&](TsColorButton &e) { e.setColor(look.TextColor); });
+    load(m_displayShadow, [&](QCheckBox &e) { e.setChecked(look.Shadow); });
+    load(m_borderColor, [&](TsColorButton &e) { e.setColor(look.BorderColor); });
+    load(m_borderStyle, [&](QComboBox &e) { e.setCurrentIndex(look.BorderStyle); });
+}
+
+void TfrmMain::ButtonClick(int tag)
+{
+    switch (tag) {
+        case 1100:
+            m_findDialog->execute();
+            break;
+        case 1250:
+            resetActiveControl();
+            PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
+                       ui->edNoofLabels->value(), m_session);
+            break;
+        case 1260:
+            PrintSessionReport(m_session);
+            break;
+        case 1500:
+            ShowGridFilterDialog(*ui->grdItm, this);
+            break;
+        case 2200:
+            DuplicateRecord(*m_items, QStringLiteral("LabelNo\tItemCode"));
+            break;
+        case 3000:
+            m_scale->Weigh();
+            break;
+        case 5001:
+            openLink(SupportMail);
+            break;
+        case 5002:
+            openLink(WebSite);
+            break;
+        case 6010:
+            m_zoom->zoomIn();
+            SyncZoomControls();
+            break;
+        case 6020:
+            m_zoom->zoomOut();
+            SyncZoomControls();
+            break;
+        case 6030:
+            m_zoom->wholePage();
+            SyncZoomControls();
+            break;
+        case 6040:
+            m_zoom->pageWidth();
+            SyncZoomControls();
+            break;
+        case 8500:
+            m_scanner->toggleScannerMode();
+            showScannerMode();
+            break;
+        case 8980:
+            // The ribbon keeps no layout file of its own (its toolbar items are kept apart), so
+            // resetting it comes down to starting again.
+            if (ShowConfirmBox(_("Do you wish to restart?"),
+                               _("The application must be restarted for the changes to take "
+                                 "effect."),
+                               false) == mrYes)
+                RestartProgram();
+            break;
+        case 9040: {
+            TAppSystemSettings &s = AppSystemSettings;
+            s.PrintFrames = s.PrintShades = s.PrintLines = true;
+            s.LineThickness = 0.5;
+            s.ShadeColor = 0xF0F0F0;
+            loadSettingEditors();
+            break;
+        }
+        case 9999:
+            close();
+            break;
+        default:
+            break;
+    }
+}
+
+void TfrmMain::UpdateGlobalVariables(int tag)
+{
+    TAppSystemSettings &s = AppSystemSettings;
+    TEditStyleLook &look = StyleControllers.EditStyleNormal;
+    bool restyle = false;
+    switch (tag) {
+        case 9010:
+            s.PrintFrames = m_printFrames->isChecked();
+            break;
+        case 9011:
+            s.PrintLines = m_printLines->isChecked();
+            break;
+        case 9015:
+            s.LineThickness = m_lineThickness->value();
+            break;
+        case 9020:
+            s.PrintShades = m_printShades->isChecked();
+            break;
+        case 9025:
+            s.ShadeColor = m_shadeColor->color();
+            break;
+        case 9030:
+            s.SuppressRepeated = m_suppressRepeated->isChecked();
+            break;
+        case 9050:
+            s.ReportPrinter = m_reportPrinter->currentText();
+            break;
+        case 9058:
+            s.ReceiptPrinter = m_receiptPrinter->currentText();
+            break;
+        case 9100:
+            updateMainFormScale(*m_formScale, ui->grdItm, ui->grpLeft);
+            break;
+        case 9130:
+            look.TextColor = m_editTextColor->color();
+            restyle = true;
+            break;
+        case 9140:
+            look.Color = m_editBackground->color();
+            restyle = true;
+            break;
+        case 9150:
+            look.BorderColor = m_borderColor->color();
+            restyle = true;
+            break;
+        case 9160: {
+            // A typed style that is not in the list has no number: the style stays as it was.
+            const int style = m_borderStyle->findText(m_borderStyle->currentText(),
+                                                      Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (style < 0) {
+                const QSignalBlocker block(m_borderStyle);
+                m_borderStyle->setCurrentIndex(look.BorderStyle);
+                m_borderStyle->setEditText(m_borderStyle->itemText(look.BorderStyle));
+                break;
+            }
+            look.BorderStyle = style;
+            restyle = true;
+            break;
+        }
+        case 9170:
+            look.Shadow = m_displayShadow->isChecked();
+            restyle = true;
+            break;
+        default:
+            break;
+    }
+    if (restyle && DataSystem)
+        DataSystem->refreshStyles();
+}
+
+void TfrmMain::openLink(const QString &url)
+{
+    if (!QDesktopServices::openUrl(QUrl(url)))
+        ShowInfoBox(_("EX_Error"), QString(), false);
+}
+
+}  // namespace qv

@@ -1,0 +1,189 @@
+#include "tests/labels_main/MainWindowFixture.h"
+
+#include "framework/core/IniFile.h"
+#include "framework/core/StyleControllerValues.h"
+#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TsColorButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace qv::test {
+namespace {
+
+class MainCommands : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"));
+        storeItem(QStringLiteral("A-1"), QStringLiteral("Apples"));
+        DataSystem = &dataSystem;
+        ApplyEditStyles();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        DataSystem = nullptr;
+        StyleControllers = TStyleControllerValues();
+    }
+
+    static void setDefaults(const QVariantMap &values)
+    {
+        TTable &defaults = Data->tblDef;
+        defaults.edit();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            defaults.fieldByName(it.key()).setValue(it.value());
+        defaults.post();
+    }
+
+    template <typename Widget>
+    Widget *child(const char *name) const
+    {
+        return window->findChild<Widget *>(QLatin1String(name));
+    }
+
+    TDataSystem dataSystem;
+};
+
+TEST_F(MainCommands, FieldCaptionsAndTheButtonsTheSettingsAllow)
+{
+    setDefaults({{"Field3", "Price"}, {"UseWeight", false}});
+    ProductSettings.UseReceiptPrinter = false;
+    openWindow().show();
+    EXPECT_EQ(window->ui->lbField3->text(), "Price");
+    EXPECT_EQ(window->ui->lbField1->text(), "Field #1");
+    EXPECT_EQ(window->ui->lbField15->text(), "Field #15");
+    EXPECT_FALSE(window->ui->btnWeight2->isVisible());
+    EXPECT_FALSE(child<QToolButton>("btnSessionReport")->isVisible());
+    closeWindow();
+
+    setDefaults({{"UseWeight", true}});
+    ProductSettings.UseReceiptPrinter = true;
+    openWindow().show();
+    EXPECT_TRUE(window->ui->btnWeight2->isVisible());
+    EXPECT_TRUE(child<QToolButton>("btnSessionReport")->isVisible());
+}
+
+TEST_F(MainCommands, AHeaderClickChoosesTheIndexAndPutsItsColumnFirst)
+{
+    openWindow().show();
+    QHeaderView &header = *window->ui->grdItm->horizontalHeader();
+    const auto columnOf = [&](const char *field) {
+        for (int column = 0; column < header.count(); ++column)
+            if (window->tblItm().field(column).name() == QLatin1String(field))
+                return column;
+        return -1;
+    };
+    window->ui->grdItm->OnColumnHeaderClick(columnOf("ItemCode"));
+    EXPECT_EQ(window->tblItm().indexName(), "Item Code");
+    EXPECT_EQ(header.logicalIndex(0), columnOf("ItemCode"));
+    window->tblItm().first();
+    EXPECT_EQ(window->tblItm().fieldByName("ItemCode").asString(), "A-1");
+
+    window->ui->grdItm->OnColumnHeaderClick(columnOf("Description"));
+    EXPECT_EQ(window->tblItm().indexName(), "Description");
+    EXPECT_EQ(header.logicalIndex(0), columnOf("Description"));
+}
+
+TEST_F(MainCommands, DuplicateCopiesTheItemWithoutNumberAndCode)
+{
+    openWindow().show();
+    window->tblItm().first();
+    window->ButtonClick(2200);
+    EXPECT_EQ(window->tblItm().state(), TDataSetState::Insert);
+    EXPECT_FALSE(window->ui->btnDuplicate->isEnabled()) << "no duplicate while inserting";
+    EXPECT_EQ(window->tblItm().fieldByName("Description").asString(), "Bananas");
+    EXPECT_TRUE(window->tblItm().fieldByName("ItemCode").asString().isEmpty());
+    window->tblItm().cancel();
+    EXPECT_TRUE(window->ui->btnDuplicate->isEnabled());
+}
+
+TEST_F(MainCommands, TheFilterBuilderKeepsTheItemsOfTheValuesGiven)
+{
+    openWindow().show();
+    const auto fillIn = [](const QString &value, bool accept) {
+        QTimer::singleShot(0, [value, accept] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // The columns come in the grid's order: Number, Style, Description.
+            dialog->findChildren<QLineEdit *>().at(2)->setText(value);
+            accept ? dialog->accept() : dialog->reject();
+        });
+    };
+    fillIn(QStringLiteral("Apples"), true);
+    window->ButtonClick(1500);
+    window->tblItm().first();
+    EXPECT_EQ(window->tblItm().recordCount(), 1);
+    EXPECT_EQ(window->tblItm().fieldByName("ItemCode").asString(), "A-1");
+
+    fillIn(QStringLiteral("Bananas"), false);
+    window->ButtonClick(1500);
+    EXPECT_EQ(window->tblItm().recordCount(), 1) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)
+{
+    openWindow().show();
+    window->ButtonClick(1100);
+    auto *finder = window->findChild<TDBFindDlg *>(QStringLiteral("DBFindDlg1"));
+    ASSERT_NE(finder, nullptr);
+    EXPECT_TRUE(finder->isVisible());
+    EXPECT_EQ(finder->tableName(), &window->tblItm());
+    EXPECT_FALSE(finder->autoEdit());
+}
+
+TEST_F(MainCommands, EditColoursRepaintTheEditorsAndAreKeptAfterClosing)
+{
+    openWindow().show();
+    child<TsColorButton>("edEditTextColor")->setColor(0x0000FF);  // red, as BGR
+    child<TsColorButton>("edEditBackground")->setColor(0x00FFFF);  // yellow
+    EXPECT_TRUE(window->ui->edStyle->styleSheet().contains("#ff0000", Qt::CaseInsensitive))
+        << window->ui->edStyle->styleSheet().toStdString();
+    EXPECT_TRUE(window->ui->edField9->styleSheet().contains("#ffff00", Qt::CaseInsensitive));
+    closeWindow();
+    const IniFile written(DataDir + QStringLiteral("AppSystem.ini"));
+    EXPECT_EQ(written.readInteger(QStringLiteral("Colors"), QStringLiteral("Edit Text Color"), 0),
+              0x0000FF);
+}
+
+TEST_F(MainCommands, ABorderStyleOutsideTheListKeepsTheOldOne)
+{
+    openWindow().show();
+    auto *styles = child<QComboBox>("edBorderStyle");
+    styles->setEditText(QStringLiteral("Flat"));
+    emit styles->lineEdit()->editingFinished();
+    EXPECT_EQ(StyleControllers.EditStyleNormal.BorderStyle, 3);
+    styles->setEditText(QStringLiteral("Wavy"));
+    emit styles->lineEdit()->editingFinished();
+    EXPECT_EQ(StyleControllers.EditStyleNormal.BorderStyle, 3);
+    EXPECT_EQ(styles->currentText(), "Flat");
+}
+
+TEST_F(MainCommands, RestoreDefaultsSetsTheReportOptionsButSuppressRepeated)
+{
+    AppSystemSettings.PrintFrames = AppSystemSettings.PrintShades = false;
+    AppSystemSettings.PrintLines = AppSystemSettings.SuppressRepeated = false;
+    AppSystemSettings.LineThickness = 2;
+    AppSystemSettings.ShadeColor = 0x123456;
+    openWindow().show();
+    window->ButtonClick(9040);
+    EXPECT_TRUE(AppSystemSettings.PrintFrames && AppSystemSettings.PrintShades &&
+                AppSystemSettings.PrintLines);
+    EXPECT_DOUBLE_EQ(AppSystemSettings.LineThickness, 0.5);
+    EXPECT_EQ(AppSystemSettings.ShadeColor, 0xF0F0F0);
+    EXPECT_FALSE(AppSystemSettings.SuppressRepeated);
+    EXPECT_TRUE(child<QCheckBox>("edPrintFrames")->isChecked());
+    EXPECT_EQ(child<TsColorButton>("edShadeColor")->color(), 0xF0F0F0);
+}
+
+}  // namespace
+}  // namespace qv::test

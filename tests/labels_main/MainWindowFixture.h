@@ -1,0 +1,133 @@
+#pragma once
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Version.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/Table.h"
+#include "framework/db/TableVerification.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/WindowRoutines.h"
+#include "labels/LabelData.h"
+#include "labels/LabelTables.h"
+#include "labels/ProductSettings.h"
+#include "labels/ProductStartup.h"
+#include "labels/TfrmMain.h"
+#include "tests/labels_report/LabelFixture.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDataDir.h"
+#include "ui_TfrmMain.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <memory>
+
+namespace qv::test {
+
+// The user's Yes to creating each table.
+class CreateEveryTable : public TableQuestions {
+public:
+    Answer ask(const QString &, const QString &) override { return Answer::Yes; }
+};
+
+// The program as the main block leaves it before the main window: an empty data folder, the
+// embedded database created on the user's Yes, and two label formats stored.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitVersion();
+        AppSystemSettings = TAppSystemSettings();
+        AppSystemSettings.ApplicationType = 0;
+        ProductSettings = TProductSettings();
+        ReadProductIni();
+        startProgram();
+        storeFormat(QStringLiteral("Shelf"), 58, 40);
+        storeFormat(QStringLiteral("Small"), 40, 30);
+    }
+
+    void TearDown() override
+    {
+        closeWindow();
+        endProgram();
+    }
+
+    void startProgram()
+    {
+        nexus = std::make_unique<TDataNexus>();
+        DataNexus = nexus.get();
+        data = std::make_unique<TData>(nexus->dbApp);
+        Data = data.get();
+        SetTableQuestions(&questions);
+        ASSERT_TRUE(ConnectAppDatabase(QStringLiteral("QV3"), false));
+        ASSERT_EQ(VerifyDataFiles(nullptr), 1);
+    }
+
+    void endProgram()
+    {
+        SetTableQuestions(nullptr);
+        data.reset();
+        Data = nullptr;
+        nexus.reset();
+        DataNexus = nullptr;
+    }
+
+    static void storeFormat(const QString &name, double width, double height)
+    {
+        TVariantRecord format = LabelFormat();
+        format.setValues({{"Name", name},
+                          {"PaperWidth", width},
+                          {"PaperHeight", height},
+                          {"Width", width},
+                          {"Height", height}});
+        SetField(format, 1, QStringLiteral("Description"), 2, 2, width - 4);
+        SetField(format, 2, QStringLiteral("Field1"), 2, 10, width - 4);
+        SetBarcode(format, -1, 0, width - 8, 10);
+        auto table = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
+        table->append();
+        for (const TFieldDef &field : FormatsTableDef().Fields)
+            if (field.Kind != TFieldKind::AutoInc)
+                table->fieldByName(field.Name).setValue(*format.fieldValue(field.Name));
+        table->post();
+    }
+
+    static void storeItem(const QString &code, const QString &description,
+                          const QString &field1 = QString(), const QString &barcode = QString())
+    {
+        auto table = NewAppTable(QLatin1String(LabelsTableName), QString(), true);
+        table->append();
+        table->fieldByName(QStringLiteral("ItemCode")).setAsString(code);
+        table->fieldByName(QStringLiteral("Description")).setAsString(description);
+        table->fieldByName(QStringLiteral("Field1")).setAsString(field1);
+        table->fieldByName(QStringLiteral("Barcode")).setAsString(barcode);
+        table->post();
+    }
+
+    TfrmMain &openWindow()
+    {
+        window = CreateForm<TfrmMain>();
+        SetMainForm(window);
+        return *window;
+    }
+
+    void closeWindow()
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete window;
+        SetMainForm(nullptr);
+        MainStatusBar = nullptr;
+        CompanyPanelIndex = -1;
+    }
+
+    TempDataDir folder;
+    RecordingMessageBoxes boxes;
+    CreateEveryTable questions;
+    std::unique_ptr<TDataNexus> nexus;
+    std::unique_ptr<TData> data;
+    QPointer<TfrmMain> window;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,134 @@
+#include "framework/core/SystemSettings.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TsBaseChildForm.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDataDir.h"
+#include "tests/widgets/grid/GridTest.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv {
+namespace {
+
+// A list window: one grid over the items and a find dialog, set up as windows set them up.
+class TListForm : public TsBaseChildForm {
+public:
+    explicit TListForm(TTable *items)
+    {
+        setObjectName(QStringLiteral("frmItems"));
+        auto *box = new QVBoxLayout(this);
+        grid = new TscxGrid(this);
+        grid->setDataSet(items);
+        grid->setKeyFieldNames(QStringLiteral("LabelNo"));
+        box->addWidget(grid);
+        finder = new TDBFindDlg(this);
+        finder->setTableName(items);
+    }
+
+    TscxGrid *grid;
+    TDBFindDlg *finder;
+
+protected:
+    void processBeforeCreate() override
+    {
+        TGridSetup setup;
+        setup.mainView = grid;
+        setFormGridViews(setup);
+        setFormDetails(nullptr, finder);
+    }
+};
+
+class FormGridTest : public test::GridTest {
+protected:
+    void SetUp() override
+    {
+        test::GridTest::SetUp();
+        AppSystemSettings = TAppSystemSettings();
+        GridIniFileName = m_dir.path(QStringLiteral("QV3Grid.ini"));
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GridIniFileName.clear();
+        test::GridTest::TearDown();
+    }
+
+    TListForm *newForm()
+    {
+        auto *form = new TListForm(table.get());
+        form->create();
+        return form;
+    }
+
+    test::TempDataDir m_dir;
+    test::RecordingMessageBoxes m_boxes;
+};
+
+TEST_P(FormGridTest, TheLayoutIsStoredOnCloseAndRestoredWithTheSettingsFilterCase)
+{
+    const int description = fieldIndex("Description");
+    QPointer<TListForm> form = newForm();
+    form->grid->horizontalHeader()->resizeSection(description, 157);
+    form->grid->popMenuClick(TscxGrid::LockColumnViewTag);
+    form->show();
+    ASSERT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(form.isNull());
+
+    for (const bool caseInsensitive : {false, true}) {
+        AppSystemSettings.GridFilterCaseInsensitive = caseInsensitive;
+        std::unique_ptr<TListForm> reopened(newForm());
+        EXPECT_EQ(reopened->grid->horizontalHeader()->sectionSize(description), 157);
+        EXPECT_TRUE(reopened->grid->gridIsLocked());
+        EXPECT_EQ(reopened->grid->caseInsensitiveFiltering(), caseInsensitive);
+        // The grid's reset still goes back to the designed layout, not the stored one.
+        reopened->grid->popMenuClick(TscxGrid::ResetColumnsTag);
+        EXPECT_NE(reopened->grid->horizontalHeader()->sectionSize(description), 157);
+    }
+}
+
+TEST_P(FormGridTest, ClosingDuringAFindWaitsForTheSearchThenCloses)
+{
+    QPointer<TListForm> form = newForm();
+    form->show();
+    form->finder->setFindText(QStringLiteral("no such text"));
+    bool refusedWhileSearching = false;
+    QTimer::singleShot(0, form->finder, [&] { refusedWhileSearching = !form->close(); });
+    form->finder->findNext();
+    EXPECT_TRUE(refusedWhileSearching);
+    ASSERT_FALSE(form.isNull());
+    QCoreApplication::sendPostedEvents(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_FALSE(table->controlsDisabled());
+}
+
+TEST_P(FormGridTest, TheFocusedRowAndTheCurrentRecordFollowEachOther)
+{
+    auto grid = newGrid();
+    int changes = 0;
+    QObject::connect(grid.get(), &TGridView::focusedRecordChanged, [&] { ++changes; });
+    grid->setCurrentIndex(grid->model()->index(3, 0));
+    EXPECT_EQ(table->recNo(), 4);
+    EXPECT_EQ(changes, 1);
+
+    table->last();
+    EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
+    EXPECT_EQ(changes, 2);
+
+    // The rows read again: the same record keeps the focus, and that is no change.
+    table->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
+    EXPECT_EQ(changes, 2);
+}
+
+QV_INSTANTIATE_ON_BOTH_ENGINES(FormGridTest);
+
+}  // namespace
+}  // namespace qv
