@@ -44,8 +44,8 @@ void Report(const char *engine, int rows, const Timing &timing)
 {
     std::vector<double> sorted = timing.rounds;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%-10s %9d  %-28s median %8.2f ms  max %8.2f ms  rounds", engine, rows,
-                timing.name, sorted[sorted.size() / 2], sorted.back());
+    std::printf("%-10s %9d  %-28s median %8.2f ms  max %8.2f ms  rounds", engine, rows, timing.name,
+                sorted[sorted.size() / 2], sorted.back());
     for (const double round : timing.rounds) std::printf(" %.1f", round);
     std::printf("\n");
 }

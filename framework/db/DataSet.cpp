@@ -132,7 +132,8 @@ int TDataSet::recordCount()
 {
     checkActive();
     if (!m_recordCount)
-        m_recordCount = m_rowsFromStart && m_rowsToEnd ? int(m_rows.size()) : countRows(nullptr, nullptr);
+        m_recordCount =
+            m_rowsFromStart && m_rowsToEnd ? int(m_rows.size()) : countRows(nullptr, nullptr);
     return *m_recordCount;
 }
 

@@ -1,8 +1,8 @@
 #include "framework/db/DataSetModel.h"
 
 #include "framework/core/Currency.h"
-#include "framework/db/FieldValue.h"
 #include "framework/db/FieldConversion.h"
+#include "framework/db/FieldValue.h"
 
 namespace qv {
 
@@ -85,8 +85,7 @@ bool TDataSetModel::moveToRow(int row)
     if (!target)
         return false;
     const TRecordData *current = m_dataSet.currentRow();
-    if (current && current->RowKey == target->RowKey &&
-        m_dataSet.state() != TDataSetState::Insert)
+    if (current && current->RowKey == target->RowKey && m_dataSet.state() != TDataSetState::Insert)
         return true;
     const TRecordData copy = *target;
     m_dataSet.scrollTo(copy);
@@ -114,8 +113,8 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     return caption.isEmpty() ? m_dataSet.field(section).name() : caption;
 }
 
-bool TDataSetModel::setHeaderData(int section, Qt::Orientation orientation,
-                                  const QVariant &value, int role)
+bool TDataSetModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                  int role)
 {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) ||
         section < 0 || section >= columnCount())
@@ -193,7 +192,7 @@ std::vector<TRecordData> TDataSetModel::readBlock(int number) const
     int position = -1;
     const TRecordData *known = m_dataSet.positionedRow(position);
     if (known) {
-        const int between = position < first           ? first - position - 1
+        const int between = position < first            ? first - position - 1
                             : position >= first + count ? position - first - count
                                                         : 0;
         if (between < std::min(first, fromEnd))
@@ -211,8 +210,7 @@ std::vector<TRecordData> TDataSetModel::readAround(const TRecordData &known, int
     if (position < first)
         return m_dataSet.readRows({Origin::After, &known, false, first - position - 1, count});
     if (position >= first + count)
-        return m_dataSet.readRows(
-            {Origin::Before, &known, false, position - first - count, count});
+        return m_dataSet.readRows({Origin::Before, &known, false, position - first - count, count});
     std::vector<TRecordData> rows;
     if (position > first)
         rows = m_dataSet.readRows({Origin::Before, &known, false, 0, position - first});

@@ -14,10 +14,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         TTableDef table = test::ItemsTableDef();
-        table.Indexes.push_back({QStringLiteral("Code Down"),
-                                 false,
-                                 {{QStringLiteral("ItemCode"), TTextCollation::CaseSensitive,
-                                   true}}});
+        table.Indexes.push_back(
+            {QStringLiteral("Code Down"),
+             false,
+             {{QStringLiteral("ItemCode"), TTextCollation::CaseSensitive, true}}});
         QString error;
         ASSERT_TRUE(CreateTable(db(), table, error)) << qPrintable(error);
     }
@@ -54,8 +54,8 @@ TEST_P(RecordPositionTest, PositionsAfterSearchesInEitherDirectionMatchTheOrder)
         ASSERT_GE(last, 3);
         const int middle = last / 2;
         // Far and near, forwards and backwards, the same record again, the neighbours.
-        for (int position : {middle, last, 0, middle + 1, middle, middle, middle - 1, last - 1, 1,
-                             last, middle}) {
+        for (int position :
+             {middle, last, 0, middle + 1, middle, middle, middle - 1, last - 1, 1, last, middle}) {
             ASSERT_TRUE(table->locate("LabelNo", {order[size_t(position)]}));
             EXPECT_EQ(table->recNo(), position + 1) << "LabelNo " << order[size_t(position)];
         }
