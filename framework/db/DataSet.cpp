@@ -261,6 +261,7 @@ void TDataSet::startInsert()
 void TDataSet::post()
 {
     checkActive();
+    emit updateRecord();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         throw EDatabaseError(_("The dataset is not in edit or insert mode."));
     if (BeforePost)
@@ -400,6 +401,7 @@ void TDataSet::setFetchAll(bool all)
 
 void TDataSet::checkBrowseMode()
 {
+    emit updateRecord();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
     if (m_modified)

@@ -98,6 +98,9 @@ public:
     std::function<void(TDataSet &)> AfterScroll;
 
 signals:
+    // Before the record is posted or left: editors hand over what the user typed and they have
+    // not written yet.
+    void updateRecord();
     void stateChanged();
     // The current record is another one, or its values changed.
     void recordChanged();

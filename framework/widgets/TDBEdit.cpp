@@ -7,6 +7,7 @@
 #include "framework/db/Field.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace qv {
 
@@ -21,9 +22,14 @@ void TDBEdit::setDataSource(TDataSet *dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     m_dataSet = dataSet;
     if (dataSet) {
-        connect(dataSet, &TDataSet::recordChanged, this, &TDBEdit::showField);
-        connect(dataSet, &TDataSet::dataReset, this, &TDBEdit::showField);
-        connect(dataSet, &TDataSet::stateChanged, this, &TDBEdit::showField);
+        connect(dataSet, &TDataSet::updateRecord, this, &TDBEdit::commitText);
+        // Moves and posts take the user's text first, so a change of the record's values keeps
+        // the text being typed; a cancel or new records drop it.
+        connect(dataSet, &TDataSet::recordChanged, this, [this] { refresh(true); });
+        connect(dataSet, &TDataSet::stateChanged, this, [this] {
+            refresh(m_dataSet->state() != TDataSetState::Browse);
+        });
+        connect(dataSet, &TDataSet::dataReset, this, [this] { refresh(false); });
     }
     showField();
 }
@@ -59,11 +65,14 @@ QString TDBEdit::fieldText(bool forEditing) const
 
 void TDBEdit::showField()
 {
-    // The user's unfinished text stays while the dataset only changes state around it.
-    if (m_edited && hasFocus())
-        return;
     m_edited = false;
     setText(fieldText(hasFocus()));
+}
+
+void TDBEdit::refresh(bool keepTyping)
+{
+    if (!(keepTyping && m_edited))
+        showField();
 }
 
 bool TDBEdit::commitText()
@@ -71,13 +80,16 @@ bool TDBEdit::commitText()
     if (!m_edited)
         return true;
     TField *target = field();
-    if (!target)
+    if (!target || m_committing)
         return false;
     m_edited = false;
+    const QScopedValueRollback committing(m_committing, true);
+    // Going into edit mode shows the field again, so the text is taken first.
+    const QString typed = text();
     try {
         if (m_dataSet->state() == TDataSetState::Browse)
             m_dataSet->edit();
-        target->setAsString(text());
+        target->setAsString(typed);
     } catch (const EDatabaseError &error) {
         ShowErrorBox(error.message(), QString(), true);
         showField();

@@ -44,6 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The field's value again, unless keepTyping and the user has typed since.
+    void refresh(bool keepTyping);
     TField *field() const;
     QString fieldText(bool forEditing) const;
 
@@ -51,6 +53,7 @@ private:
     QString m_dataField;
     QString m_displayFormat;
     bool m_edited = false;
+    bool m_committing = false;
 };
 
 }  // namespace qv
