@@ -142,6 +142,9 @@ void TfrmMain::processBeforeCreate()
     showGridColumns();
     TGridSetup setup;
     setup.mainView = ui->grdItm;
+    // Refreshed with the window's data, so that formats the format editor stores reach the
+    // chooser.
+    setup.extraTables[0] = m_formats.get();
     setup.warnToSave = true;
     setMainFormGridViews(setup);
     setFormDetails(ui->sToolBarPanel1, m_findDialog);

@@ -23,6 +23,7 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/TfrmLabelFormat.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
@@ -128,6 +129,12 @@ void TfrmMain::buildRibbon()
     m_formScale->setRange(50, 300);
     m_formScale->setSuffix(QStringLiteral(" %"));
     colors.addEditor(_("Form Scale"), m_formScale);
+
+    TRibbonGroup &labelSetup = *ribbon.addGroup(setup, _("Setup"));
+    labelSetup
+        .addItem({"btnLabelFormats", _("Label Formats"), 4150, true, 0,
+                  StandardIcon(QStyle::SP_FileDialogContentsView)})
+        ->setToolTip(_("Label Setup"));
 
     TRibbonGroup &printerSetup = *ribbon.addGroup(setup, _("Printer Setup"));
     auto *options = new QMenu(this);
@@ -305,6 +312,9 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 3000:
             m_scale->Weigh();
+            break;
+        case 4150:
+            ShowLabelFormats(this);
             break;
         case 5001:
             openLink(SupportMail);

@@ -1,0 +1,131 @@
+#include "labels/FieldGridDelegate.h"
+
+#include "framework/core/NumberFormat.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DataSet.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontComboBox>
+#include <QMouseEvent>
+
+namespace qv {
+
+namespace {
+
+const QColor PrintedColor(98, 155, 22);
+
+bool IsLength(const QString &field)
+{
+    return field == QLatin1String("Left") || field == QLatin1String("Top") ||
+           field == QLatin1String("Width");
+}
+
+}  // namespace
+
+QStringList AlignmentNames()
+{
+    return {_("Left"), _("Center"), _("Right")};
+}
+
+TFieldGridDelegate::TFieldGridDelegate(const TDataSet &grid, QObject *parent)
+    : QStyledItemDelegate(parent), m_grid(grid)
+{
+}
+
+QString TFieldGridDelegate::fieldName(const QModelIndex &index) const
+{
+    return index.column() < m_grid.fieldCount() ? m_grid.field(index.column()).name() : QString();
+}
+
+bool TFieldGridDelegate::isSwitch(const QModelIndex &index) const
+{
+    return index.column() < m_grid.fieldCount() &&
+           m_grid.field(index.column()).kind() == TFieldKind::Boolean;
+}
+
+void TFieldGridDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                         const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString field = fieldName(index);
+    const QVariant value = index.data(Qt::EditRole);
+    if (isSwitch(index)) {
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = value.toBool() ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+        if (field == QLatin1String("Print") && value.toBool()) {
+            option->backgroundBrush = PrintedColor;
+            option->font.setBold(true);
+        }
+    } else if (IsLength(field)) {
+        option->text =
+            value.isNull() ? QString() : FormatFloat(QStringLiteral("0.0 mm"), value.toDouble());
+    } else if (field == QLatin1String("Alignment")) {
+        option->text = AlignmentNames().value(value.toInt());
+    } else if (field == QLatin1String("Field")) {
+        option->font.setBold(true);
+    } else if (field == QLatin1String("RecId")) {
+        option->displayAlignment = Qt::AlignCenter;
+    }
+}
+
+QWidget *TFieldGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const
+{
+    const QString field = fieldName(index);
+    if (isSwitch(index))
+        return nullptr;
+    if (field == QLatin1String("FontName"))
+        return new QFontComboBox(parent);
+    if (field == QLatin1String("Field") || field == QLatin1String("Alignment")) {
+        auto *list = new QComboBox(parent);
+        if (field == QLatin1String("Field")) {
+            list->addItem(QString());
+            list->addItems(m_fieldNames);
+        } else {
+            list->addItems(AlignmentNames());
+        }
+        return list;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void TFieldGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *list = qobject_cast<QComboBox *>(editor);
+    if (!list) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QVariant value = index.data(Qt::EditRole);
+    if (fieldName(index) == QLatin1String("Alignment"))
+        list->setCurrentIndex(value.toInt());
+    else
+        list->setCurrentText(value.toString());
+}
+
+void TFieldGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
+{
+    auto *list = qobject_cast<QComboBox *>(editor);
+    if (!list) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (fieldName(index) == QLatin1String("Alignment"))
+        model->setData(index, list->currentIndex(), Qt::EditRole);
+    else
+        model->setData(index, list->currentText(), Qt::EditRole);
+}
+
+bool TFieldGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (isSwitch(index) && event->type() == QEvent::MouseButtonRelease &&
+        option.rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+        return model->setData(index, !index.data(Qt::EditRole).toBool(), Qt::EditRole);
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace qv {
+
+class TDataSet;
+struct TPaperType;
+
+// A format refused before it is stored; what() is the heading of the message the user sees.
+class EFormatRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The layout of a new format (a QVFormats record being inserted): every field at 0, 0, 120 mm
+// wide, left aligned, 8 point "Arial"; the barcode box 80 x 40 mm and the image box 40 x 40 mm at
+// 0, 0. Every other column keeps the table's default.
+void SetNewFormatDefaults(TDataSet &format);
+
+// Throws EFormatRefused when the paper's or, failing that, the label's width or height is 0.
+// Negative sizes mean an open length and pass.
+void CheckFormatSizes(const TDataSet &format);
+
+// Which of the paper-size editors the user may change with a paper type chosen.
+struct TPaperSizeEditors {
+    bool width = true;
+    bool height = true;
+};
+
+// The first paper type of that name, in table order; null when none has it.
+const TPaperType *PaperTypeByName(const QString &name);
+
+// A standard sheet fixes both of the paper's sizes, a roll or fanfold only its width and the empty
+// entry neither. The format is put into edit mode only when a size it holds differs from the
+// paper's by more than 0.009 mm.
+TPaperSizeEditors ApplyPaperType(TDataSet &format, const TPaperType &paper);
+TPaperSizeEditors PaperSizeEditorsFor(const TPaperType &paper);
+
+}  // namespace qv

@@ -1,0 +1,538 @@
+#include "labels/TfrmLabelFormat.h"
+
+#include "framework/core/DateTime.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/MemTable.h"
+#include "framework/db/Table.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/SortStatus.h"
+#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/Tag.h"
+#include "framework/widgets/WindowRoutines.h"
+#include "labels/BarcodeTypeList.h"
+#include "labels/FieldControlBinding.h"
+#include "labels/FieldGridDelegate.h"
+#include "labels/FormatFieldGrid.h"
+#include "labels/FormatRecordRules.h"
+#include "labels/LabelTables.h"
+#include "labels/PaperTypes.h"
+#include "ui_TfrmLabelFormat.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QScopeGuard>
+
+namespace qv {
+
+namespace {
+
+const QString RecIdField = QStringLiteral("RecID");
+
+// The captions of the field grid's columns, by field.
+struct GridCaption {
+    const char *field;
+    const char *caption;
+};
+constexpr GridCaption GridCaptions[] = {
+    {"RecId", "Field"},         {"Print", "Print"},         {"Field", "Field Name"},
+    {"Format", "Format"},       {"Left", "Left"},           {"Top", "Top"},
+    {"Width", "Width"},         {"Alignment", "Alignment"}, {"FontName", "Font Name"},
+    {"FontSize", "Size"},       {"Bold", "Bold"},           {"Italic", "Italic"},
+    {"Underline", "Underline"}, {"Strike", "Strike"},       {"FitToPrint", "Fit"},
+};
+
+bool IsEditing(const TDataSet &dataSet)
+{
+    return dataSet.state() == TDataSetState::Edit || dataSet.state() == TDataSetState::Insert;
+}
+
+// The current format's key; nothing for a format being inserted or an empty table.
+QVariant CurrentKey(const TDataSet &formats)
+{
+    if (!formats.active() || formats.isEmpty() || formats.state() == TDataSetState::Insert)
+        return {};
+    return formats.fieldByName(RecIdField).value();
+}
+
+void ShowRefusal(const EFormatRefused &refusal)
+{
+    ShowErrorBox(_(refusal.what()), QString(), false);
+}
+
+}  // namespace
+
+TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
+    : TsBaseChildForm(owner),
+      ui(std::make_unique<Ui::TfrmLabelFormat>()),
+      m_formats(std::make_unique<TTable>(database)),
+      m_fields(std::make_unique<TMemTable>(FieldGridTableDef()))
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("frmLabelFormat"));
+    // The tool bar panel lays out its controls itself, in the order given here.
+    auto *toolBar = static_cast<QBoxLayout *>(ui->sToolBarPanel1->layout());
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->sDBNavEditPanel1), static_cast<QWidget *>(ui->btnSearch),
+          static_cast<QWidget *>(ui->btnDuplicate), static_cast<QWidget *>(ui->btnTemplate),
+          static_cast<QWidget *>(ui->btnExit)})
+        toolBar->addWidget(control);
+    toolBar->addStretch();
+
+    m_preview = std::make_unique<TFormatPreview>(*ui->frxPreview1);
+    m_findDialog = new TDBFindDlg(this);
+    m_findDialog->setObjectName(QStringLiteral("DBFindDlg1"));
+    // Searching finds formats, as the main window's search finds items.
+    m_findDialog->setTableName(m_formats.get());
+    m_findDialog->setAutoEdit(false);
+
+    m_formats->OnNewRecord = [this](TDataSet &) { tblFmtNewRecord(); };
+    m_formats->BeforePost = [this](TDataSet &) { tblFmtBeforePost(); };
+    for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->setDataSource(m_formats.get());
+    ui->sDBNavEditPanel1->setDataSource(m_formats.get());
+    ui->grdFmt->setDataSet(m_formats.get());
+    ui->grdFmt->setKeyFieldNames(RecIdField);
+    ui->grdFmt->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->grdFmt->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->splMain->setStretchFactor(1, 1);
+    fillLists();
+    setupFieldGrid();
+    connectControls();
+}
+
+TfrmLabelFormat::~TfrmLabelFormat()
+{
+    for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->setDataSource(nullptr);
+    ui->grdFmt->setDataSet(nullptr);
+    ui->grdLbl->setDataSet(nullptr);
+    ui->sDBNavEditPanel1->setDataSource(nullptr);
+}
+
+void TfrmLabelFormat::fillLists()
+{
+    ui->cxPageControl1->setCurrentIndex(0);
+    for (const TBarcodeTypeListItem &type : BarcodeTypeListItems())
+        ui->edBarcodeType->addItem(type.name, type.value);
+    ui->edPaperType->clear();
+    for (const TPaperType &paper : PaperTypes())
+        ui->edPaperType->addItem(QString::fromUtf8(paper.name), paper.paperCode);
+    ui->edPaperType->view()->setMinimumWidth(300);
+    // Named by the label printers when the formats are opened.
+    for (int slot = 0; slot < int(std::tuple_size_v<TLabelPrinterNames>); ++slot)
+        ui->edPrinter->addItem(QString(), slot);
+    ui->edOrientation->addItem(_("Portrait"), 0);
+    ui->edOrientation->addItem(_("Landscape"), 1);
+    for (int angle : {0, 90, 180, 270}) ui->edAngle->addItem(QString::number(angle), angle);
+    const QStringList alignments = AlignmentNames();
+    for (int code = 0; code < alignments.size(); ++code)
+        ui->edBarcodeAlignment->addItem(alignments[code], code);
+
+    m_binding = new TFieldControlBinding(*m_formats, this);
+    const struct {
+        QCheckBox *box;
+        const char *field;
+    } checks[] = {{ui->cxDBCheckBox80, "DoNotOverrideDriver"},
+                  {ui->edPrintBarcode, "PrintBarcode"},
+                  {ui->edBarShowText, "BarcodeText"},
+                  {ui->edCheckSum, "BarcodeChecksum"},
+                  {ui->edPrintImage, "PrintImage"},
+                  {ui->edImageCenter, "ImageCenter"}};
+    for (const auto &check : checks) m_binding->bindCheckBox(check.box, QLatin1String(check.field));
+    const struct {
+        QComboBox *list;
+        const char *field;
+    } values[] = {{ui->edPrinter, "DefaultPrinter"},  {ui->edPaperType, "PaperType"},
+                  {ui->edOrientation, "Orientation"}, {ui->edBarcodeType, "BarcodeType"},
+                  {ui->edAngle, "BarcodeAngle"},      {ui->edBarcodeAlignment, "BarcodeAlign"}};
+    for (const auto &value : values)
+        m_binding->bindValueList(value.list, QLatin1String(value.field));
+    m_binding->bindTextList(ui->edBarTextFont, QStringLiteral("BarcodeTextFont"));
+    m_binding->bindTextList(ui->edBarcodeField, QStringLiteral("Barcode"));
+    m_binding->bindTextList(ui->edImageField, QStringLiteral("ImageF"));
+}
+
+void TfrmLabelFormat::setupFieldGrid()
+{
+    auto *delegate = new TFieldGridDelegate(*m_fields, ui->grdLbl);
+    ui->grdLbl->setItemDelegate(delegate);
+    ui->grdLbl->setDataSet(m_fields.get());
+    ui->grdLbl->setSortingEnabled(false);
+    ui->grdLbl->setWordWrap(false);
+}
+
+void TfrmLabelFormat::connectControls()
+{
+    for (QToolButton *button : findChildren<QToolButton *>())
+        if (TagOf(button) != 0)
+            connect(button, &QToolButton::clicked, this,
+                    [this, button] { ButtonClick(TagOf(button)); });
+    connect(ui->btnBrowse, &QToolButton::clicked, this,
+            &TfrmLabelFormat::edImageFieldNamePropertiesButtonClick);
+    connect(ui->edImageFieldName, &TDBEdit::userChanged, this,
+            &TfrmLabelFormat::cxDBTextEdit21PropertiesEditValueChanged);
+    // Typing into a data editor starts editing the format, as any other edit of it does.
+    for (TDBEdit *editor : findChildren<TDBEdit *>())
+        connect(editor, &QLineEdit::textEdited, this, [this] {
+            if (m_formats->state() == TDataSetState::Browse && !m_formats->isEmpty())
+                m_formats->edit();
+        });
+    connect(m_binding, &TFieldControlBinding::userChanged, this, [this](QWidget *control) {
+        if (control == ui->edPaperType)
+            edPaperTypePropertiesEditValueChanged();
+        else if (control == ui->edImageField)
+            edImageFieldPropertiesEditValueChanged();
+    });
+    connect(ui->cxDBTextEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int caret = ui->cxDBTextEdit1->cursorPosition();
+        ui->cxDBTextEdit1->setText(text.toUpper());
+        ui->cxDBTextEdit1->setCursorPosition(caret);
+    });
+    connect(m_fields.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::tblLfdStateChanged);
+    connect(ui->grdFmt, &TGridView::focusedRecordChanged, this,
+            &TfrmLabelFormat::grdFmtViewFocusedRecordChanged);
+    connect(m_formats.get(), &TDataSet::recordChanged, this, &TfrmLabelFormat::showRecordRules);
+    connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmLabelFormat::showRecordRules);
+    connect(m_formats.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::showRecordRules);
+
+    // A refused post is told here, in the editor's words, and the format stays in its edit state.
+    QToolButton *post = ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost);
+    disconnect(post, &QToolButton::clicked, ui->sDBNavEditPanel1->sDBNavigator, nullptr);
+    connect(post, &QToolButton::clicked, this, &TfrmLabelFormat::postFormat);
+}
+
+void TfrmLabelFormat::processBeforeCreate()
+{
+    TGridSetup setup;
+    setup.mainView = ui->grdFmt;
+    setup.warnToSave = true;
+    setFormGridViews(setup);
+    // The main window offers the formats in a list of its own.
+    for (auto *event : {&m_formats->AfterPost, &m_formats->AfterDelete}) {
+        *event = [inherited = *event](TDataSet &dataSet) {
+            if (inherited)
+                inherited(dataSet);
+            if (MainForm())
+                PostAppMessage(MainForm(), WM_REFRESHDATA);
+        };
+    }
+    setFormDetails(ui->sToolBarPanel1, m_findDialog);
+    m_fields->open();
+    AppendFieldGridRows(*m_fields);
+    captionFieldGrid();
+}
+
+void TfrmLabelFormat::captionFieldGrid()
+{
+    for (const GridCaption &column : GridCaptions)
+        ui->grdLbl->model()->setHeaderData(
+            m_fields->definition().fieldIndex(QLatin1String(column.field)), Qt::Horizontal,
+            _(column.caption));
+    QHeaderView &header = *ui->grdLbl->horizontalHeader();
+    header.setSectionResizeMode(QHeaderView::ResizeToContents);
+    header.setSectionResizeMode(m_fields->definition().fieldIndex(QStringLiteral("Field")),
+                                QHeaderView::Stretch);
+}
+
+void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &itemTable,
+                                  const QString &labelType, const TLabelPrinterNames &printerNames,
+                                  const QString &extraNames)
+{
+    m_pictureDir = AppSystemSettings.PictureDir;
+    m_labelType = labelType;
+    for (int slot = 0; slot < int(printerNames.size()); ++slot)
+        ui->edPrinter->setItemText(slot, printerNames[size_t(slot)]);
+    fillFieldNames(itemTable, extraNames);
+
+    m_formats->setTableName(formatTable);
+    m_formats->setIndexName(QStringLiteral("Name"));
+    m_formats->open();
+    if (!labelType.isEmpty())
+        m_formats->setRange({labelType}, {labelType});
+    QHeaderView &header = *ui->grdFmt->horizontalHeader();
+    for (int column = 0; column < m_formats->fieldCount(); ++column)
+        header.setSectionHidden(column, m_formats->field(column).name() != QLatin1String("Name"));
+    header.setStretchLastSection(true);
+
+    ui->cxPageControl1->setEnabled(!m_formats->isEmpty());
+    ui->sDBNavEditPanel1->SetCaption(QString());
+    UpdateFormatSortStatus();
+    if (m_formats->isEmpty())
+        return;
+    // Filled with the guard down, so that opening leaves the format unedited.
+    SetLabelFields();
+    BuildFormatPreview();
+}
+
+void TfrmLabelFormat::fillFieldNames(const QString &itemTable, const QString &extraNames)
+{
+    QStringList names;
+    for (const QString &name : extraNames.split(u'\t', Qt::SkipEmptyParts))
+        names << QStringLiteral("* ") + name;
+    {
+        const auto items = NewTable(m_formats->database(), itemTable, QString(), true);
+        for (int i = 0; i < items->fieldCount(); ++i) names << items->field(i).name();
+    }
+    static_cast<TFieldGridDelegate *>(ui->grdLbl->itemDelegate())->setFieldNames(names);
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    for (QComboBox *list : {ui->edBarcodeField, ui->edImageField}) {
+        // The empty entry clears the choice.
+        list->addItem(QString());
+        list->addItems(sorted);
+    }
+    m_binding->showFields();
+}
+
+void TfrmLabelFormat::formClose(TCloseAction &action)
+{
+    m_updatePreviewScreen = false;
+    try {
+        TsBaseChildForm::formClose(action);
+    } catch (const EFormatRefused &refusal) {
+        ShowRefusal(refusal);
+        m_updatePreviewScreen = true;
+        action = TCloseAction::caNone;
+    }
+}
+
+void TfrmLabelFormat::afterDataUpdate(TdbActionType)
+{
+    // The build comes back to its format itself.
+    if (m_building)
+        return;
+    UpdateFormatSortStatus();
+    BuildFormatPreview();
+}
+
+void TfrmLabelFormat::appMessage(TAppMessage &message)
+{
+    TsBaseChildForm::appMessage(message);
+    if (message.number() == WM_LABELPREVIEW)
+        BuildFormatPreview();
+}
+
+void TfrmLabelFormat::UpdateFormatSortStatus()
+{
+    if (!ShowSortStatus(*ui->grdFmt, statusBar(), QString(), QString()))
+        SyncIndexColumn(*ui->grdFmt, 1, m_formats->definition().fieldIndex(QStringLiteral("Name")));
+}
+
+void TfrmLabelFormat::tblFmtNewRecord()
+{
+    m_updatePreviewScreen = false;
+    const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
+    SetNewFormatDefaults(*m_formats);
+    ui->cxPageControl1->setEnabled(true);
+}
+
+void TfrmLabelFormat::tblFmtBeforePost()
+{
+    CheckFormatSizes(*m_formats);
+    CopyFieldGridToFormat(*m_fields, *m_formats);
+    m_formats->fieldByName(QStringLiteral("Type")).setAsString(m_labelType);
+    m_formats->fieldByName(QStringLiteral("Username")).setAsString(AppSystemSettings.Username);
+    m_formats->fieldByName(QStringLiteral("DateModified")).setAsDateTime(Now());
+}
+
+void TfrmLabelFormat::commitTyping()
+{
+    for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->commitText();
+}
+
+void TfrmLabelFormat::postFormat()
+{
+    commitTyping();
+    try {
+        ui->sDBNavEditPanel1->sDBNavigator->PostButtonClick();
+    } catch (const EFormatRefused &refusal) {
+        ShowRefusal(refusal);
+    }
+}
+
+void TfrmLabelFormat::tblLfdStateChanged()
+{
+    // An edit in the field grid makes the format edited; its rows reach it when it is stored.
+    if (m_fields->state() == TDataSetState::Edit && m_updatePreviewScreen && m_formats->active() &&
+        !m_formats->isEmpty())
+        m_formats->edit();
+}
+
+void TfrmLabelFormat::SetLabelFields()
+{
+    const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
+    m_fieldGridKey = CurrentKey(*m_formats);
+    CopyFormatToFieldGrid(*m_formats, *m_fields);
+}
+
+void TfrmLabelFormat::grdFmtViewFocusedRecordChanged()
+{
+    if (isLoaded())
+        followCurrentFormat();
+}
+
+void TfrmLabelFormat::followCurrentFormat()
+{
+    if (m_building || m_formats->isEmpty() || m_formats->state() != TDataSetState::Browse)
+        return;
+    const QVariant key = CurrentKey(*m_formats);
+    if (key == m_fieldGridKey)
+        return;
+    PostAppMessage(this, WM_LABELPREVIEW);
+    m_updatePreviewScreen = false;
+    SetLabelFields();
+}
+
+void TfrmLabelFormat::showRecordRules()
+{
+    const bool hasFormat = m_formats->active() &&
+                           (!m_formats->isEmpty() || m_formats->state() != TDataSetState::Browse);
+    ui->cxPageControl1->setEnabled(hasFormat);
+    if (!hasFormat)
+        return;
+    ui->edImageFieldName->setEnabled(
+        m_formats->fieldByName(QStringLiteral("ImageF")).asString().isEmpty());
+    ui->edImageField->setEnabled(
+        m_formats->fieldByName(QStringLiteral("Image")).asString().isEmpty());
+    const int code = m_formats->fieldByName(QStringLiteral("PaperType")).asInteger();
+    TPaperSizeEditors editors;
+    for (const TPaperType &paper : PaperTypes())
+        if (paper.paperCode == code) {
+            editors = PaperSizeEditorsFor(paper);
+            break;
+        }
+    ui->edPaperWidth->setEnabled(editors.width);
+    ui->edPaperHeight->setEnabled(editors.height);
+    if (!m_building)
+        followCurrentFormat();
+}
+
+void TfrmLabelFormat::edPaperTypePropertiesEditValueChanged()
+{
+    if (!m_updatePreviewScreen)
+        return;
+    const TPaperType *paper = PaperTypeByName(ui->edPaperType->currentText());
+    if (!paper)
+        return;
+    const TPaperSizeEditors editors = ApplyPaperType(*m_formats, *paper);
+    ui->edPaperWidth->setEnabled(editors.width);
+    ui->edPaperHeight->setEnabled(editors.height);
+}
+
+void TfrmLabelFormat::edImageFieldPropertiesEditValueChanged()
+{
+    const bool noField = ui->edImageField->currentText().isEmpty();
+    ui->edImageFieldName->setEnabled(noField);
+    if (noField)
+        return;
+    m_formats->edit();
+    m_formats->fieldByName(QStringLiteral("Image")).setAsString(QString());
+}
+
+void TfrmLabelFormat::cxDBTextEdit21PropertiesEditValueChanged()
+{
+    const bool noFile = ui->edImageFieldName->text().isEmpty();
+    ui->edImageField->setEnabled(noFile);
+    if (noFile)
+        return;
+    m_formats->edit();
+    m_formats->fieldByName(QStringLiteral("ImageF")).setAsString(QString());
+}
+
+TFormatPreviewControls TfrmLabelFormat::previewControls() const
+{
+    TFormatPreviewControls c;
+    const TDataSet &f = *m_formats;
+    if (f.isEmpty() && f.state() == TDataSetState::Browse)
+        return c;
+    const auto number = [&](const char *column) {
+        return f.fieldByName(QLatin1String(column)).asFloat();
+    };
+    const auto text = [&](const char *column) {
+        return f.fieldByName(QLatin1String(column)).asString();
+    };
+    const auto on = [&](const char *column) {
+        return f.fieldByName(QLatin1String(column)).asBoolean();
+    };
+    c.paperWidth = number("PaperWidth");
+    c.paperHeight = number("PaperHeight");
+    c.orientation = int(number("Orientation"));
+    c.left = number("MarginLeft");
+    c.top = number("MarginTop");
+    c.boxWidth = number("Width");
+    c.boxHeight = number("Height");
+    c.pitchHorz = number("HorizontalPitch");
+    c.columns = number("NoofColumns");
+    c.printBarcode = on("PrintBarcode");
+    c.barLeft = number("BarcodeX");
+    c.barTop = number("BarcodeY");
+    c.barWidth = number("BarcodeW");
+    c.barHeight = number("BarcodeH");
+    c.barcodeType = int(number("BarcodeType"));
+    c.barShowText = on("BarcodeText");
+    c.barTextSize = text("BarcodeTextSize");
+    c.barTextFont = text("BarcodeTextFont");
+    // The angle list shows only its four angles.
+    const int angle = ui->edAngle->findData(number("BarcodeAngle"));
+    c.angle = angle >= 0 ? ui->edAngle->itemText(angle) : QString();
+    c.checkSum = on("BarcodeChecksum");
+    c.barcodeAlignment = int(number("BarcodeAlign"));
+    return c;
+}
+
+void TfrmLabelFormat::BuildFormatPreview()
+{
+    if (!m_updatePreviewScreen || !m_formats->active())
+        return;
+    const QVariant key = CurrentKey(*m_formats);
+    m_updatePreviewScreen = false;
+    m_building = true;
+    // The window keeps its focus: taking it away would store a text being typed into the
+    // record the build is about to leave.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->grdFmt->beginUpdate();
+
+    std::exception_ptr failure;
+    try {
+        m_preview->BuildFormatPreview(previewControls(), *m_formats, m_frameLines);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    m_updatePreviewScreen = true;
+    try {
+        returnToFormat(key);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    ui->grdFmt->endUpdate();
+    QApplication::restoreOverrideCursor();
+    m_building = false;
+    followCurrentFormat();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TfrmLabelFormat::returnToFormat(const QVariant &key)
+{
+    if (IsEditing(*m_formats)) {
+        if (!m_formats->modified()) {
+            m_formats->cancel();
+        } else {
+            try {
+                m_formats->post();
+            } catch (const EFormatRefused &refusal) {
+                ShowRefusal(refusal);
+                return;
+            }
+        }
+    }
+    if (key.isValid() && m_formats->locate(RecIdField, {key}))
+        return;
+    m_formats->first();
+}
+
+}  // namespace qv

@@ -1,0 +1,192 @@
+#include "labels/TfrmLabelFormat.h"
+
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/MemTable.h"
+#include "framework/db/RecordText.h"
+#include "framework/db/Table.h"
+#include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/WindowRoutines.h"
+#include "labels/DesignerReadBack.h"
+#include "labels/LabelStocks.h"
+#include "labels/LabelTables.h"
+#include "labels/LabelZoom.h"
+#include "labels/TdlgLabelSet.h"
+#include "ui_TfrmLabelFormat.h"
+
+#include <QFileDialog>
+#include <QScopeGuard>
+
+namespace qv {
+
+namespace {
+
+QPointer<TfrmLabelFormat> OpenEditor;
+
+const char *const PictureFilter =
+    "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;"
+    "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
+    "Metafiles (*.wmf)";
+
+// The commands that switch one line of the preview's field frames.
+struct FrameLineCommand {
+    int tag;
+    bool TPreviewFrameLines::*line;
+};
+constexpr FrameLineCommand FrameLineCommands[] = {{6120, &TPreviewFrameLines::left},
+                                                  {6130, &TPreviewFrameLines::right},
+                                                  {6140, &TPreviewFrameLines::top},
+                                                  {6150, &TPreviewFrameLines::bottom}};
+
+}  // namespace
+
+void TfrmLabelFormat::ButtonClick(int tag)
+{
+    commitTyping();
+    switch (tag) {
+        case 1100:
+            m_findDialog->execute();
+            break;
+        case 3100:
+            duplicateFormat();
+            break;
+        case 3200:
+            CreateFormatFromTemplate();
+            break;
+        case 6010:
+            zoomBy(0.1);
+            break;
+        case 6020:
+            zoomBy(-0.1);
+            break;
+        case 6030:
+            openDesigner();
+            break;
+        case 6110:
+            m_frameLines = {true, true, true, true};
+            BuildFormatPreview();
+            break;
+        case 6160:
+            m_frameLines = {};
+            BuildFormatPreview();
+            break;
+        case 9999:
+            close();
+            break;
+        default:
+            toggleFrameLine(tag);
+            break;
+    }
+}
+
+void TfrmLabelFormat::toggleFrameLine(int tag)
+{
+    for (const FrameLineCommand &command : FrameLineCommands)
+        if (command.tag == tag) {
+            bool &line = m_frameLines.*command.line;
+            line = !line;
+            BuildFormatPreview();
+        }
+}
+
+void TfrmLabelFormat::zoomBy(double step)
+{
+    TReportPreviewer &preview = *ui->frxPreview1;
+    const int percent = int(std::lround((preview.zoom() + step) * 100));
+    preview.setZoom(ClampLabelZoom(percent) / 100.0);
+}
+
+void TfrmLabelFormat::duplicateFormat()
+{
+    if (m_formats->isEmpty())
+        return;
+    const QString source = RecordToText(*m_formats);
+    m_formats->append();
+    {
+        m_updatePreviewScreen = false;
+        const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
+        TextToRecord(*m_formats, source);
+    }
+    m_formats->fieldByName(QStringLiteral("RecID")).clear();
+    m_formats->fieldByName(QStringLiteral("Description")).setAsString(QString());
+    m_formats->fieldByName(QStringLiteral("Name")).setAsString(QString());
+    ui->cxDBTextEdit1->setFocus();
+}
+
+void TfrmLabelFormat::openDesigner()
+{
+    m_updatePreviewScreen = false;
+    const auto closed = qScopeGuard([this] {
+        // The guard stays down while the grid is filled, so that the copy edits nothing.
+        SetLabelFields();
+        BuildFormatPreview();
+    });
+    TReportDesigner designer(m_preview->report(), this);
+    designer.setSaveHandler(
+        [this](TReport &report) { return ReadBackDesignedReport(report, *m_formats); });
+    designer.exec();
+}
+
+void TfrmLabelFormat::CreateFormatFromTemplate()
+{
+    TTemplateRows rows = TTemplateRows::TwoRows;
+    TTemplateInclude include = TTemplateInclude::None;
+    TLabelStock stock{};
+    if (SelectLabelStock(rows, include, stock) != 1)
+        return;
+    m_formats->append();
+    m_updatePreviewScreen = false;
+    const auto built = qScopeGuard([this] {
+        m_updatePreviewScreen = true;
+        BuildFormatPreview();
+    });
+    ApplyLabelTemplate(*m_formats, stock, rows, include);
+    SetLabelFields();
+}
+
+void TfrmLabelFormat::edImageFieldNamePropertiesButtonClick()
+{
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString(), QDir(m_pictureDir).filePath(ui->edImageFieldName->text()),
+        _(PictureFilter));
+    if (chosen.isEmpty())
+        return;
+    m_formats->edit();
+    m_formats->fieldByName(QStringLiteral("Image")).setAsString(chosen);
+    ui->edImageFieldName->showField();
+    cxDBTextEdit21PropertiesEditValueChanged();
+}
+
+void OpenLabelFormatEditor(QWidget *owner, const QString &captionSuffix, TDatabase &database,
+                           const QString &formatTable, const QString &itemTable,
+                           const QString &labelType, const TLabelPrinterNames &printerNames,
+                           const QString &extraNames)
+{
+    const QString caption = _("Label Formats") + QStringLiteral(" - ") + captionSuffix;
+    if (FindFormByCaption(caption, true))
+        return;
+    TsBaseForm *shown =
+        ShowFormByCaption([&] { return CreateForm<TfrmLabelFormat>(database, owner); }, caption);
+    auto *editor = qobject_cast<TfrmLabelFormat *>(shown);
+    if (!editor)
+        return;
+    editor->setWindowTitle(caption);
+    OpenEditor = editor;
+    editor->openFormats(formatTable, itemTable, labelType, printerNames, extraNames);
+}
+
+void ShowLabelFormats(QWidget *owner)
+{
+    OpenLabelFormatEditor(owner, _("Style"), DataNexus->dbApp, QLatin1String(FormatsTableName),
+                          QLatin1String(LabelsTableName), QString(), AppSystemSettings.LabelPrinter,
+                          QString());
+}
+
+TfrmLabelFormat *LabelFormatEditor()
+{
+    return OpenEditor;
+}
+
+}  // namespace qv
