@@ -7,11 +7,11 @@
 //                      on PostgreSQL as well
 
 #include "bench/BenchmarkDatabase.h"
+#include "bench/WindowTiming.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/TscxGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -30,15 +30,6 @@ struct Timing {
     const char *name;
     std::vector<double> rounds;
 };
-
-double Elapsed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void Report(const char *engine, int rows, const Timing &timing)
 {

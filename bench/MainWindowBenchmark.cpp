@@ -5,6 +5,7 @@
 //   main_window_benchmark [items]
 //   QV_BENCH_DIR   folder of the data (kept between runs; the items are added once)
 
+#include "bench/WindowTiming.h"
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Version.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -41,15 +41,6 @@ class CreateEveryTable : public TableQuestions {
 public:
     Answer ask(const QString &, const QString &) override { return Answer::Yes; }
 };
-
-double Elapsed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void Report(const char *name, int items, std::vector<double> rounds)
 {
