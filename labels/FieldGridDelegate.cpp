@@ -99,10 +99,16 @@ void TFieldGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
         return;
     }
     const QVariant value = index.data(Qt::EditRole);
-    if (fieldName(index) == QLatin1String("Alignment"))
+    if (fieldName(index) == QLatin1String("Alignment")) {
         list->setCurrentIndex(value.toInt());
-    else
-        list->setCurrentText(value.toString());
+        return;
+    }
+    // A stored name the list lacks (another letter case, a field since removed) is offered as it
+    // is, so that opening the cell never blanks it.
+    const QString name = value.toString();
+    if (list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        list->addItem(name);
+    list->setCurrentIndex(list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TFieldGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,

@@ -74,6 +74,18 @@ void CopyFormatToFieldGrid(const TDataSet &format, TDataSet &grid)
     grid.first();
 }
 
+void CopyFieldGridRowToFormat(const TDataSet &grid, TDataSet &format)
+{
+    const int slot = grid.fieldByName(QStringLiteral("RecId")).asInteger();
+    if (slot < 1 || slot > FieldSlotCount)
+        return;
+    if (format.state() == TDataSetState::Browse)
+        format.edit();
+    for (const MirroredColumn &column : MirroredColumns)
+        format.fieldByName(FormatColumn(column, slot))
+            .setValue(grid.fieldByName(QLatin1String(column.gridField)).value());
+}
+
 void CopyFieldGridToFormat(TDataSet &grid, TDataSet &format)
 {
     format.edit();

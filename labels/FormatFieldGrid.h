@@ -21,6 +21,8 @@ void CopyFormatToFieldGrid(const TDataSet &format, TDataSet &grid);
 
 // Copies the grid's rows into the format's field columns; the format is put into edit mode when it
 // browses.
+// The grid's current row into its slot's columns of the format, which goes into edit mode.
+void CopyFieldGridRowToFormat(const TDataSet &grid, TDataSet &format);
 void CopyFieldGridToFormat(TDataSet &grid, TDataSet &format);
 
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace qv {
 
@@ -222,6 +223,13 @@ void TfrmLabelFormat::processBeforeCreate()
     setFormDetails(ui->sToolBarPanel1, m_findDialog);
     m_fields->open();
     AppendFieldGridRows(*m_fields);
+    // A row the user changed reaches the format at once, so the format counts as changed and is
+    // stored (or given up) with its other values.
+    m_fields->AfterPost = [this](TDataSet &) {
+        if (m_updatePreviewScreen && !m_fillingFieldGrid && m_formats->active() &&
+            (!m_formats->isEmpty() || m_formats->state() == TDataSetState::Insert))
+            CopyFieldGridRowToFormat(*m_fields, *m_formats);
+    };
     captionFieldGrid();
 }
 
@@ -290,17 +298,29 @@ void TfrmLabelFormat::fillFieldNames(const QString &itemTable, const QString &ex
 void TfrmLabelFormat::formClose(TCloseAction &action)
 {
     m_updatePreviewScreen = false;
+    bool closing = false;
+    // A window that stays open (a refused post, a search still running, any failure) goes on
+    // following the user's edits.
+    const auto stayingOpen = qScopeGuard([&] {
+        if (!closing)
+            m_updatePreviewScreen = true;
+    });
     try {
         TsBaseChildForm::formClose(action);
     } catch (const EFormatRefused &refusal) {
         ShowRefusal(refusal);
-        m_updatePreviewScreen = true;
         action = TCloseAction::caNone;
     }
+    closing = action != TCloseAction::caNone;
 }
 
-void TfrmLabelFormat::afterDataUpdate(TdbActionType)
+void TfrmLabelFormat::afterDataUpdate(TdbActionType action)
 {
+    // A cancelled format takes back the rows typed into the field grid too.
+    if (action == TdbActionType::dbCancel && !m_building && m_updatePreviewScreen) {
+        m_updatePreviewScreen = false;
+        SetLabelFields();
+    }
     // The build comes back to its format itself.
     if (m_building)
         return;
@@ -326,6 +346,12 @@ void TfrmLabelFormat::tblFmtNewRecord()
     m_updatePreviewScreen = false;
     const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
     SetNewFormatDefaults(*m_formats);
+    // The rows of the format left behind must not be stored with the new one.
+    {
+        const QScopedValueRollback filling(m_fillingFieldGrid, true);
+        CopyFormatToFieldGrid(*m_formats, *m_fields);
+        m_fieldGridKey = QVariant();
+    }
     ui->cxPageControl1->setEnabled(true);
 }
 
@@ -364,6 +390,7 @@ void TfrmLabelFormat::tblLfdStateChanged()
 void TfrmLabelFormat::SetLabelFields()
 {
     const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
+    const QScopedValueRollback filling(m_fillingFieldGrid, true);
     m_fieldGridKey = CurrentKey(*m_formats);
     CopyFormatToFieldGrid(*m_formats, *m_fields);
 }

@@ -107,6 +107,8 @@ private:
     // True while the editor reacts to edits; false while it fills records itself.
     bool m_updatePreviewScreen = false;
     bool m_building = false;
+    // Set while the field grid is filled from the format, whose values it then already holds.
+    bool m_fillingFieldGrid = false;
     // The key of the format whose fields the field grid holds.
     QVariant m_fieldGridKey;
     TPreviewFrameLines m_frameLines;

@@ -10,6 +10,7 @@
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/DesignerReadBack.h"
+#include "labels/FormatFieldGrid.h"
 #include "labels/LabelStocks.h"
 #include "labels/LabelTables.h"
 #include "labels/LabelZoom.h"
@@ -18,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace qv {
 
@@ -108,6 +110,8 @@ void TfrmLabelFormat::duplicateFormat()
         m_updatePreviewScreen = false;
         const auto restore = qScopeGuard([this] { m_updatePreviewScreen = true; });
         TextToRecord(*m_formats, source);
+        const QScopedValueRollback filling(m_fillingFieldGrid, true);
+        CopyFormatToFieldGrid(*m_formats, *m_fields);
     }
     m_formats->fieldByName(QStringLiteral("RecID")).clear();
     m_formats->fieldByName(QStringLiteral("Description")).setAsString(QString());

@@ -110,9 +110,12 @@ TfrmMain::TfrmMain(QWidget *owner)
 
 TfrmMain::~TfrmMain()
 {
-    // The editors and the grid let go of the tables before the tables go.
+    // The editors, the grid and the window itself let go of the tables before the tables go
+    // (closing a table would otherwise reach a half-destroyed window).
     for (TDBEdit *editor : itemEditors()) editor->setDataSource(nullptr);
     ui->grdItm->setDataSet(nullptr);
+    m_formats->disconnect(this);
+    m_items->disconnect(this);
 }
 
 QList<TDBEdit *> TfrmMain::itemEditors() const
@@ -203,10 +206,10 @@ void TfrmMain::formShow()
 
 void TfrmMain::formClose(TCloseAction &action)
 {
-    if (m_findDialog->searching()) {
-        TsBaseMainForm::formClose(action);
+    TsBaseMainForm::formClose(action);
+    // Only a window that really closes stores its state and lets go of the scanner.
+    if (action == TCloseAction::caNone)
         return;
-    }
     ProductSettings.DefaultLabelFormat = ui->edFormatLookup->currentText();
     ProductSettings.InitialLabelNumber =
         m_items->active() && !m_items->isEmpty()
@@ -215,7 +218,6 @@ void TfrmMain::formClose(TCloseAction &action)
     m_zoom->store();
     WriteProductIni();
     scanner().CloseScanner();
-    TsBaseMainForm::formClose(action);
 }
 
 void TfrmMain::formResize()
@@ -363,7 +365,13 @@ void TfrmMain::fillFormatChooser()
     const QSignalBlocker block(ui->edFormatLookup);
     ui->edFormatLookup->clear();
     ui->edFormatLookup->addItems(list);
-    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(chosen, Qt::MatchExactly));
+    int shown = ui->edFormatLookup->findText(chosen, Qt::MatchExactly);
+    // The chosen format was renamed or deleted meanwhile: the chooser names the format that the
+    // table now stands on, which is the one a label is printed with.
+    if (shown < 0 && !chosen.isEmpty() && m_formats->active() && !m_formats->isEmpty())
+        shown = ui->edFormatLookup->findText(
+            m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly);
+    ui->edFormatLookup->setCurrentIndex(shown);
 }
 
 void TfrmMain::chooseFormat(const QString &name)

@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <cstdio>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -180,8 +181,9 @@ bool WriteWorkbook(TWorkbookWriter write, const QString &suffix, const QAbstract
     file.close();
     if (!write(model, columns, file.fileName(), error))
         return false;
-    QFile::remove(path);
-    if (!QFile::rename(file.fileName(), path)) {
+    // rename() replaces the old file in one step, so a failure leaves it as it was.
+    if (std::rename(QFile::encodeName(file.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0) {
         error = QStringLiteral("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
         return false;
     }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace qv {
 
@@ -159,9 +160,11 @@ TDBFindDlg::TSearchEnd TDBFindDlg::search(const QString &text)
     }
     // A dialog closed after the last search must not stop this one.
     m_abortProcess = false;
-    m_searching = true;
     TSearchEnd end = TSearchEnd::Stopped;
     {
+        // A failing move (a refused post of the record left) must not leave the owner unable to
+        // close.
+        const QScopedValueRollback searching(m_searching, true);
         const SearchScope scope(dataSet);
         const bool forward = down();
         if (m_found)
@@ -169,8 +172,9 @@ TDBFindDlg::TSearchEnd TDBFindDlg::search(const QString &text)
         m_found = false;
         end = scan(dataSet, forward, text.toUpper());
     }
-    m_searching = false;
     if (m_parentIsClosing || !m_dataSet) {
+        // The owner may refuse the close again; the next search must not stop on this one.
+        m_parentIsClosing = false;
         PostAppMessage(m_owner, WM_CLOSEFORM);
         return TSearchEnd::Stopped;
     }

@@ -95,8 +95,13 @@ void CloseAllForms()
     QList<TsBaseForm *> forms = openForms;
     for (qsizetype i = forms.size() - 1; i >= 1; --i) {
         QPointer<TsBaseForm> form = forms[i];
-        if (form && !(form->windowFlags() & Qt::WindowStaysOnTopHint))
+        if (form && !(form->windowFlags() & Qt::WindowStaysOnTopHint)) {
             closeQuietly([&form] { form->close(); });
+            // A window that kept itself open (a record it could not store) keeps the main
+            // window open too, rather than going with it and taking the record along.
+            if (form && form->isVisible())
+                CloseRefused = true;
+        }
     }
     CloseAllText = QStringLiteral("1");
     for (QWidget *window : QApplication::topLevelWidgets()) {

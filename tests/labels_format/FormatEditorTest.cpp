@@ -393,6 +393,22 @@ TEST_F(FormatEditor, ClosingStoresAPendingEditUnlessTheChecksRefuseIt)
     EXPECT_EQ(stored->fieldByName(QStringLiteral("Height")).asFloat(), 33);
 }
 
+TEST_F(FormatEditor, OpeningAFieldCellKeepsANameTheListLacks)
+{
+    openEditor();
+    QAbstractItemModel &model = *editor->ui->grdLbl->model();
+    const QModelIndex cell =
+        model.index(0, editor->tblLfd().definition().fieldIndex(QStringLiteral("Field")));
+    ASSERT_TRUE(model.setData(cell, QStringLiteral("description"), Qt::EditRole));
+    QAbstractItemDelegate &delegate = *editor->ui->grdLbl->itemDelegate();
+    QWidget parent;
+    QWidget *cellEditor = delegate.createEditor(&parent, QStyleOptionViewItem(), cell);
+    ASSERT_NE(cellEditor, nullptr);
+    delegate.setEditorData(cellEditor, cell);
+    delegate.setModelData(cellEditor, &model, cell);
+    EXPECT_EQ(model.data(cell, Qt::EditRole).toString(), "description");
+}
+
 TEST_F(FormatEditor, FieldGridEditsReachTheFormatWhenItIsStored)
 {
     openEditor();
@@ -402,15 +418,21 @@ TEST_F(FormatEditor, FieldGridEditsReachTheFormatWhenItIsStored)
     EXPECT_EQ(formats().state(), TDataSetState::Edit);
     EXPECT_EQ(model.rowCount(), 15);
 
-    // A build drops the format's empty edit; the grid keeps the row.
+    // The row reached the format, so a build stores it with the format.
     editor->ButtonClick(6120);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
-    EXPECT_EQ(number(QStringLiteral("Field2X")), 2);
-    EXPECT_EQ(model.data(model.index(1, left), Qt::EditRole).toDouble(), 6.5);
-
-    formats().edit();
-    navigate(TNavigateBtn::nbPost);
     EXPECT_EQ(number(QStringLiteral("Field2X")), 6.5);
+
+    // A cancel takes a row typed afterwards back out of the grid.
+    ASSERT_TRUE(model.setData(model.index(1, left), 7.5, Qt::EditRole));
+    navigate(TNavigateBtn::nbCancel);
+    EXPECT_EQ(model.data(model.index(1, left), Qt::EditRole).toDouble(), 6.5);
+    EXPECT_EQ(number(QStringLiteral("Field2X")), 6.5);
+
+    // A new format starts from its own rows, not from the ones of the format left.
+    navigate(TNavigateBtn::nbInsert);
+    EXPECT_NE(model.data(model.index(1, left), Qt::EditRole).toDouble(), 6.5);
+    formats().cancel();
 }
 
 }  // namespace

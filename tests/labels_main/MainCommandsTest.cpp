@@ -2,6 +2,7 @@
 
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
+#include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -92,6 +93,23 @@ TEST_F(MainCommands, AHeaderClickChoosesTheIndexAndPutsItsColumnFirst)
     window->ui->grdItm->OnColumnHeaderClick(columnOf("Description"));
     EXPECT_EQ(window->tblItm().indexName(), "Description");
     EXPECT_EQ(header.logicalIndex(0), columnOf("Description"));
+}
+
+TEST_F(MainCommands, TheChooserNamesTheFormatPrintedWithAfterARename)
+{
+    openWindow().show();
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
+    auto formats = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
+    ASSERT_TRUE(formats->locate(QStringLiteral("Name"), {QStringLiteral("Small")}));
+    formats->edit();
+    formats->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Tiny"));
+    formats->post();
+
+    PostAppMessage(window, WM_REFRESHDATA);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(),
+              window->tblFmt().fieldByName(QStringLiteral("Name")).asString());
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(), "Tiny");
 }
 
 TEST_F(MainCommands, DuplicateCopiesTheItemWithoutNumberAndCode)

@@ -1,3 +1,4 @@
+#include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/TFindDialog.h"
@@ -191,6 +192,28 @@ TEST_F(FindDialog, AClosingOwnerIsClosedOnceTheSearchStopsWithTheGridRestored)
     EXPECT_EQ(closeForms.count, 1);
     EXPECT_EQ(afterFinds, 0);
     expectRestored();
+}
+
+TEST_F(FindDialog, AFailingMoveEndsTheSearchAndLetsTheOwnerCloseLater)
+{
+    table->edit();
+    table->fieldByName("Name").setAsString("edited");
+    table->BeforePost = [](TDataSet &) { throw EDatabaseError("Refused."); };
+    EXPECT_THROW(dialog->findNext(), EDatabaseError);
+    EXPECT_FALSE(dialog->searching());
+
+    // A close that the owner refused once leaves later searches alone.
+    table->BeforePost = nullptr;
+    table->cancel();
+    duringSearch([this] { dialog->ownerClosing(); });
+    dialog->findNext();
+    QCoreApplication::sendPostedEvents(&owner);
+    ASSERT_EQ(closeForms.count, 1);
+    table->first();
+    dialog->findNext();
+    QCoreApplication::sendPostedEvents(&owner);
+    EXPECT_EQ(closeForms.count, 1);
+    EXPECT_TRUE(dialog->found());
 }
 
 TEST_F(FindDialog, ADatasetFreedDuringTheSearchEndsIt)
