@@ -111,6 +111,9 @@ TfrmLabelFormat::~TfrmLabelFormat()
     ui->grdFmt->setDataSet(nullptr);
     ui->grdLbl->setDataSet(nullptr);
     ui->sDBNavEditPanel1->setDataSource(nullptr);
+    // Closing the tables as they go must reach nothing of a window half taken down.
+    m_formats->disconnect();
+    m_fields->disconnect();
 }
 
 void TfrmLabelFormat::fillLists()

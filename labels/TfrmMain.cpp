@@ -114,8 +114,8 @@ TfrmMain::~TfrmMain()
     // (closing a table would otherwise reach a half-destroyed window).
     for (TDBEdit *editor : itemEditors()) editor->setDataSource(nullptr);
     ui->grdItm->setDataSet(nullptr);
-    m_formats->disconnect(this);
-    m_items->disconnect(this);
+    m_formats->disconnect();
+    m_items->disconnect();
 }
 
 QList<TDBEdit *> TfrmMain::itemEditors() const
