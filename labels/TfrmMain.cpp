@@ -49,6 +49,12 @@ constexpr GridColumn GridColumns[] = {{"LabelNo", "Number", "Label Number"},
                                       {"ItemCode", "Style", "Item Code"},
                                       {"Description", "Description", "Description"}};
 
+// The zoom combo shows its percent as "0%" does.
+QString ZoomText(const QString &percent)
+{
+    return percent.isEmpty() ? percent : percent + QLatin1Char('%');
+}
+
 int fieldColumn(const TDataSet &dataSet, const char *field)
 {
     for (int i = 0; i < dataSet.fieldCount(); ++i)
@@ -99,8 +105,9 @@ TfrmMain::TfrmMain(QWidget *owner)
     ui->splRight->setStretchFactor(0, 2);
     ui->splRight->setStretchFactor(1, 3);
     ui->splMain->setStretchFactor(1, 1);
+    // Digits, and the percent sign the combo shows may stay.
     ui->edZoom->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), this));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+%?")), this));
     ui->edZoom->lineEdit()->setAlignment(Qt::AlignCenter);
 
     buildRibbon();
@@ -191,7 +198,7 @@ void TfrmMain::restoreZoom()
     const TZoomMode mode = ZoomModeFromSetting(ProductSettings.InitialLabelZoomMode);
     const QSignalBlocker block(ui->edZoom);
     ui->edZoom->setEditText(mode == TZoomMode::Default
-                                ? QString::number(ProductSettings.InitialLabelZoom)
+                                ? ZoomText(QString::number(ProductSettings.InitialLabelZoom))
                                 : QString());
     ui->btnWholePage->setChecked(mode == TZoomMode::WholePage);
     ui->btnPageWidth->setChecked(mode == TZoomMode::PageWidth);
@@ -302,7 +309,7 @@ void TfrmMain::SyncZoomControls()
         return;
     const TZoomControls shown = m_zoom->sync();
     const QSignalBlocker block(ui->edZoom);
-    ui->edZoom->setEditText(shown.ComboText);
+    ui->edZoom->setEditText(ZoomText(shown.ComboText));
     ui->btnWholePage->setChecked(shown.WholePageDown);
     ui->btnPageWidth->setChecked(shown.PageWidthDown);
 }
@@ -310,7 +317,7 @@ void TfrmMain::SyncZoomControls()
 void TfrmMain::zoomComboChanged()
 {
     bool ok = false;
-    const int percent = ui->edZoom->currentText().toInt(&ok);
+    const int percent = QString(ui->edZoom->currentText()).remove(QLatin1Char('%')).toInt(&ok);
     if (!ok)
         return;
     m_zoom->userZoom(percent);

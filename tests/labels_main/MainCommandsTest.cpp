@@ -112,6 +112,23 @@ TEST_F(MainCommands, TheChooserNamesTheFormatPrintedWithAfterARename)
     EXPECT_EQ(window->ui->edFormatLookup->currentText(), "Tiny");
 }
 
+TEST_F(MainCommands, PickingAZoomOnAWholePageReturnsToThatPercent)
+{
+    openWindow().show();
+    window->ButtonClick(6030);
+    EXPECT_TRUE(window->ui->btnWholePage->isChecked());
+    EXPECT_EQ(window->ui->edZoom->currentText(), "");
+
+    QComboBox &zoom = *window->ui->edZoom;
+    const int item = zoom.findText(QStringLiteral("150"));
+    zoom.setCurrentIndex(item);
+    emit zoom.activated(item);
+    EXPECT_EQ(zoom.currentText(), "150%");
+    EXPECT_FALSE(window->ui->btnWholePage->isChecked());
+    EXPECT_EQ(ProductSettings.InitialLabelZoom, 150);
+    EXPECT_EQ(ProductSettings.InitialLabelZoomMode, 0);
+}
+
 TEST_F(MainCommands, DuplicateCopiesTheItemWithoutNumberAndCode)
 {
     openWindow().show();

@@ -70,7 +70,7 @@ TEST_F(StartUpRestore, ClosingStoresFormatItemAndZoomForTheNextStart)
     openWindow().show();
     EXPECT_EQ(currentFormat(), "Small");
     EXPECT_EQ(currentItem(), "C-3");
-    EXPECT_EQ(window->ui->edZoom->currentText(), "110");
+    EXPECT_EQ(window->ui->edZoom->currentText(), "110%");
 }
 
 }  // namespace
