@@ -216,9 +216,10 @@ void TfrmLabelFormat::processBeforeCreate()
     setFormGridViews(setup);
     // The main window offers the formats in a list of its own.
     for (auto *event : {&m_formats->AfterPost, &m_formats->AfterDelete}) {
-        *event = [inherited = *event](TDataSet &dataSet) {
+        *event = [this, inherited = *event](TDataSet &dataSet) {
             if (inherited)
                 inherited(dataSet);
+            emit formatsChanged();
             if (MainForm())
                 PostAppMessage(MainForm(), WM_REFRESHDATA);
         };

@@ -56,6 +56,10 @@ public:
 
     std::unique_ptr<Ui::TfrmLabelFormat> ui;
 
+signals:
+    // A format was stored or deleted: lists of the formats elsewhere read them again.
+    void formatsChanged();
+
 protected:
     void processBeforeCreate() override;
     void formClose(TCloseAction &action) override;

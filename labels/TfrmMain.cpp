@@ -152,9 +152,6 @@ void TfrmMain::processBeforeCreate()
     showGridColumns();
     TGridSetup setup;
     setup.mainView = ui->grdItm;
-    // Refreshed with the window's data, so that formats the format editor stores reach the
-    // chooser.
-    setup.extraTables[0] = m_formats.get();
     setup.warnToSave = true;
     setMainFormGridViews(setup);
     setFormDetails(ui->sToolBarPanel1, m_findDialog);
@@ -276,12 +273,10 @@ void TfrmMain::insertIntoFocusedEditor(const QString &text)
     auto *editor = qobject_cast<QLineEdit *>(focusWidget());
     if (!editor || !isAncestorOf(editor) || editor->isReadOnly())
         return;
-    editor->insert(text);
-    // A data editor takes the text as typed by the user.
-    if (auto *dataEditor = qobject_cast<TDBEdit *>(editor)) {
-        emit dataEditor->textEdited(dataEditor->text());
-        dataEditor->commitText();
-    }
+    if (auto *dataEditor = qobject_cast<TDBEdit *>(editor))
+        dataEditor->typeText(text);
+    else
+        editor->insert(text);
 }
 
 void TfrmMain::SetFieldCaptions()

@@ -315,6 +315,10 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 4150:
             ShowLabelFormats(this);
+            // Read again only when the editor changed them, not with every item shown.
+            if (TfrmLabelFormat *editor = LabelFormatEditor())
+                connect(editor, &TfrmLabelFormat::formatsChanged, m_formats.get(),
+                        &TDataSet::refresh, Qt::UniqueConnection);
             break;
         case 5001:
             openLink(SupportMail);

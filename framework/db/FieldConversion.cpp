@@ -18,21 +18,6 @@ namespace qv {
 
 namespace {
 
-bool isInteger(const QVariant &value)
-{
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool isText(const QVariant &value)
 {
     return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
@@ -47,7 +32,7 @@ bool isText(const QVariant &value)
 QVariant toInteger(const QVariant &value, const TFieldDef &field)
 {
     int64_t number = 0;
-    if (isInteger(value) || value.typeId() == QMetaType::Bool) {
+    if (IsIntegerValue(value) || value.typeId() == QMetaType::Bool) {
         if (value.typeId() == QMetaType::ULongLong &&
             value.toULongLong() > uint64_t(std::numeric_limits<int64_t>::max()))
             number = std::numeric_limits<int64_t>::max();
@@ -90,7 +75,7 @@ QVariant toBoolean(const QVariant &value, const TFieldDef &field)
     }
     if (IsCurrencyValue(value))
         return value.value<Currency>().raw() != 0;
-    if (isInteger(value) || value.typeId() == QMetaType::Double)
+    if (IsIntegerValue(value) || value.typeId() == QMetaType::Double)
         return value.toDouble() != 0;
     throwInvalid(value, field);
 }
@@ -107,7 +92,7 @@ QVariant toDouble(const QVariant &value, const TFieldDef &field)
     }
     if (value.typeId() == QMetaType::QDateTime)
         return QDateTimeToDateTime(value.toDateTime());
-    if (isInteger(value) || value.typeId() == QMetaType::Double ||
+    if (IsIntegerValue(value) || value.typeId() == QMetaType::Double ||
         value.typeId() == QMetaType::Float || value.typeId() == QMetaType::Bool)
         return value.toDouble();
     throwInvalid(value, field);
@@ -124,7 +109,7 @@ QVariant toCurrency(const QVariant &value, const TFieldDef &field)
         return QVariant::fromValue(amount);
     }
     try {
-        if (isInteger(value))
+        if (IsIntegerValue(value))
             amount = Currency::fromRaw(value.toLongLong()) * Currency::Scale;
         else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
             amount = Currency::fromDouble(value.toDouble());
@@ -156,7 +141,7 @@ QVariant toDateTime(const QVariant &value, const TFieldDef &field)
     if (isText(value)) {
         if (!TryStrToDateTime(value.toString().trimmed(), moment))
             throwInvalid(value, field);
-    } else if (isInteger(value) || value.typeId() == QMetaType::Double) {
+    } else if (IsIntegerValue(value) || value.typeId() == QMetaType::Double) {
         moment = value.toDouble();
     } else {
         throwInvalid(value, field);

@@ -21,6 +21,22 @@ inline bool IsCurrencyValue(const QVariant &value)
     return value.metaType() == QMetaType::fromType<Currency>();
 }
 
+// True when the value holds an integer of any width, signed or not.
+inline bool IsIntegerValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The values an integer kind holds: Byte, Int8 and Int16 their own, the others 32 bits.
 struct TIntegerRange {
     int64_t low;

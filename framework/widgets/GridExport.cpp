@@ -1,5 +1,6 @@
 #include "framework/widgets/GridExport.h"
 
+#include "framework/db/FieldValue.h"
 #include "framework/widgets/XlsWorkbook.h"
 
 #include <xlsxwriter.h>
@@ -59,20 +60,11 @@ using TSheetValue = std::variant<double, bool, QString>;
 
 TSheetValue SheetValue(const QVariant &value)
 {
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-            return value.toDouble();
-        case QMetaType::Bool:
-            return value.toBool();
-        default:
-            return value.toString();
-    }
+    if (IsIntegerValue(value) || value.typeId() == QMetaType::Double)
+        return value.toDouble();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return value.toString();
 }
 
 using TWriteSheetCell = std::function<bool(int row, int column, const TSheetValue &value)>;

@@ -99,6 +99,13 @@ bool TDBEdit::commitText()
     return true;
 }
 
+void TDBEdit::typeText(const QString &text)
+{
+    insert(text);
+    m_edited = true;
+    commitText();
+}
+
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);

@@ -33,6 +33,8 @@ public:
     void showField();
     // Writes a changed text into the field; false when the field refused it.
     bool commitText();
+    // Types the text over the selection as the user would, and writes it into the field.
+    void typeText(const QString &text);
 
 signals:
     // The user changed the field's value through this editor.

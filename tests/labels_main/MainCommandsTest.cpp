@@ -7,6 +7,7 @@
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TsColorButton.h"
+#include "labels/TfrmLabelFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,13 +100,15 @@ TEST_F(MainCommands, TheChooserNamesTheFormatPrintedWithAfterARename)
 {
     openWindow().show();
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
-    auto formats = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
-    ASSERT_TRUE(formats->locate(QStringLiteral("Name"), {QStringLiteral("Small")}));
-    formats->edit();
-    formats->fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Tiny"));
-    formats->post();
-
-    PostAppMessage(window, WM_REFRESHDATA);
+    // Renamed in the format editor.
+    window->ButtonClick(4150);
+    TfrmLabelFormat *editor = LabelFormatEditor();
+    ASSERT_NE(editor, nullptr);
+    TTable &formats = editor->tblFmt();
+    ASSERT_TRUE(formats.locate(QStringLiteral("Name"), {QStringLiteral("Small")}));
+    formats.edit();
+    formats.fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("Tiny"));
+    formats.post();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->ui->edFormatLookup->currentText(),
               window->tblFmt().fieldByName(QStringLiteral("Name")).asString());
