@@ -22,6 +22,9 @@ QByteArray CommandBytes(const ScaleSettings &settings)
 ScalePort::ScalePort(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &ScalePort::readReply);
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(ScaleReplyQuietMilliseconds);
+    connect(&m_quiet, &QTimer::timeout, this, &ScalePort::replyWentQuiet);
 }
 
 ScalePort::~ScalePort() = default;
@@ -29,6 +32,7 @@ ScalePort::~ScalePort() = default;
 void ScalePort::open(const ScaleSettings &settings)
 {
     m_port.close();
+    m_quiet.stop();
     m_settings = settings;
     m_reply = ScaleReply(settings.DataStart, settings.DataLength);
     m_openError.clear();
@@ -48,6 +52,7 @@ void ScalePort::weigh()
         return;
     }
     m_reply.clear();
+    m_quiet.stop();
     const QByteArray bytes = CommandBytes(m_settings);
     if (m_port.write(bytes) != bytes.size())
         reportPortProblem(m_port.errorString());
@@ -55,15 +60,29 @@ void ScalePort::weigh()
 
 void ScalePort::readReply()
 {
-    for (const QString &text : m_reply.append(m_port.readAll())) {
-        double weight = 0;
-        if (ScaleWeightFromText(text, weight))
-            emit weightReceived(weight);
-        else
-            ShowErrorBox(
-                _("The scale's reply is not a weight."),
-                ConvertErrorFor("'%s' is not a valid floating point value", text).message(), false);
-    }
+    if (const std::optional<QString> text = m_reply.append(m_port.readAll()))
+        takeReply(*text);
+    if (m_reply.pending())
+        m_quiet.start();
+    else
+        m_quiet.stop();
+}
+
+void ScalePort::replyWentQuiet()
+{
+    if (const std::optional<QString> text = m_reply.finish())
+        takeReply(*text);
+}
+
+void ScalePort::takeReply(const QString &text)
+{
+    double weight = 0;
+    if (ScaleWeightFromText(text, weight))
+        emit weightReceived(weight);
+    else
+        ShowErrorBox(_("The scale's reply is not a weight."),
+                     ConvertErrorFor("'%s' is not a valid floating point value", text).message(),
+                     false);
 }
 
 QString ScalePort::portDescription() const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 namespace qv {
 
@@ -23,6 +24,9 @@ struct ScaleSettings {
     int Terminator1 = 13;
     int Terminator2 = 0;
 };
+
+// How long a scale stays silent before what it sent counts as its whole reply.
+inline constexpr int ScaleReplyQuietMilliseconds = 100;
 
 // A scale on a serial port: the weigh command asks for the weight and the reply comes back as
 // a number. Problems reach the user as error boxes: settings the system cannot honour when the
@@ -47,12 +51,16 @@ signals:
 
 private:
     void readReply();
+    void replyWentQuiet();
+    void takeReply(const QString &text);
     QString portDescription() const;
     void reportPortProblem(const QString &reason) const;
 
     QSerialPort m_port;
     ScaleSettings m_settings;
     ScaleReply m_reply;
+    // Runs while an unfinished reply waits for more bytes.
+    QTimer m_quiet;
     // Why the port is not open.
     QString m_openError;
 };

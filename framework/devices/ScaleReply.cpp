@@ -15,33 +15,50 @@ ScaleReply::ScaleReply(int dataStart, int dataLength)
 void ScaleReply::clear()
 {
     m_text.clear();
-    m_skipToLineEnd = false;
+    m_skipToFrameEnd = false;
 }
 
-QStringList ScaleReply::append(const QByteArray &bytes)
+bool ScaleReply::endsFrame(char byte)
+{
+    constexpr char EndOfText = '\x03';
+    return byte == '\r' || byte == '\n' || byte == EndOfText;
+}
+
+std::optional<QString> ScaleReply::append(const QByteArray &bytes)
 {
     const qsizetype completeLength = std::max(m_start + m_length - 1, 1);
-    QStringList texts;
+    std::optional<QString> last;
     for (const char byte : bytes) {
-        const bool lineEnd = byte == '\r' || byte == '\n';
-        if (m_skipToLineEnd) {
-            m_skipToLineEnd = !lineEnd;
+        const bool frameEnd = endsFrame(byte);
+        if (m_skipToFrameEnd) {
+            m_skipToFrameEnd = !frameEnd;
             continue;
         }
-        if (lineEnd) {
-            if (!m_text.isEmpty())
-                texts << cut();
-            m_text.clear();
-            continue;
-        }
+        const bool weightReached = m_text.size() >= m_start;
         m_text += QChar::fromLatin1(byte);
-        if (m_text.size() >= completeLength) {
-            texts << cut();
+        if (frameEnd && weightReached) {
+            last = cut();
             m_text.clear();
-            m_skipToLineEnd = true;
+        } else if (m_text.size() >= completeLength) {
+            last = cut();
+            m_text.clear();
+            m_skipToFrameEnd = !frameEnd;
+        } else if (frameEnd && m_text.size() == 1) {
+            // A frame end with nothing before it closes the frame before.
+            m_text.clear();
         }
     }
-    return texts;
+    return last;
+}
+
+std::optional<QString> ScaleReply::finish()
+{
+    const bool blank = TrimBlanksAndControls(m_text).isEmpty();
+    std::optional<QString> text;
+    if (!blank)
+        text = cut();
+    clear();
+    return text;
 }
 
 QString ScaleReply::cut() const

@@ -68,28 +68,70 @@ TEST_F(ScalePortTest, EachReplyGivesOneWeightOrOneMessage)
 {
     struct Case {
         const char *name;
+        int start;
+        int length;
+        // Sent one after the other, each well within the quiet that ends a reply.
         std::vector<QByteArray> blocks;
         std::vector<double> weights;
-        size_t boxes;
+        std::vector<const char *> messages;
     } cases[] = {
-        {"one piece", {"  12.34 kg\r\n"}, {12.34}, 0},
-        {"two pieces", {"  12", ".34 kg\r\n"}, {12.34}, 0},
-        {"not a number, then a weight", {"  ab.cd kg\r\n", "  12.34 kg\r\n"}, {12.34}, 1},
+        {"one piece", 1, 8, {"  12.34 kg\r\n"}, {12.34}, {}},
+        {"two pieces", 1, 8, {"  12", ".34 kg\r\n"}, {12.34}, {}},
+        {"not a number, then a weight",
+         1,
+         8,
+         {"  ab.cd kg\r\n", "  12.34 kg\r\n"},
+         {12.34},
+         {"'ab.cd' is not a valid floating point value"}},
+        {"ETX after a short frame", 1, 10, {"1.25\x03"}, {1.25}, {}},
+        {"STX and ETX around the weight", 1, 10, {"\x02 1.234\x03"}, {1.234}, {}},
+        {"no frame end at all", 1, 10, {"1.25"}, {1.25}, {}},
+        {"split in three blocks", 1, 10, {"\x02 1", ".23", "4\x03"}, {1.234}, {}},
+        {"two frames back to back", 1, 10, {"\x02 1.234\x03\x02 1.240\x03"}, {1.240}, {}},
+        {"two lines, weight in the second", 8, 6, {"Gross\r\n 1.234 kg\r\n"}, {1.234}, {}},
     };
     for (const Case &c : cases) {
-        scale.open(settingsOnLine());
+        ScaleSettings settings = settingsOnLine();
+        settings.DataStart = c.start;
+        settings.DataLength = c.length;
+        scale.open(settings);
         ASSERT_TRUE(scale.isOpen());
         scale.weigh();
         line.received(3);
         weights.clear();
         boxes.boxes.clear();
-        for (const QByteArray &block : c.blocks) line.send(block);
+        for (const QByteArray &block : c.blocks) line.send(block, 20);
+        QTest::qWait(3 * ScaleReplyQuietMilliseconds);
         EXPECT_EQ(weights, c.weights) << c.name;
-        ASSERT_EQ(boxes.boxes.size(), c.boxes) << c.name;
-        if (c.boxes) {
-            EXPECT_EQ(boxes.boxes[0].message, "'ab.cd' is not a valid floating point value");
-        }
+        ASSERT_EQ(boxes.boxes.size(), c.messages.size()) << c.name;
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(boxes.boxes[i].message, c.messages[i]) << c.name;
     }
+}
+
+TEST_F(ScalePortTest, AReplyThatNeverCompletesIsToldOnceAndForgotten)
+{
+    ScaleSettings settings = settingsOnLine();
+    settings.DataStart = 8;
+    settings.DataLength = 6;
+    scale.open(settings);
+    scale.weigh();
+    line.received(3);
+
+    // The first line of a two-line reply, and the second never comes.
+    line.send("Gross\r\n");
+    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+    EXPECT_TRUE(weights.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
+
+    // Nothing of it is left to spoil the next reply.
+    scale.weigh();
+    line.received(3);
+    line.send("Gross\r\n 2.500 kg\r\n");
+    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+    EXPECT_EQ(weights, std::vector<double>{2.5});
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(ScalePortTest, APortThatCannotOpenIsExplained)
