@@ -45,7 +45,10 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
     m_handler = std::move(handler);
     connect(m_device, &ScannerControl::dataEvent, this, &BarcodeScanner::scannerDataEvent);
 
-    m_device->open(deviceName);
+    if (m_device->open(deviceName) != OPOS_SUCCESS) {
+        ShowInfoBox(_("Problem with OPOS scanner driver."), m_device->openProblem(), false);
+        return;
+    }
     if (m_device->claimDevice(0) != OPOS_SUCCESS) {
         m_device->close();
         if (ShowConfirmBox(_("Cannot claim."),

@@ -28,8 +28,10 @@ public:
     ~BarcodeScanner() override;
 
     // Opens, claims and enables the scanner; nothing when the setting is empty. The scanner of
-    // an earlier opening is closed and replaced. A claim that is refused closes the device and
-    // asks whether to try again at the next start; No clears the setting.
+    // an earlier opening is closed and replaced. A scanner that cannot be opened (not listed in
+    // "Scanners.ini", an unknown backend) is explained and stays closed until the next opening.
+    // A claim that is refused closes the device and asks whether to try again at the next start;
+    // No clears the setting.
     void OpenScanner(ScannerDataHandler handler);
     // Disables, releases and closes the device; the object stays as ScannerDevice().
     void CloseScanner();

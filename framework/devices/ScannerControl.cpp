@@ -1,5 +1,8 @@
 #include "framework/devices/ScannerControl.h"
 
+#include "framework/core/Format.h"
+#include "framework/core/RegistryStandIn.h"
+#include "framework/core/Translation.h"
 #include "framework/devices/KeyboardScanner.h"
 #include "framework/devices/OposResult.h"
 #include "framework/devices/ScannerConfig.h"
@@ -44,12 +47,20 @@ int ScannerControl::open(const QString &deviceName)
 {
     if (m_backend)
         return result(OPOS_E_ILLEGAL);
+    m_openProblem.clear();
     const std::optional<ScannerConfig> config = ReadScannerConfig(deviceName);
-    if (!config)
+    if (!config) {
+        m_openProblem = Format(_("The scanner %s is not listed in %s."),
+                               {deviceName, ScannersConfigFile});
         return result(OPOS_E_NOEXIST);
+    }
     m_backend = NewBackend(*config);
-    if (!m_backend)
+    if (!m_backend) {
+        m_openProblem =
+            Format(_("The scanner %s has the backend \"%s\"; the backends known are %s and %s."),
+                   {deviceName, config->Backend, SerialScannerBackend, KeyboardScannerBackend});
         return result(OPOS_E_NOSERVICE);
+    }
     connect(m_backend.get(), &ScannerBackend::scanned, this, &ScannerControl::queueScan);
     return result(OPOS_SUCCESS);
 }

@@ -23,8 +23,10 @@ public:
     explicit ScannerControl(QObject *parent = nullptr);
     ~ScannerControl() override;
 
-    // OPOS_E_NOEXIST for a name that is not listed, OPOS_E_NOSERVICE for an unknown backend.
+    // OPOS_E_NOEXIST for a name that is not listed, OPOS_E_NOSERVICE for an unknown backend;
+    // openProblem() then says which, in the user's words.
     int open(const QString &deviceName);
+    const QString &openProblem() const { return m_openProblem; }
     // Retries for up to timeout milliseconds while another program holds the device (0 tries
     // once, a negative timeout waits as long as it takes). Claiming a claimed device succeeds.
     int claimDevice(int timeout);
@@ -60,6 +62,7 @@ private:
     bool m_eventScheduled = false;
     int m_resultCode = 0;
     QString m_scanData;
+    QString m_openProblem;
     std::deque<QString> m_scans;
 };
 

@@ -87,7 +87,8 @@ protected:
         AppSystemSettings.OposScanner = QStringLiteral("Counter");
         data.write("Scanners.ini",
                    "[Counter]\nBackend=Serial\nDevice=" + line.devicePath().toUtf8() +
-                       "\n[Missing]\nBackend=Serial\nDevice=/dev/no-such-port\n");
+                       "\n[Missing]\nBackend=Serial\nDevice=/dev/no-such-port\n"
+                       "[Odd]\nBackend=Bluetooth\n");
     }
     void TearDown() override { AppSystemSettings = TAppSystemSettings(); }
 
@@ -133,13 +134,20 @@ TEST_F(ScannerTest, OpeningWithoutAUsableScanner)
         bool scannersFile;
         int answer;
         const char *heading;
+        const char *message;
         const char *settingAfter;
     } cases[] = {
-        {"no scanner set", "", true, mrYes, nullptr, ""},
-        {"unknown name, try again next time", "Front", true, mrYes, "Cannot claim.", "Front"},
-        {"device absent, give up", "Missing", true, mrNo, "Cannot claim.", ""},
+        {"no scanner set", "", true, mrYes, nullptr, nullptr, ""},
+        {"name not listed", "Front", true, mrNo, "Problem with OPOS scanner driver.",
+         "The scanner Front is not listed in Scanners.ini.", "Front"},
+        {"unknown backend", "Odd", true, mrNo, "Problem with OPOS scanner driver.",
+         "The scanner Odd has the backend \"Bluetooth\"; the backends known are Serial and HID.",
+         "Odd"},
+        {"device absent, try again next time", "Missing", true, mrYes, "Cannot claim.", nullptr,
+         "Missing"},
+        {"device absent, give up", "Missing", true, mrNo, "Cannot claim.", nullptr, ""},
         {"no scanners installed", "Counter", false, mrYes, "Scanner class is not registered.",
-         "Counter"},
+         nullptr, "Counter"},
     };
     for (const Case &c : cases) {
         BarcodeScanner fresh;
@@ -152,6 +160,9 @@ TEST_F(ScannerTest, OpeningWithoutAUsableScanner)
         if (c.heading) {
             ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
             EXPECT_EQ(boxes.boxes[0].heading, c.heading) << c.name;
+            if (c.message) {
+                EXPECT_EQ(boxes.boxes[0].message, c.message) << c.name;
+            }
         } else {
             EXPECT_TRUE(boxes.boxes.empty()) << c.name;
             EXPECT_EQ(fresh.ScannerDevice(), nullptr) << c.name;
