@@ -1,5 +1,7 @@
 #include "framework/devices/KeyboardScanner.h"
 
+#include "framework/core/Format.h"
+#include "framework/core/Translation.h"
 #include "framework/devices/OposResult.h"
 
 #include <QFile>
@@ -13,14 +15,24 @@
 
 namespace qv {
 
-KeyboardScanner::KeyboardScanner(const QString &eventDevice, QObject *parent)
-    : ScannerBackend(parent), m_eventDevice(eventDevice)
+KeyboardScanner::KeyboardScanner(const QString &eventDevice, const QString &layout,
+                                 QObject *parent)
+    : ScannerBackend(parent), m_eventDevice(eventDevice), m_layout(layout), m_decoder(layout)
 {
 }
 
 KeyboardScanner::~KeyboardScanner()
 {
     release();
+}
+
+QString KeyboardScanner::problem() const
+{
+    if (m_decoder.layoutKnown())
+        return QString();
+    return m_layout.trimmed().isEmpty()
+               ? _("the desktop's keyboard layout is not known.")
+               : Format(_("the keyboard layout %s is not known."), {m_layout});
 }
 
 int KeyboardScanner::claim()
@@ -38,7 +50,7 @@ int KeyboardScanner::claim()
         return error == EBUSY ? OPOS_E_CLAIMED : OPOS_E_FAILURE;
     }
     m_fd = fd;
-    m_decoder = KeyboardScanDecoder();
+    m_decoder.reset();
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &KeyboardScanner::readEvents);
     return OPOS_SUCCESS;

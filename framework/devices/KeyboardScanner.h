@@ -16,8 +16,11 @@ namespace qv {
 class KeyboardScanner : public ScannerBackend {
     Q_OBJECT
 public:
-    explicit KeyboardScanner(const QString &eventDevice, QObject *parent = nullptr);
+    // layout as KeyboardScanDecoder takes it; empty: the desktop's.
+    KeyboardScanner(const QString &eventDevice, const QString &layout, QObject *parent = nullptr);
     ~KeyboardScanner() override;
+
+    QString problem() const override;
 
     int claim() override;
     void release() override;
@@ -26,6 +29,7 @@ private:
     void readEvents();
 
     QString m_eventDevice;
+    QString m_layout;
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     KeyboardScanDecoder m_decoder;

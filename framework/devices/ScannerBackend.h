@@ -12,6 +12,9 @@ class ScannerBackend : public QObject {
 public:
     using QObject::QObject;
 
+    // Why the device cannot be used whatever its state, such as settings that name something
+    // this system lacks; empty when it can.
+    virtual QString problem() const { return QString(); }
     // Takes the device. OPOS_SUCCESS, OPOS_E_CLAIMED while another program holds it,
     // OPOS_E_NOHARDWARE when it is not there, else OPOS_E_FAILURE.
     virtual int claim() = 0;

@@ -28,6 +28,8 @@ std::optional<ScannerConfig> ReadScannerConfig(const QString &deviceName)
     config.Line.StopBits = file.readInteger(section, QStringLiteral("StopBits"), d.StopBits);
     config.Line.Parity = file.readInteger(section, QStringLiteral("Parity"), d.Parity);
     config.Terminator = file.readInteger(section, QStringLiteral("Terminator"), 0);
+    config.KeyboardLayout =
+        file.readString(section, QStringLiteral("Keyboard Layout"), QString()).trimmed();
     return config;
 }
 

@@ -22,6 +22,9 @@ struct ScannerConfig {
     // that ends a scan (0: a line end, CR or LF).
     SerialLineSettings Line;
     int Terminator = 0;
+    // Keyboard-wedge scanners only: the keyboard layout the scanner types with, such as "fr" or
+    // "fr(bepo)"; empty: the desktop's.
+    QString KeyboardLayout;
 };
 
 // The scanner of that device name (letter case ignored); nothing when it is not listed.

@@ -24,7 +24,7 @@ std::unique_ptr<ScannerBackend> NewBackend(const ScannerConfig &config)
     if (config.Backend.compare(QLatin1String(SerialScannerBackend), Qt::CaseInsensitive) == 0)
         return std::make_unique<SerialScanner>(config);
     if (config.Backend.compare(QLatin1String(KeyboardScannerBackend), Qt::CaseInsensitive) == 0)
-        return std::make_unique<KeyboardScanner>(config.Device);
+        return std::make_unique<KeyboardScanner>(config.Device, config.KeyboardLayout);
     return nullptr;
 }
 
@@ -59,6 +59,11 @@ int ScannerControl::open(const QString &deviceName)
         m_openProblem =
             Format(_("The scanner %s has the backend \"%s\"; the backends known are %s and %s."),
                    {deviceName, config->Backend, SerialScannerBackend, KeyboardScannerBackend});
+        return result(OPOS_E_NOSERVICE);
+    }
+    if (const QString problem = m_backend->problem(); !problem.isEmpty()) {
+        m_backend.reset();
+        m_openProblem = Format(_("The scanner %s cannot be used: %s"), {deviceName, problem});
         return result(OPOS_E_NOSERVICE);
     }
     connect(m_backend.get(), &ScannerBackend::scanned, this, &ScannerControl::queueScan);

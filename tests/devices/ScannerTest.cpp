@@ -32,12 +32,27 @@ TEST(ScannedCode, IsTheTrimmedTextBeforeTheFirstTab)
     for (const auto &[data, code] : cases) EXPECT_EQ(CutScannedCode(data), code) << data;
 }
 
+namespace {
+
+struct Key {
+    int code;
+    int value;
+};
+
+QStringList Typed(KeyboardScanDecoder &decoder, const std::vector<Key> &keys)
+{
+    QStringList scans;
+    for (const Key &key : keys) {
+        if (const std::optional<QString> scan = decoder.keyEvent(key.code, key.value))
+            scans << *scan;
+    }
+    return scans;
+}
+
+}  // namespace
+
 TEST(KeyboardScanDecoder, KeysTypedByTheScannerBecomeScans)
 {
-    struct Key {
-        int code;
-        int value;
-    };
     struct Case {
         const char *name;
         std::vector<Key> keys;
@@ -65,14 +80,36 @@ TEST(KeyboardScanDecoder, KeysTypedByTheScannerBecomeScans)
         {"keys without characters", {{KEY_F1, 1}, {KEY_CAPSLOCK, 1}, {KEY_9, 1}}, {}},
     };
     for (const Case &c : cases) {
-        KeyboardScanDecoder decoder;
-        QStringList scans;
-        for (const Key &key : c.keys) {
-            if (const std::optional<QString> scan = decoder.keyEvent(key.code, key.value))
-                scans << *scan;
-        }
-        EXPECT_EQ(scans, c.scans) << c.name;
+        KeyboardScanDecoder decoder(QStringLiteral("us"));
+        ASSERT_TRUE(decoder.layoutKnown());
+        EXPECT_EQ(Typed(decoder, c.keys), c.scans) << c.name;
     }
+}
+
+TEST(KeyboardScanDecoder, AScannerSetUpForAFrenchKeyboardIsReadWithThatLayout)
+{
+    // "AB-12@x" as an AZERTY keyboard types it: digits need Shift, @ needs AltGr.
+    const std::vector<Key> keys = {
+        {KEY_LEFTSHIFT, 1}, {KEY_Q, 1},         {KEY_Q, 0},         {KEY_B, 1},
+        {KEY_B, 0},         {KEY_LEFTSHIFT, 0}, {KEY_6, 1},         {KEY_6, 0},
+        {KEY_LEFTSHIFT, 1}, {KEY_1, 1},         {KEY_1, 0},         {KEY_2, 1},
+        {KEY_2, 0},         {KEY_LEFTSHIFT, 0}, {KEY_RIGHTALT, 1},  {KEY_0, 1},
+        {KEY_0, 0},         {KEY_RIGHTALT, 0},  {KEY_X, 1},         {KEY_X, 0},
+        {KEY_ENTER, 1},     {KEY_ENTER, 0},
+    };
+    KeyboardScanDecoder french(QStringLiteral("fr"));
+    ASSERT_TRUE(french.layoutKnown());
+    EXPECT_EQ(Typed(french, keys), QStringList{"AB-12@x"});
+
+    // A layout with its variant, and the desktop's layout when the scanner names none.
+    KeyboardScanDecoder variant(QStringLiteral("fr(azerty)"));
+    EXPECT_EQ(Typed(variant, keys), QStringList{"AB-12@x"});
+    qputenv("XKB_DEFAULT_LAYOUT", "fr");
+    KeyboardScanDecoder desktop;
+    qunsetenv("XKB_DEFAULT_LAYOUT");
+    EXPECT_EQ(Typed(desktop, keys), QStringList{"AB-12@x"});
+
+    EXPECT_FALSE(KeyboardScanDecoder(QStringLiteral("no-such-layout")).layoutKnown());
 }
 
 namespace {
@@ -200,12 +237,16 @@ TEST(ScannerControl, OperationsNeedTheirState)
     test::TempDataDir data;
     data.write("Scanners.ini",
                "[Odd]\nBackend=Bluetooth\n[Gone]\nBackend=HID\n"
-               "Device=/dev/input/no-such-event\n");
+               "Device=/dev/input/no-such-event\n"
+               "[Foreign]\nBackend=HID\nDevice=/dev/input/event9\nKeyboard Layout=xx-nope\n");
     ScannerControl control;
     control.setDeviceEnabled(true);
     EXPECT_EQ(control.resultCode(), OPOS_E_CLOSED);
     EXPECT_EQ(control.open("Nowhere"), OPOS_E_NOEXIST);
     EXPECT_EQ(control.open("Odd"), OPOS_E_NOSERVICE);
+    EXPECT_EQ(control.open("Foreign"), OPOS_E_NOSERVICE);
+    EXPECT_EQ(control.openProblem(),
+              "The scanner Foreign cannot be used: the keyboard layout xx-nope is not known.");
     EXPECT_EQ(control.open("gone"), OPOS_SUCCESS);
     EXPECT_EQ(control.open("Gone"), OPOS_E_ILLEGAL);
     control.setDeviceEnabled(true);
