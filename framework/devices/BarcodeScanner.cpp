@@ -44,6 +44,11 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
     m_device = new ScannerControl(this);
     m_handler = std::move(handler);
     connect(m_device, &ScannerControl::dataEvent, this, &BarcodeScanner::scannerDataEvent);
+    connect(m_device, &ScannerControl::deviceLost, this, [] {
+        ShowErrorBox(_("The barcode scanner was disconnected."),
+                     _("Connect it again; scanning resumes once the scanner is opened again."),
+                     false);
+    });
 
     if (m_device->open(deviceName) != OPOS_SUCCESS) {
         ShowInfoBox(_("Problem with OPOS scanner driver."), m_device->openProblem(), false);

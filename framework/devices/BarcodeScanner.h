@@ -31,7 +31,8 @@ public:
     // an earlier opening is closed and replaced. A scanner that cannot be opened (not listed in
     // "Scanners.ini", an unknown backend) is explained and stays closed until the next opening.
     // A claim that is refused closes the device and asks whether to try again at the next start;
-    // No clears the setting.
+    // No clears the setting. A scanner that goes away once open (unplugged) is released and the
+    // user told once; the next opening takes it up again.
     void OpenScanner(ScannerDataHandler handler);
     // Disables, releases and closes the device; the object stays as ScannerDevice().
     void CloseScanner();

@@ -73,8 +73,10 @@ void KeyboardScanner::readEvents()
         const ssize_t bytes = ::read(m_fd, events, sizeof events);
         if (bytes <= 0) {
             // An unplugged device reads as an error for good; stop listening until a new claim.
-            if (bytes == 0 || (errno != EAGAIN && errno != EINTR))
+            if (bytes == 0 || (errno != EAGAIN && errno != EINTR)) {
                 m_notifier->setEnabled(false);
+                emit lost();
+            }
             return;
         }
         for (size_t i = 0; i < size_t(bytes) / sizeof(input_event); ++i) {

@@ -22,6 +22,7 @@ QByteArray CommandBytes(const ScaleSettings &settings)
 ScalePort::ScalePort(QObject *parent) : QObject(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &ScalePort::readReply);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &ScalePort::portError);
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(ScaleReplyQuietMilliseconds);
     connect(&m_quiet, &QTimer::timeout, this, &ScalePort::replyWentQuiet);
@@ -35,19 +36,23 @@ void ScalePort::open(const ScaleSettings &settings)
     m_quiet.stop();
     m_settings = settings;
     m_reply = ScaleReply(settings.DataStart, settings.DataLength);
-    m_openError.clear();
-    const QString device = SerialDeviceName(settings.ComPort, settings.PortName);
-    if (OpenSerialPort(m_port, device, settings.Line, m_openError))
-        return;
     // A scale that is simply not there is only mentioned when the user weighs; settings that can
     // never work are worth saying at once.
-    if (!SerialLineProblem(settings.Line).isEmpty())
+    if (!openPort() && !SerialLineProblem(settings.Line).isEmpty())
         reportPortProblem(m_openError);
+}
+
+bool ScalePort::openPort()
+{
+    m_openError.clear();
+    const QString device = SerialDeviceName(m_settings.ComPort, m_settings.PortName);
+    return OpenSerialPort(m_port, device, m_settings.Line, m_openError);
 }
 
 void ScalePort::weigh()
 {
-    if (!m_port.isOpen()) {
+    // A scale unplugged and plugged in again is taken up again here.
+    if (!m_port.isOpen() && !openPort()) {
         reportPortProblem(m_openError);
         return;
     }
@@ -83,6 +88,30 @@ void ScalePort::takeReply(const QString &text)
         ShowErrorBox(_("The scale's reply is not a weight."),
                      ConvertErrorFor("'%s' is not a valid floating point value", text).message(),
                      false);
+}
+
+void ScalePort::portError(QSerialPort::SerialPortError error)
+{
+    // An unplugged or hung-up device reads as one of these for good, and a port left open on it
+    // would wake the program for nothing.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    // Not closed while the port is still signalling.
+    QMetaObject::invokeMethod(this, &ScalePort::closeLostPort, Qt::QueuedConnection);
+}
+
+void ScalePort::closeLostPort()
+{
+    // The port may signal more than once before it is closed; the user hears of it once.
+    if (!m_port.isOpen())
+        return;
+    m_port.close();
+    m_quiet.stop();
+    m_reply.clear();
+    ShowErrorBox(_("The scale was disconnected."),
+                 Format(_("Connect the scale on %s again and weigh once more."),
+                        {portDescription()}),
+                 false);
 }
 
 QString ScalePort::portDescription() const

@@ -31,7 +31,8 @@ inline constexpr int ScaleReplyQuietMilliseconds = 100;
 // A scale on a serial port: the weigh command asks for the weight and the reply comes back as
 // a number. Problems reach the user as error boxes: settings the system cannot honour when the
 // port is opened, any other reason the port could not be opened when the user weighs, and a reply
-// that is not a number (once per reply).
+// that is not a number (once per reply). A scale that is unplugged or hangs up closes the port,
+// with one box; the next weigh command opens it again.
 class ScalePort : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +43,8 @@ public:
     void open(const ScaleSettings &settings);
     bool isOpen() const { return m_port.isOpen(); }
 
-    // Sends the command and its two terminators, as 8-bit characters, and starts a new reply.
+    // Sends the command and its two terminators, as 8-bit characters, and starts a new reply;
+    // opens the port first when it is closed.
     void weigh();
 
 signals:
@@ -50,6 +52,9 @@ signals:
     void weightReceived(double weight);
 
 private:
+    bool openPort();
+    void portError(QSerialPort::SerialPortError error);
+    void closeLostPort();
     void readReply();
     void replyWentQuiet();
     void takeReply(const QString &text);

@@ -23,6 +23,9 @@ public:
 signals:
     // One scan as the device sent it, without its terminator.
     void scanned(const QString &data);
+    // The device went away while claimed (unplugged, hung up); it reads nothing more until it is
+    // claimed again. May come more than once.
+    void lost();
 };
 
 }  // namespace qv

@@ -67,6 +67,9 @@ int ScannerControl::open(const QString &deviceName)
         return result(OPOS_E_NOSERVICE);
     }
     connect(m_backend.get(), &ScannerBackend::scanned, this, &ScannerControl::queueScan);
+    // Not released while the device is still signalling.
+    connect(m_backend.get(), &ScannerBackend::lost, this, &ScannerControl::releaseLostDevice,
+            Qt::QueuedConnection);
     return result(OPOS_SUCCESS);
 }
 
@@ -110,6 +113,17 @@ int ScannerControl::close()
     m_backend.reset();
     m_dataEventEnabled = false;
     return result(OPOS_SUCCESS);
+}
+
+void ScannerControl::releaseLostDevice()
+{
+    if (!m_backend || !m_claimed)
+        return;
+    // The scans read before it went are still raised.
+    m_deviceEnabled = false;
+    m_backend->release();
+    m_claimed = false;
+    emit deviceLost();
 }
 
 void ScannerControl::setDeviceEnabled(bool enabled)

@@ -48,10 +48,14 @@ public:
 
 signals:
     void dataEvent();
+    // The claimed device went away (unplugged, hung up) and was released; the scans read before
+    // are still raised. Once per claim.
+    void deviceLost();
 
 private:
     int result(int code);
     void queueScan(const QString &data);
+    void releaseLostDevice();
     void scheduleDataEvent();
     void raiseDataEvent();
 

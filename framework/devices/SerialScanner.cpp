@@ -8,6 +8,11 @@ SerialScanner::SerialScanner(const ScannerConfig &config, QObject *parent)
     : ScannerBackend(parent), m_config(config)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialScanner::readScans);
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        // An unplugged or hung-up device reads as one of these for good.
+        if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+            emit lost();
+    });
 }
 
 SerialScanner::~SerialScanner() = default;

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace qv::test {
@@ -48,6 +52,17 @@ public:
         QTest::qWait(settleMilliseconds);
     }
 
+    // The device is unplugged: the program's side reads an input/output error from now on.
+    void unplug()
+    {
+        if (m_device >= 0)
+            ::close(m_device);
+        m_device = -1;
+    }
+    // The line hangs up, as a modem line does: the program's side reads the end of the file
+    // from now on. False where the system does not let the test hang a terminal up.
+    bool hangUp() { return ::ioctl(m_program, TIOCVHANGUP) == 0; }
+
     // What the program has sent so far, waiting for up to `expected` bytes.
     QByteArray received(qsizetype expected)
     {
@@ -70,5 +85,40 @@ private:
     int m_program = -1;
     QString m_path;
 };
+
+// A device name that stays the same while the device behind it changes, as a device unplugged
+// and plugged in again comes back under its name.
+class DeviceLink {
+public:
+    explicit DeviceLink(const PseudoTerminal &line) : m_path(m_dir.filePath(QStringLiteral("device")))
+    {
+        pointTo(line);
+    }
+
+    const QString &path() const { return m_path; }
+    void pointTo(const PseudoTerminal &line)
+    {
+        QFile::remove(m_path);
+        QFile::link(line.devicePath(), m_path);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The processor time the calling thread used while the event loop ran for that long: a thread
+// that waits for its devices uses next to none of it.
+inline qint64 BusyMillisecondsWhileWaiting(int milliseconds)
+{
+    auto threadTime = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const qint64 before = threadTime();
+    QTest::qWait(milliseconds);
+    return threadTime() - before;
+}
 
 }  // namespace qv::test

@@ -154,3 +154,39 @@ TEST_F(ScalePortTest, APortThatCannotOpenIsExplained)
     EXPECT_EQ(boxes.boxes[1].heading, "The scale port /dev/no-such-scale cannot be used.");
     EXPECT_FALSE(boxes.boxes[1].message.isEmpty());
 }
+
+TEST_F(ScalePortTest, AnUnpluggedScaleIsToldOnceAndReopenedByTheNextWeigh)
+{
+    for (const bool hangUp : {true, false}) {
+        test::PseudoTerminal gone;
+        test::DeviceLink plug(gone);
+        ScaleSettings settings = settingsOnLine();
+        settings.PortName = plug.path();
+        scale.open(settings);
+        ASSERT_TRUE(scale.isOpen());
+        scale.weigh();
+        gone.received(3);
+        boxes.boxes.clear();
+        weights.clear();
+
+        if (hangUp)
+            ASSERT_TRUE(gone.hangUp());
+        else
+            gone.unplug();
+        const qint64 busy = test::BusyMillisecondsWhileWaiting(600);
+        EXPECT_LT(busy, 150) << hangUp;
+        EXPECT_FALSE(scale.isOpen()) << hangUp;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << hangUp;
+        EXPECT_EQ(boxes.boxes[0].heading, "The scale was disconnected.");
+
+        // Plugged in again.
+        test::PseudoTerminal again;
+        plug.pointTo(again);
+        scale.weigh();
+        EXPECT_TRUE(scale.isOpen()) << hangUp;
+        EXPECT_EQ(again.received(3), QByteArray("W\r\0", 3)) << hangUp;
+        again.send(" 1.5\r");
+        EXPECT_EQ(weights, std::vector<double>{1.5}) << hangUp;
+        EXPECT_EQ(boxes.boxes.size(), 1u) << hangUp;
+    }
+}

@@ -232,6 +232,38 @@ TEST_F(ScannerTest, TheBarcodeTimerLeavesAClosedScannerAlone)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(ScannerTest, AnUnpluggedScannerIsToldOnceAndReopened)
+{
+    for (const bool hangUp : {true, false}) {
+        test::PseudoTerminal gone;
+        test::DeviceLink plug(gone);
+        data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + plug.path().toUtf8());
+        open();
+        gone.send("A1\r");
+        codes.clear();
+        boxes.boxes.clear();
+
+        if (hangUp)
+            ASSERT_TRUE(gone.hangUp());
+        else
+            gone.unplug();
+        EXPECT_LT(test::BusyMillisecondsWhileWaiting(600), 150) << hangUp;
+        EXPECT_FALSE(scanner.ScannerDevice()->claimed()) << hangUp;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << hangUp;
+        EXPECT_EQ(boxes.boxes[0].heading, "The barcode scanner was disconnected.");
+
+        // Plugged in again and reopened as WM_SCANNERREOPEN does.
+        test::PseudoTerminal again;
+        plug.pointTo(again);
+        scanner.CloseScanner();
+        open();
+        again.send("C3\r");
+        EXPECT_EQ(codes, QStringList{"C3"}) << hangUp;
+        EXPECT_EQ(boxes.boxes.size(), 1u) << hangUp;
+        scanner.CloseScanner();
+    }
+}
+
 TEST(ScannerControl, OperationsNeedTheirState)
 {
     test::TempDataDir data;
