@@ -87,9 +87,21 @@ void BarcodeScanner::BarcodeTimerTimer()
 
 void BarcodeScanner::scannerDataEvent()
 {
+    // The next scan waits until this one is used: a box the handler opens runs the event loop,
+    // and a scan raised under it would open another box on top, or reach the box and be lost.
+    deliverScan();
+    if (m_device)
+        m_device->setDataEventEnabled(true);
+}
+
+void BarcodeScanner::deliverScan()
+{
+    if (!m_device->refusal().isEmpty()) {
+        ShowErrorBox(_("Scan refused."), m_device->refusal(), false);
+        return;
+    }
     try {
         m_scannedCode = CutScannedCode(m_device->scanData());
-        m_device->setDataEventEnabled(true);
         if (m_handler)
             m_handler(m_scannedCode);
     } catch (const std::exception &error) {

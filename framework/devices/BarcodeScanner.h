@@ -12,10 +12,11 @@ class ScannerControl;
 
 // How scanned codes reach the windows; the window layer supplies it when it opens the scanner.
 // It runs on the main thread once per scan, with the code already in ScannedCode(), and the next
-// scan waits until it returns. The window layer sends WM_SCANNERDATA, carrying the code, to the
-// active work window, or calls the main window's own scanner procedure when one is set; a window
-// that has no use for codes ignores the message. An exception it throws is shown after the scan
-// as an error box headed "Scanner Data Event".
+// scan waits until it returns, boxes it shows included. The window layer sends WM_SCANNERDATA,
+// carrying the code, to the active work window, or calls the main window's own scanner procedure
+// when one is set; a window that has no use for codes ignores the message. An exception it throws
+// is shown after the scan as an error box headed "Scanner Data Event". A scan the scanner refused
+// (too long, or too many at once) is told in a box headed "Scan refused." instead.
 using ScannerDataHandler = std::function<void(const QString &code)>;
 
 // The scanner named by the "OPOS Scanner" setting. The main window base owns the one instance:
@@ -49,6 +50,7 @@ public:
 
 private:
     void scannerDataEvent();
+    void deliverScan();
 
     // A child of this object.
     ScannerControl *m_device = nullptr;

@@ -1,5 +1,7 @@
 #include "framework/devices/KeyboardScanDecoder.h"
 
+#include "framework/devices/ScannerBackend.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -143,7 +145,7 @@ std::optional<QString> KeyboardScanDecoder::keyEvent(int code, int value)
     const QString characters = QString::fromUtf8(text);
     // Tab is kept: scanners put the symbology after one.
     if (!characters.isEmpty() && (characters == u'\t' || characters.front() >= u' ') &&
-        characters.front() != QChar(0x7F))
+        characters.front() != QChar(0x7F) && m_scan.size() <= LongestScan)
         m_scan += characters;
     return std::nullopt;
 }

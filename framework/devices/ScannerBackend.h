@@ -5,6 +5,11 @@
 
 namespace qv {
 
+// The longest scan taken, in characters; far more than any barcode holds, so a longer one is
+// noise or a device that never ends its scans. Backends collect one character more, no matter
+// how long the scan runs on, so that the control can tell it apart and refuse it.
+inline constexpr int LongestScan = 4096;
+
 // Where a scanner control's scans come from: a device that the control takes for this program
 // alone while it holds its claim.
 class ScannerBackend : public QObject {

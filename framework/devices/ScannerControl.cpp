@@ -155,8 +155,27 @@ void ScannerControl::queueScan(const QString &data)
 {
     if (!m_deviceEnabled)
         return;
-    m_scans.push_back(data);
+    if (m_scans.size() >= ScanQueueLimit) {
+        // One event past the limit tells of every scan that did not fit.
+        if (m_scans.back().overflow == 0)
+            m_scans.push_back({});
+        ++m_scans.back().overflow;
+    } else if (data.size() > LongestScan) {
+        m_scans.push_back({QString(), true});
+    } else {
+        m_scans.push_back({data});
+    }
     scheduleDataEvent();
+}
+
+QString ScannerControl::RefusalText(const QueuedScan &scan)
+{
+    if (scan.tooLong)
+        return Format(_("A scan longer than %d characters was refused."), {LongestScan});
+    if (scan.overflow > 0)
+        return Format(_("%d scans were refused: they came faster than they could be used."),
+                      {scan.overflow});
+    return QString();
 }
 
 void ScannerControl::scheduleDataEvent()
@@ -172,7 +191,8 @@ void ScannerControl::raiseDataEvent()
     m_eventScheduled = false;
     if (!m_dataEventEnabled || m_scans.empty())
         return;
-    m_scanData = m_scans.front();
+    m_scanData = m_scans.front().data;
+    m_refusal = RefusalText(m_scans.front());
     m_scans.pop_front();
     m_dataEventEnabled = false;
     emit dataEvent();

@@ -3,12 +3,17 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 
 namespace qv {
 
 class ScannerBackend;
+
+// The most scans waiting for their data events; a scanner that sends faster than the program
+// uses them has the rest refused, and told.
+inline constexpr size_t ScanQueueLimit = 1000;
 
 // A barcode scanner with the operations of a point-of-sale scanner control. open looks the device
 // name up in "Scanners.ini" (see ScannerConfig); claimDevice takes the device for this program
@@ -45,6 +50,9 @@ public:
     int resultCode() const { return m_resultCode; }
     // The data of the last data event.
     const QString &scanData() const { return m_scanData; }
+    // Why the last data event carries no scan, for the user: the scan was longer than
+    // LongestScan, or scans came while ScanQueueLimit of them waited. Empty for a scan.
+    const QString &refusal() const { return m_refusal; }
 
 signals:
     void dataEvent();
@@ -54,6 +62,13 @@ signals:
 
 private:
     int result(int code);
+    struct QueuedScan {
+        QString data;
+        bool tooLong = false;
+        // Scans that came while the queue was full.
+        int overflow = 0;
+    };
+    static QString RefusalText(const QueuedScan &scan);
     void queueScan(const QString &data);
     void releaseLostDevice();
     void scheduleDataEvent();
@@ -67,7 +82,8 @@ private:
     int m_resultCode = 0;
     QString m_scanData;
     QString m_openProblem;
-    std::deque<QString> m_scans;
+    QString m_refusal;
+    std::deque<QueuedScan> m_scans;
 };
 
 }  // namespace qv

@@ -43,7 +43,8 @@ void SerialScanner::readScans()
 {
     for (const char byte : m_port.readAll()) {
         if (!endsScan(byte)) {
-            m_pending.append(byte);
+            if (m_pending.size() <= LongestScan)
+                m_pending.append(byte);
         } else if (!m_pending.isEmpty()) {
             const QByteArray scan = m_pending;
             m_pending.clear();

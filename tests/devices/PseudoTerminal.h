@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -46,9 +47,19 @@ public:
     const QString &devicePath() const { return m_path; }
 
     // The device sends, and the program's event loop gets the time to read it.
+    // More than the line holds goes out as the program reads it.
     void send(const QByteArray &bytes, int settleMilliseconds = 100)
     {
-        [[maybe_unused]] const ssize_t written = ::write(m_device, bytes.constData(), bytes.size());
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t written = ::write(m_device, bytes.constData() + sent, bytes.size() - sent);
+            if (written > 0)
+                sent += written;
+            else if (written < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            else
+                QTest::qWait(1);
+        }
         QTest::qWait(settleMilliseconds);
     }
 

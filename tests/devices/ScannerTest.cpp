@@ -4,6 +4,7 @@
 #include "framework/devices/BarcodeScanner.h"
 #include "framework/devices/KeyboardScanDecoder.h"
 #include "framework/devices/OposResult.h"
+#include "framework/devices/ScannerBackend.h"
 #include "framework/devices/ScannerControl.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -230,6 +231,24 @@ TEST_F(ScannerTest, TheBarcodeTimerLeavesAClosedScannerAlone)
     line.send("B2\r");
     EXPECT_EQ(codes, QStringList{"A1"});
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ScannerTest, AScanTooLongToBeACodeIsRefusedAndScanningGoesOn)
+{
+    open();
+    line.send(QByteArray(LongestScan + 1, 'x') + "\rA1\r" + QByteArray(LongestScan, 'y') + "\r");
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[0], "A1");
+    EXPECT_EQ(codes[1].size(), LongestScan);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Scan refused.");
+    EXPECT_EQ(boxes.boxes[0].message, "A scan longer than 4096 characters was refused.");
+
+    // So is a scan that runs on far longer before it ends.
+    line.send(QByteArray(20 * LongestScan, 'z'));
+    line.send("\rB2\r");
+    EXPECT_EQ(codes.back(), "B2");
+    EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
 TEST_F(ScannerTest, AnUnpluggedScannerIsToldOnceAndReopened)

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/FormatSettings.h"
+#include "framework/core/SystemSettings.h"
 #include "framework/db/MemTable.h"
+#include "framework/devices/BarcodeScanner.h"
 #include "labels/ItemEditorHost.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
 #include "labels/ItemScanner.h"
 #include "labels/LabelTables.h"
+#include "tests/devices/PseudoTerminal.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDataDir.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -260,4 +269,69 @@ TEST(ScannerModeLook, ShowsTheNewMode)
     EXPECT_EQ(edit.ImageIndex, 35);
     EXPECT_EQ(edit.Caption, "Edit Mode");
     EXPECT_EQ(edit.Hint, "Barcode Scanner is in Edit Mode");
+}
+
+namespace {
+
+// Boxes that keep the event loop running while they are open, as modal boxes do, and count how
+// many are open on top of each other.
+class ModalBoxes : public test::RecordingMessageBoxes {
+public:
+    int show(TMsgDlgType type, const QString &heading, const QString &message,
+             bool sound) override
+    {
+        const int answer = RecordingMessageBoxes::show(type, heading, message, sound);
+        ++open;
+        deepest = std::max(deepest, open);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        --open;
+        return answer;
+    }
+
+    int open = 0;
+    int deepest = 0;
+};
+
+}  // namespace
+
+TEST(ItemScannerBurst, EveryScanOfABurstOfUnknownCodesIsToldOneBoxAtATime)
+{
+    test::TempDataDir data;
+    test::PseudoTerminal line;
+    ASSERT_TRUE(line.ready());
+    data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + line.devicePath().toUtf8());
+    AppSystemSettings.OposScanner = QStringLiteral("Counter");
+    ModalBoxes boxes;
+    TMemTable items{LabelsTableDef()};
+    items.open();
+    RecordingHost host;
+    const bool messageSound = false;
+    ItemScanner itemScanner(items, host, messageSound);
+    BarcodeScanner scanner;
+    scanner.OpenScanner([&](const QString &code) { itemScanner.ScannerDataReceived(code); });
+
+    constexpr int Scans = 3000;
+    QByteArray burst;
+    for (int i = 0; i < Scans; ++i) burst += "U" + QByteArray::number(i) + "\r";
+    line.send(burst, 0);
+
+    // Each scan is told as an unknown item, or counted among the scans refused.
+    static const QRegularExpression refusedCount(QStringLiteral("^(\\d+) scans were refused"));
+    auto accountedFor = [&] {
+        int told = 0;
+        for (const auto &box : boxes.boxes) {
+            const QRegularExpressionMatch refused = refusedCount.match(box.message);
+            told += refused.hasMatch() ? refused.captured(1).toInt()
+                                       : int(box.message == "Item does not exist.");
+        }
+        return told;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return accountedFor() >= Scans; }, 60000));
+    QTest::qWait(200);
+    EXPECT_EQ(accountedFor(), Scans);
+    EXPECT_EQ(boxes.deepest, 1);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.front().heading, "U0");
+    scanner.CloseScanner();
+    AppSystemSettings = TAppSystemSettings();
 }
