@@ -5,6 +5,8 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -59,8 +61,11 @@ void ScalePort::weigh()
     m_reply.clear();
     m_quiet.stop();
     const QByteArray bytes = CommandBytes(m_settings);
-    if (m_port.write(bytes) != bytes.size())
+    if (m_port.write(bytes) != bytes.size()) {
         reportPortProblem(m_port.errorString());
+        return;
+    }
+    m_weighPending = true;
 }
 
 void ScalePort::readReply()
@@ -81,13 +86,29 @@ void ScalePort::replyWentQuiet()
 
 void ScalePort::takeReply(const QString &text)
 {
+    // A weight the scale sends by itself (its print key) counts like a reply; anything else that
+    // nobody asked for is noise, or a scale that keeps sending, and not worth a box.
+    const bool asked = std::exchange(m_weighPending, false);
     double weight = 0;
     if (ScaleWeightFromText(text, weight))
         emit weightReceived(weight);
-    else
-        ShowErrorBox(_("The scale's reply is not a weight."),
-                     ConvertErrorFor("'%s' is not a valid floating point value", text).message(),
-                     false);
+    else if (asked)
+        tell(_("The scale's reply is not a weight."),
+             ConvertErrorFor("'%s' is not a valid floating point value", text).message());
+}
+
+void ScalePort::tell(const QString &heading, const QString &message)
+{
+    // A box runs the event loop, where the scale may have more to say: that waits for this box.
+    m_untold = {heading, message};
+    if (m_telling)
+        return;
+    m_telling = true;
+    while (m_untold) {
+        const Notice notice = *std::exchange(m_untold, std::nullopt);
+        ShowErrorBox(notice.heading, notice.message, false);
+    }
+    m_telling = false;
 }
 
 void ScalePort::portError(QSerialPort::SerialPortError error)
@@ -108,10 +129,9 @@ void ScalePort::closeLostPort()
     m_port.close();
     m_quiet.stop();
     m_reply.clear();
-    ShowErrorBox(_("The scale was disconnected."),
-                 Format(_("Connect the scale on %s again and weigh once more."),
-                        {portDescription()}),
-                 false);
+    m_weighPending = false;
+    tell(_("The scale was disconnected."),
+         Format(_("Connect the scale on %s again and weigh once more."), {portDescription()}));
 }
 
 QString ScalePort::portDescription() const
@@ -122,10 +142,9 @@ QString ScalePort::portDescription() const
     return QStringLiteral("COM%1 (%2)").arg(m_settings.ComPort).arg(device);
 }
 
-void ScalePort::reportPortProblem(const QString &reason) const
+void ScalePort::reportPortProblem(const QString &reason)
 {
-    ShowErrorBox(Format(_("The scale port %s cannot be used."), {portDescription()}), reason,
-                 false);
+    tell(Format(_("The scale port %s cannot be used."), {portDescription()}), reason);
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 namespace qv {
 
 // The [Scale] settings of the product's settings file.
@@ -31,8 +33,10 @@ inline constexpr int ScaleReplyQuietMilliseconds = 100;
 // A scale on a serial port: the weigh command asks for the weight and the reply comes back as
 // a number. Problems reach the user as error boxes: settings the system cannot honour when the
 // port is opened, any other reason the port could not be opened when the user weighs, and a reply
-// that is not a number (once per reply). A scale that is unplugged or hangs up closes the port,
-// with one box; the next weigh command opens it again.
+// to a weigh command that is not a number (once per reply); a line that is not a number and came
+// unasked is dropped. A weight the scale sends by itself is taken like a reply. A scale that is
+// unplugged or hangs up closes the port, with one box; the next weigh command opens it again.
+// No box about the scale opens over another.
 class ScalePort : public QObject {
     Q_OBJECT
 public:
@@ -48,7 +52,7 @@ public:
     void weigh();
 
 signals:
-    // Once per complete reply whose weight is a number.
+    // Once per complete reply whose weight is a number, asked for or not.
     void weightReceived(double weight);
 
 private:
@@ -59,7 +63,10 @@ private:
     void replyWentQuiet();
     void takeReply(const QString &text);
     QString portDescription() const;
-    void reportPortProblem(const QString &reason) const;
+    void reportPortProblem(const QString &reason);
+    // Shows the box, or, while a box about the scale is open, shows it after that one closes
+    // (the last notice only, as it replaces the earlier).
+    void tell(const QString &heading, const QString &message);
 
     QSerialPort m_port;
     ScaleSettings m_settings;
@@ -68,6 +75,14 @@ private:
     QTimer m_quiet;
     // Why the port is not open.
     QString m_openError;
+    // A weigh command was sent and its reply has not come yet.
+    bool m_weighPending = false;
+    struct Notice {
+        QString heading;
+        QString message;
+    };
+    bool m_telling = false;
+    std::optional<Notice> m_untold;
 };
 
 }  // namespace qv

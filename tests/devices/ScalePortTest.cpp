@@ -3,6 +3,7 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/devices/ScalePort.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tests/support/ModalRecordingBoxes.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <vector>
@@ -132,6 +133,58 @@ TEST_F(ScalePortTest, AReplyThatNeverCompletesIsToldOnceAndForgotten)
     QTest::qWait(3 * ScaleReplyQuietMilliseconds);
     EXPECT_EQ(weights, std::vector<double>{2.5});
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(ScalePortTest, LinesTheScaleSendsByItselfAreTakenWhenTheyAreWeights)
+{
+    scale.open(settingsOnLine());
+    ASSERT_TRUE(scale.isOpen());
+
+    // The scale's own print key, then noise on the line.
+    line.send("  12.50 kg\r\n");
+    line.send("ERR 07\r\n");
+    line.send("\x7f\x7f\x7f");
+    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+    EXPECT_EQ(weights, std::vector<double>{12.5});
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The reply to a weigh command is told when it is no weight; what follows it unasked is not.
+    scale.weigh();
+    line.received(3);
+    line.send("ERR 07\r\n");
+    line.send("ERR 07\r\n");
+    line.send("  13.25 kg\r\n");
+    EXPECT_EQ(weights, (std::vector<double>{12.5, 13.25}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
+}
+
+TEST(ScalePortBoxes, NoBoxAboutTheScaleOpensOverAnother)
+{
+    EnglishFormatScope pointDecimals;
+    test::PseudoTerminal line;
+    ASSERT_TRUE(line.ready());
+    test::ModalRecordingBoxes boxes;
+    ScalePort scale;
+    ScaleSettings settings;
+    settings.PortName = line.devicePath();
+    settings.Command = QStringLiteral("W");
+    scale.open(settings);
+    scale.weigh();
+    line.received(3);
+
+    // The scale goes while the user reads about its reply.
+    boxes.whileOpen = [&] {
+        boxes.whileOpen = nullptr;
+        line.unplug();
+        QTest::qWait(100);
+    };
+    line.send("ERR 07\r\n");
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.deepest, 1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
+    EXPECT_EQ(boxes.boxes[1].heading, "The scale was disconnected.");
 }
 
 TEST_F(ScalePortTest, APortThatCannotOpenIsExplained)

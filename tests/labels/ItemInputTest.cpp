@@ -10,13 +10,11 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelTables.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tests/support/ModalRecordingBoxes.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
-
-#include <algorithm>
 
 #include <utility>
 #include <vector>
@@ -271,29 +269,6 @@ TEST(ScannerModeLook, ShowsTheNewMode)
     EXPECT_EQ(edit.Hint, "Barcode Scanner is in Edit Mode");
 }
 
-namespace {
-
-// Boxes that keep the event loop running while they are open, as modal boxes do, and count how
-// many are open on top of each other.
-class ModalBoxes : public test::RecordingMessageBoxes {
-public:
-    int show(TMsgDlgType type, const QString &heading, const QString &message,
-             bool sound) override
-    {
-        const int answer = RecordingMessageBoxes::show(type, heading, message, sound);
-        ++open;
-        deepest = std::max(deepest, open);
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        --open;
-        return answer;
-    }
-
-    int open = 0;
-    int deepest = 0;
-};
-
-}  // namespace
-
 TEST(ItemScannerBurst, EveryScanOfABurstOfUnknownCodesIsToldOneBoxAtATime)
 {
     test::TempDataDir data;
@@ -301,7 +276,7 @@ TEST(ItemScannerBurst, EveryScanOfABurstOfUnknownCodesIsToldOneBoxAtATime)
     ASSERT_TRUE(line.ready());
     data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + line.devicePath().toUtf8());
     AppSystemSettings.OposScanner = QStringLiteral("Counter");
-    ModalBoxes boxes;
+    test::ModalRecordingBoxes boxes;
     TMemTable items{LabelsTableDef()};
     items.open();
     RecordingHost host;
