@@ -3,6 +3,7 @@
 #include "framework/devices/ScannerControl.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/Scaling.h"
+#include "tests/devices/PseudoTerminal.h"
 
 #include <QProgressBar>
 #include <QSpinBox>
@@ -194,6 +195,30 @@ TEST_F(MainFormTest, AScannerResetWithoutAScannerNameHidesTheIndicator)
     for (int number : {WM_SCANNERREOPEN, WM_SCANNERRESET}) SendAppMessage(shell, number);
     EXPECT_EQ(shell->scanner().ScannerDevice(), nullptr);
     EXPECT_FALSE(shell->barcodeState->isVisible());
+}
+
+TEST_F(MainFormTest, AnUnpluggedScannerIsTakenUpAgainByTheReopenMessage)
+{
+    PseudoTerminal gone;
+    DeviceLink plug(gone);
+    data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + plug.path().toUtf8());
+    AppSystemSettings.OposScanner = QStringLiteral("Counter");
+    TShellForm *shell = newShell();
+    TWorkForm *work = newWorkForm();
+    gone.send("A1\r");
+    ASSERT_EQ(work->scannedCodes, QStringList{"A1"});
+
+    gone.unplug();
+    QTest::qWait(200);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The barcode scanner was disconnected.");
+
+    PseudoTerminal again;
+    plug.pointTo(again);
+    SendAppMessage(shell, WM_SCANNERREOPEN);
+    again.send("B2\r");
+    EXPECT_EQ(work->scannedCodes, (QStringList{"A1", "B2"}));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(MainFormTest, AWindowThatRefusesToCloseKeepsTheMainWindowOpenAndUnsaved)
