@@ -101,7 +101,7 @@ TEST_F(ScalePortTest, EachReplyGivesOneWeightOrOneMessage)
         line.received(3);
         weights.clear();
         boxes.boxes.clear();
-        for (const QByteArray &block : c.blocks) line.send(block, 20);
+        for (const QByteArray &block : c.blocks) line.send(block, ScaleReplyQuietMilliseconds / 2);
         QTest::qWait(3 * ScaleReplyQuietMilliseconds);
         EXPECT_EQ(weights, c.weights) << c.name;
         ASSERT_EQ(boxes.boxes.size(), c.messages.size()) << c.name;
