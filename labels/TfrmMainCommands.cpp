@@ -240,7 +240,9 @@ void TfrmMain::connectControls()
         BuildLabelReport();
     });
     connect(ui->edZoom, &QComboBox::activated, this, &TfrmMain::zoomComboChanged);
-    connect(ui->edZoom->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::zoomComboChanged);
+    // On Enter, and when the user leaves the box after typing.
+    connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this,
+            &TfrmMain::zoomComboChanged);
 
     connect(ui->grdItm, &TGridView::focusedRecordChanged, this,
             [this] { PostAppMessage(this, WM_REFRESHDATA); });
