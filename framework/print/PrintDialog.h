@@ -21,9 +21,10 @@ PrintDialogPresenter &CurrentPrintDialog();
 void SetPrintDialogPresenter(PrintDialogPresenter *presenter);
 
 // Shows the print dialog over the printer, opening with the printer's paper, orientation and
-// copies chosen. What the user changes there is changed; the paper and orientation stay as they
-// were unless the user confirmed the dialog's page setup, since the dialog otherwise falls back
-// to the printer's default paper when it hands the printer back. False when the user cancelled.
+// copies chosen, its page setup included. What the user changes there is changed; the paper and
+// orientation stay as they were unless the user confirmed the page setup, since the dialog
+// otherwise falls back to the printer's default paper when it hands the printer back. False when
+// the user cancelled.
 bool ConfirmPrint(QPrinter &printer);
 
 }  // namespace qv

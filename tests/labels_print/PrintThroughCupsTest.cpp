@@ -8,6 +8,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryFile>
@@ -207,6 +208,28 @@ TEST_F(PrintThroughCups, RollLabelKeepsItsPaperAndCopiesThroughThePrintDialog)
         EXPECT_EQ(PdfToolOutput("pdftotext", withDialog, {"-"}),
                   PdfToolOutput("pdftotext", withoutDialog, {"-"}));
     }
+}
+
+TEST_F(PrintThroughCups, PageSetupOpensOnTheFormatsPaperAndConfirmedAsShownKeepsIt)
+{
+    format.setValues({{"PaperType", -1},
+                      {"PaperWidth", 53.4},
+                      {"PaperHeight", 12.7},
+                      {"Width", 53.4},
+                      {"Height", 12.7},
+                      {"Orientation", 1}});
+    SetField(format, 1, "Field1", 1, 1, 50);
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    bool landscapeShown = false;
+    dialog.pageSetup = [&](QDialog &setup) {
+        auto *landscape = setup.findChild<QRadioButton *>(QStringLiteral("landscape"));
+        ASSERT_TRUE(landscape);
+        landscapeShown = landscape->isChecked();
+    };
+    ASSERT_EQ(print(1), 1);
+    EXPECT_TRUE(landscapeShown);
+    ExpectSize(PdfPageSizeInPoints(pdfQueue.receive()), QSizeF(12.7, 53.4) * 72 / 25.4);
 }
 
 TEST_F(PrintThroughCups, PaperChosenInTheDialogsPageSetupIsPrinted)
