@@ -54,7 +54,7 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
     // The format's margins count from the paper's edge, not from the printable area.
     printer.setFullPage(true);
     printer.setCopyCount(std::max(copies, 1));
-    if (ProductSettings.ShowLabelPrinterDialog && !CurrentPrintDialog().exec(printer))
+    if (ProductSettings.ShowLabelPrinterDialog && !ConfirmPrint(printer))
         return 0;
     const int printed = printer.copyCount();
     if (!PrintPreparedReport(printer, *prepared)) {

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -48,6 +50,17 @@ struct GridColumn {
 constexpr GridColumn GridColumns[] = {{"LabelNo", "Number", "Label Number"},
                                       {"ItemCode", "Style", "Item Code"},
                                       {"Description", "Description", "Description"}};
+
+// Where the picture picker opens: at the editor's picture, else in its folder, else in the
+// pictures folder of the settings; a relative name would otherwise be taken from wherever the
+// program happened to be started.
+QString PicturePickerStart(const QString &editorText)
+{
+    const QFileInfo named(editorText);
+    if (editorText.isEmpty() || named.isRelative() || !named.dir().exists())
+        return AppSystemSettings.PictureDir;
+    return named.exists() ? named.absoluteFilePath() : named.absolutePath();
+}
 
 // The zoom combo shows its percent as "0%" does.
 QString ZoomText(const QString &percent)
@@ -345,9 +358,7 @@ void TfrmMain::srcItmStateChange()
 void TfrmMain::edFieldImagePropertiesButtonClick()
 {
     const QString chosen = QFileDialog::getOpenFileName(
-        this, QString(),
-        ui->edFieldImage->text().isEmpty() ? AppSystemSettings.PictureDir
-                                           : ui->edFieldImage->text(),
+        this, QString(), PicturePickerStart(ui->edFieldImage->text()),
         _("Pictures") + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"));
     if (chosen.isEmpty())
         return;

@@ -27,6 +27,7 @@
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,11 @@ void TfrmMain::buildRibbon()
     TRibbonGroup &print = *ribbon.addGroup(home, _("Print"));
     QToolButton *printLabel = print.addItem(
         {"btnPrintLabel", _("Print Label"), 1250, true, 0, StandardIcon(QStyle::SP_FileIcon)});
-    printLabel->setShortcut(Qt::Key_F9);
+    // The window holds the shortcut: a button's own works only while its tab is shown.
+    auto *printShortcut = new QAction(printLabel->text(), this);
+    printShortcut->setShortcut(Qt::Key_F9);
+    connect(printShortcut, &QAction::triggered, printLabel, &QToolButton::click);
+    addAction(printShortcut);
     m_sessionReport = print.addItem({"btnSessionReport", _("Session Report"), 1260, true, 0,
                                      StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
@@ -235,7 +240,9 @@ void TfrmMain::connectControls()
         BuildLabelReport();
     });
     connect(ui->edZoom, &QComboBox::activated, this, &TfrmMain::zoomComboChanged);
-    connect(ui->edZoom->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::zoomComboChanged);
+    // On Enter, and when the user leaves the box after typing.
+    connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this,
+            &TfrmMain::zoomComboChanged);
 
     connect(ui->grdItm, &TGridView::focusedRecordChanged, this,
             [this] { PostAppMessage(this, WM_REFRESHDATA); });
@@ -298,6 +305,13 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 1250:
             resetActiveControl();
+            // The format table stands on some format even when none is chosen; a label of it is
+            // not what the user asked for.
+            if (ui->edFormatLookup->currentIndex() < 0) {
+                ShowErrorBox(_("The label cannot be printed."),
+                             _("No label format is chosen under \"Select Label\"."), false);
+                break;
+            }
             PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
                        ui->edNoofLabels->value(), m_session);
             break;

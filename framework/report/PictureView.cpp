@@ -1,14 +1,24 @@
 #include "framework/report/PictureView.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include "framework/core/Format.h"
+#include "framework/core/RegularFileRead.h"
 #include "framework/core/Translation.h"
 #include "framework/report/ReportError.h"
 
 namespace qv {
+
+namespace {
+
+// A picture on a local disk reads in a blink; one on a stalled network mount would hold the
+// window for good.
+constexpr std::chrono::seconds PictureReadLimit{5};
+
+}  // namespace
 
 std::unique_ptr<TReportView> TPictureView::clone() const
 {
@@ -23,7 +33,27 @@ void TPictureView::loadFromFile(const QString &fileName)
             _("The picture \"%s\" is a Windows metafile (EMF or WMF), which cannot be printed."),
             {fileName}));
     }
-    QImageReader reader(fileName);
+    const TFileRead file = ReadRegularFileWithin(fileName, PictureReadLimit);
+    switch (file.outcome) {
+        case TFileReadOutcome::Read:
+            break;
+        case TFileReadOutcome::Missing:
+            throw EReportError(Format(_("The picture \"%s\" does not exist."), {fileName}));
+        case TFileReadOutcome::Folder:
+            throw EReportError(
+                Format(_("The picture \"%s\" is a folder, not a file."), {fileName}));
+        case TFileReadOutcome::NotRegular:
+            throw EReportError(Format(_("The picture \"%s\" is not a regular file."), {fileName}));
+        case TFileReadOutcome::TimedOut:
+            throw EReportError(Format(_("The picture \"%s\" could not be read within %s seconds."),
+                                      {fileName, QString::number(PictureReadLimit.count())}));
+        case TFileReadOutcome::Failed:
+            throw EReportError(
+                Format(_("The picture \"%s\" cannot be read: %s"), {fileName, file.error}));
+    }
+    QBuffer bytes;
+    bytes.setData(file.bytes);
+    QImageReader reader(&bytes);
     QImage picture = reader.read();
     if (picture.isNull()) {
         throw EReportError(

@@ -18,8 +18,9 @@ public:
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture) { m_picture = picture; }
     void clear() { m_picture = QImage(); }
-    // Throws EReportError naming the file when it cannot be read. Windows metafiles (EMF, WMF)
-    // cannot be read on this system.
+    // Throws EReportError naming the file and the reason when it cannot be read. Only a regular
+    // file is read, and only for a few seconds, so a pipe or a stalled mount cannot hold up the
+    // window. Windows metafiles (EMF, WMF) cannot be read on this system.
     void loadFromFile(const QString &fileName);
 
 private:

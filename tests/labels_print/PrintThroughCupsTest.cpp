@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryFile>
+#include <QTimer>
+
+#include <functional>
 
 #include "framework/core/DateTime.h"
 #include "framework/core/SystemSettings.h"
@@ -22,22 +31,56 @@
 namespace qv::test {
 namespace {
 
-// Answers the print dialog as the test says; nullopt copies leave the dialog's value.
+// Answers the real print dialog as the test says, through its own copies box; nullopt copies
+// leave the dialog's value.
 class ScriptedPrintDialog : public PrintDialogPresenter {
 public:
     ScriptedPrintDialog() { SetPrintDialogPresenter(this); }
     ~ScriptedPrintDialog() override { SetPrintDialogPresenter(nullptr); }
 
-    bool exec(QPrinter &printer) override
+    bool exec(QPrintDialog &dialog) override
     {
         ++shown;
-        copiesShown = printer.copyCount();
-        if (copies)
-            printer.setCopyCount(*copies);
-        return accept;
+        dialog.show();
+        auto *copiesBox = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
+        if (!copiesBox)
+            ADD_FAILURE() << "the print dialog has no copies box";
+        else {
+            copiesShown = copiesBox->value();
+            if (copies)
+                copiesBox->setValue(*copies);
+        }
+        if (pageSetup)
+            answerPageSetup(dialog);
+        if (accept)
+            dialog.accept();
+        else
+            dialog.reject();
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    // Opens the dialog's page setup, lets pageSetup change it and confirms it.
+    void answerPageSetup(QPrintDialog &dialog)
+    {
+        auto *open = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+        if (!open) {
+            ADD_FAILURE() << "the print dialog has no page setup button";
+            return;
+        }
+        QTimer::singleShot(0, &dialog, [this] {
+            auto *setup = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!setup) {
+                ADD_FAILURE() << "the page setup did not open";
+                return;
+            }
+            pageSetup(*setup);
+            setup->accept();
+        });
+        open->click();
     }
 
     bool accept = true;
+    std::function<void(QDialog &)> pageSetup;
     std::optional<int> copies;
     int shown = 0;
     int copiesShown = 0;
@@ -132,6 +175,77 @@ TEST_F(PrintThroughCups, LabelHasTheFormatsPaperUnlessTheFormatKeepsThePrinters)
         EXPECT_TRUE(PdfToolOutput("pdftotext", pdf, {"-"}).contains("Dairy"));
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(PrintThroughCups, RollLabelKeepsItsPaperAndCopiesThroughThePrintDialog)
+{
+    // A roll label has no paper number of its own; the queue's default is Letter or A4.
+    format.setValues({{"PaperType", -1},
+                      {"PaperWidth", 53.4},
+                      {"PaperHeight", 12.7},
+                      {"Width", 53.4},
+                      {"Height", 12.7}});
+    SetField(format, 1, "Field1", 1, 1, 50);
+    const QSizeF paper = QSizeF(53.4, 12.7) * 72 / 25.4;
+    for (const int orientation : {0, 1}) {
+        SCOPED_TRACE(orientation);
+        format.setValue("Orientation", orientation);
+        const QSizeF expected = orientation == 0 ? paper : paper.transposed();
+
+        ProductSettings.ShowLabelPrinterDialog = false;
+        ASSERT_EQ(print(2), 2);
+        const QByteArray withoutDialog = pdfQueue.receive();
+        EXPECT_EQ(withoutDialog.count("%PDF-"), 2);
+        ExpectSize(PdfPageSizeInPoints(withoutDialog), expected);
+
+        ProductSettings.ShowLabelPrinterDialog = true;
+        ScriptedPrintDialog dialog;
+        ASSERT_EQ(print(2), 2);
+        EXPECT_EQ(dialog.copiesShown, 2);
+        const QByteArray withDialog = pdfQueue.receive();
+        EXPECT_EQ(withDialog.count("%PDF-"), 2);
+        ExpectSize(PdfPageSizeInPoints(withDialog), expected);
+        EXPECT_EQ(PdfToolOutput("pdftotext", withDialog, {"-"}),
+                  PdfToolOutput("pdftotext", withoutDialog, {"-"}));
+    }
+}
+
+TEST_F(PrintThroughCups, PageSetupOpensOnTheFormatsPaperAndConfirmedAsShownKeepsIt)
+{
+    format.setValues({{"PaperType", -1},
+                      {"PaperWidth", 53.4},
+                      {"PaperHeight", 12.7},
+                      {"Width", 53.4},
+                      {"Height", 12.7},
+                      {"Orientation", 1}});
+    SetField(format, 1, "Field1", 1, 1, 50);
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    bool landscapeShown = false;
+    dialog.pageSetup = [&](QDialog &setup) {
+        auto *landscape = setup.findChild<QRadioButton *>(QStringLiteral("landscape"));
+        ASSERT_TRUE(landscape);
+        landscapeShown = landscape->isChecked();
+    };
+    ASSERT_EQ(print(1), 1);
+    EXPECT_TRUE(landscapeShown);
+    ExpectSize(PdfPageSizeInPoints(pdfQueue.receive()), QSizeF(12.7, 53.4) * 72 / 25.4);
+}
+
+TEST_F(PrintThroughCups, PaperChosenInTheDialogsPageSetupIsPrinted)
+{
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    dialog.pageSetup = [](QDialog &setup) {
+        auto *sizes = setup.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+        ASSERT_TRUE(sizes);
+        const int a6 = sizes->findData(QVariant::fromValue(QPageSize(QPageSize::A6)));
+        ASSERT_GE(a6, 0);
+        sizes->setCurrentIndex(a6);
+    };
+    ASSERT_EQ(print(1), 1);
+    ExpectSize(PdfPageSizeInPoints(pdfQueue.receive()),
+               QPageSize(QPageSize::A6).size(QPageSize::Point));
 }
 
 TEST_F(PrintThroughCups, EveryCopyPrintsAndAddsTheItemsSessionLines)

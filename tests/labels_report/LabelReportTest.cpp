@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "LabelFixture.h"
 #include "framework/core/SystemSettings.h"
@@ -17,6 +26,38 @@ using namespace qv::test;
 namespace {
 
 constexpr double k = ReportUnitsPerMm;
+
+// A named pipe whose every reader soon finds a writer that goes away at once, so that a build
+// that waits for one fails instead of hanging.
+class FifoWithAWriter {
+public:
+    explicit FifoWithAWriter(const QString &fileName)
+        : path(fileName),
+          made(::mkfifo(QFile::encodeName(fileName).constData(), 0600) == 0),
+          m_writer([this] {
+              const QByteArray name = QFile::encodeName(path);
+              while (!m_stop) {
+                  const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0)
+                      ::close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {
+    }
+    ~FifoWithAWriter()
+    {
+        m_stop = true;
+        m_writer.join();
+    }
+
+    const QString path;
+    const bool made;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_writer;
+};
 
 TEST(BarcodeTypeForCode, WholeNumbersChooseByLengthEverythingElseIsCode39)
 {
@@ -344,6 +385,9 @@ TEST_F(LabelBuild, PicturesComeFromTheItemsImageFile)
 // printed for this one.
 TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
 {
+    ASSERT_TRUE(QDir(folder.path()).mkdir("pictures.png"));
+    const FifoWithAWriter pipe(folder.filePath("pipe.png"));
+    ASSERT_TRUE(pipe.made);
     QFile metafile(folder.filePath("logo.emf"));
     ASSERT_TRUE(metafile.open(QIODevice::WriteOnly));
     metafile.write("not really a metafile");
@@ -359,7 +403,19 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
              format.setValue("PrintImage", true);
              item.setValue("ImageFile", folder.filePath("missing.png"));
          },
-         "missing.png"},
+         "missing.png\" does not exist"},
+        {"folder for a picture",
+         [&](TVariantRecord &format, TVariantRecord &item) {
+             format.setValue("PrintImage", true);
+             item.setValue("ImageFile", folder.filePath("pictures.png"));
+         },
+         "pictures.png\" is a folder"},
+        {"pipe for a picture",
+         [&](TVariantRecord &format, TVariantRecord &item) {
+             format.setValue("PrintImage", true);
+             item.setValue("ImageFile", pipe.path);
+         },
+         "pipe.png\" is not a regular file"},
         {"metafile",
          [&](TVariantRecord &format, TVariantRecord &item) {
              format.setValue("PrintImage", true);

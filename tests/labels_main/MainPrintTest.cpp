@@ -1,0 +1,68 @@
+#include "tests/labels_main/MainWindowFixture.h"
+
+#include "tests/support/CupsTestServer.h"
+
+#include <QTabBar>
+#include <QTest>
+
+namespace qv::test {
+namespace {
+
+// Printing from the main window to the test scheduler's PDF queue.
+class MainPrint : public MainWindowFixture {
+protected:
+    static void SetUpTestSuite() { CupsTestServer::use(); }
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"));
+        for (QString &printer : AppSystemSettings.LabelPrinter) printer = QStringLiteral("PDF");
+        ProductSettings.ShowLabelPrinterDialog = false;
+    }
+
+    int dashLines() const { return int(window->sessionLines().lines().count(QString(39, u'-'))); }
+
+    QueueListener pdfQueue{"pdf"};
+};
+
+TEST_F(MainPrint, NothingIsPrintedWithoutAChosenFormatAndTheUserIsToldWhy)
+{
+    openWindow().show();
+    ASSERT_TRUE(pdfQueue.listening());
+    ASSERT_EQ(window->ui->edFormatLookup->currentText(), "");
+    window->ui->btnPrint->click();
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
+    EXPECT_EQ(dashLines(), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The label cannot be printed.");
+    EXPECT_EQ(boxes.boxes[0].message, "No label format is chosen under \"Select Label\".");
+
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
+    window->ui->btnPrint->click();
+    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 1);
+    EXPECT_EQ(dashLines(), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(MainPrint, F9PrintsFromEveryRibbonTab)
+{
+    openWindow().show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
+    const int tabs = window->ui->mainRibbon->findChild<QTabBar *>()->count();
+    ASSERT_EQ(tabs, 4);
+    for (int tab = 0; tab < tabs; ++tab) {
+        SCOPED_TRACE(tab);
+        window->ui->mainRibbon->setCurrentTab(tab);
+        window->ui->grdItm->setFocus();
+        QTest::keyClick(window->ui->grdItm, Qt::Key_F9);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dashLines() == tab + 1; }, 5000));
+        EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 1);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
