@@ -1,9 +1,10 @@
 #include "framework/core/FileRoutines.h"
 
+#include "framework/core/AtomicFile.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qv {
 
@@ -50,9 +51,8 @@ void ResetGridLayoutFile(const QString &path)
     if (!changed)
         return;
 
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(lines.join('\n')) >= 0)
-        out.commit();
+    QString ignored;
+    WriteFileAtomically(path, lines.join('\n'), ignored);
 }
 
 }  // namespace qv

@@ -244,8 +244,10 @@ void TsBaseMainForm::formClose(TCloseAction &action)
     TsBaseForm::formClose(action);
     if (action == TCloseAction::caNone)
         return;
-    if (m_ribbon && !AccessIniFileName.isEmpty())
-        m_ribbon->quickAccess()->saveLinks(AccessIniFileName);
+    QString error;
+    if (m_ribbon && !AccessIniFileName.isEmpty() &&
+        !m_ribbon->quickAccess()->saveLinks(AccessIniFileName, error))
+        ShowErrorBox(_("Ini file cannot be saved."), error, false);
     action = TCloseAction::caFree;
     WriteSystemIni();
 }

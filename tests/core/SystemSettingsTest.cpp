@@ -3,6 +3,7 @@
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 
@@ -145,4 +146,21 @@ TEST_F(SystemSettingsTest, FailedWriteSaysSo)
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Error);
     EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
     EXPECT_FALSE(boxes.boxes[0].message.isEmpty());
+}
+
+TEST_F(SystemSettingsTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    const QByteArray old = "[General]\nLanguage=2\nForm Scale=150\nUsername=Zoe\n";
+    data.write("AppSystem.ini", old);
+    test::RecordingMessageBoxes boxes;
+    {
+        const test::FileSizeLimit fullDisk(16);
+        EXPECT_FALSE(WriteSystemIni());
+    }
+    EXPECT_EQ(data.read("AppSystem.ini"), old);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
+    EXPECT_FALSE(boxes.boxes[0].message.isEmpty());
+    EXPECT_EQ(QDir(data.path("")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"AppSystem.ini"});
 }
