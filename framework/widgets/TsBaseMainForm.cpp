@@ -28,8 +28,6 @@ bool MainFormHasGrid = false;
 
 namespace {
 
-constexpr int MinimumFormScale = 50;
-constexpr int MaximumFormScale = 300;
 constexpr int MillisecondsPerMinute = 60000;
 
 int FontSizeAtScale(int scale)
@@ -267,8 +265,8 @@ void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, Q
     const int scale = barFormScale.value();
     if (!isLoaded() || scale == current)
         return;
-    if (scale < MinimumFormScale || scale > MaximumFormScale) {
-        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinimumFormScale, MaximumFormScale,
+    if (scale < MinFormScale || scale > MaxFormScale) {
+        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinFormScale, MaxFormScale,
                                    QString()),
                     QString(), false);
         barFormScale.setValue(current);

@@ -61,6 +61,12 @@ TEST_F(SystemSettingsTest, StoredValuesFollowTheReadingRules)
         {"[General]\nForm Scale=abc", [] { return AppSystemSettings.FormScale; }, 100},
         {"[General]\nForm Scale=0x64", [] { return AppSystemSettings.FormScale; }, 100},
         {"[General]\nForm Scale=$64", [] { return AppSystemSettings.FormScale; }, 100},
+        // A hand-edited scale stays in the range its editor allows.
+        {"[General]\nForm Scale=100000", [] { return AppSystemSettings.FormScale; }, 300},
+        {"[General]\nForm Scale=-100", [] { return AppSystemSettings.FormScale; }, 50},
+        {"[General]\nForm Scale=0", [] { return AppSystemSettings.FormScale; }, 50},
+        {"[Print]\nLine Thickness=1e300", [] { return int(AppSystemSettings.LineThickness); }, 10},
+        {"[Print]\nLine Thickness=-2", [] { return int(AppSystemSettings.LineThickness); }, 0},
         {"[General]\nSingle User=0", [] { return int(AppSystemSettings.SingleUser); }, 0},
         {"[General]\nSingle User=2", [] { return int(AppSystemSettings.SingleUser); }, 1},
         {"[General]\nLanguage=258", [] { return int(AppSystemSettings.Language); }, 2},
