@@ -180,30 +180,32 @@ bool CheckDatabase(const QString &folder, const QStringList &committed)
     return true;
 }
 
-// The file is the last committed version, or the one being written when the kill came; before the
-// first commit it may also be missing.
+// The file is the last committed version or one begun after it: a kill can come after the new
+// file took the old one's place but before the commit was reported, and a later run may then be
+// killed before its own write. Before the first commit the file may also be missing.
 bool CheckFile(const QString &folder, const TFileKind &kind, const QStringList &log)
 {
-    QString committed;
-    QString pending;
+    QStringList versions;
+    bool committed = false;
     for (const QString &line : log) {
-        if (line.startsWith(kind.name + QStringLiteral("-begin ")))
-            pending = line.section(u' ', 1);
-        else if (line.startsWith(kind.name + u' '))
-            committed = line.section(u' ', 1);
+        const QString tag = line.section(u' ', 1);
+        if (line.startsWith(kind.name + QStringLiteral("-begin "))) {
+            versions << tag;
+        } else if (line.startsWith(kind.name + u' ')) {
+            versions = QStringList{tag};
+            committed = true;
+        }
     }
     const QString path = folder + u'/' + kind.file;
-    if (committed.isEmpty() && pending.isEmpty())
-        return true;
-    if (committed.isEmpty() && !QFile::exists(path))
+    if (!committed && !QFile::exists(path))
         return true;
     const QByteArray actual = ReadFile(path);
-    for (const QString &tag : {committed, pending}) {
-        if (!tag.isEmpty() && actual == Rendered(kind, tag))
+    for (const QString &tag : std::as_const(versions)) {
+        if (actual == Rendered(kind, tag))
             return true;
     }
-    std::fprintf(stderr, "%s is neither version %s nor %s (%lld bytes)\n", qPrintable(kind.file),
-                 qPrintable(committed), qPrintable(pending), qlonglong(actual.size()));
+    std::fprintf(stderr, "%s is none of the versions %s (%lld bytes)\n", qPrintable(kind.file),
+                 qPrintable(versions.join(u' ')), qlonglong(actual.size()));
     return false;
 }
 
