@@ -37,22 +37,25 @@ bool FileIsEmpty(const QString &path)
     return info.exists() && info.size() == 0;
 }
 
+QByteArray ResetGridLayoutText(const QByteArray &layout)
+{
+    QByteArrayList lines = layout.split('\n');
+    for (QByteArray &line : lines)
+        ResetLayoutLine(line);
+    return lines.join('\n');
+}
+
 void ResetGridLayoutFile(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QByteArrayList lines = in.readAll().split('\n');
+    const QByteArray layout = in.readAll();
     in.close();
-
-    bool changed = false;
-    for (QByteArray &line : lines)
-        changed |= ResetLayoutLine(line);
-    if (!changed)
-        return;
-
+    const QByteArray reset = ResetGridLayoutText(layout);
     QString ignored;
-    WriteFileAtomically(path, lines.join('\n'), ignored);
+    if (reset != layout)
+        WriteFileAtomically(path, reset, ignored);
 }
 
 }  // namespace qv
