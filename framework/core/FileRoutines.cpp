@@ -12,7 +12,7 @@ namespace {
 
 // The markers are plain ASCII, so working on bytes keeps the rest of the file exactly as it was,
 // line endings included.
-bool ResetLayoutLine(QByteArray &line)
+void ResetLayoutLine(QByteArray &line)
 {
     const bool crlf = line.endsWith('\r');
     const QByteArray content = crlf ? line.chopped(1) : line;
@@ -23,10 +23,7 @@ bool ResetLayoutLine(QByteArray &line)
         reset = "GroupIndex=-1";
     else
         reset.replace("SortOrder=\"soAscending\"", "SortOrder=\"soNone\"");
-    if (reset == content)
-        return false;
     line = crlf ? reset + '\r' : reset;
-    return true;
 }
 
 }  // namespace
