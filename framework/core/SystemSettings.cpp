@@ -145,7 +145,8 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addBool(Update, QStringLiteral("Check for Updates"), s.CheckForUpdates,
                 d.CheckForUpdates);
     ini.addInteger(Update, QStringLiteral("Check for Updates Interval"),
-                   s.CheckForUpdatesInterval, d.CheckForUpdatesInterval);
+                   s.CheckForUpdatesInterval, d.CheckForUpdatesInterval, 0,
+                   MaxCheckForUpdatesInterval);
     ini.addInteger(Update, QStringLiteral("Update URL Connection Type"),
                    s.UpdateURLConnectionType, d.UpdateURLConnectionType);
 

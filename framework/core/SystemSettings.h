@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace qv {
 
@@ -15,6 +16,10 @@ inline constexpr int MinFormScale = 50;
 inline constexpr int MaxFormScale = 300;
 inline constexpr double MinLineThickness = 0;
 inline constexpr double MaxLineThickness = 10;
+// The update timer counts milliseconds in an int; 0 minutes switches it off.
+inline constexpr int MillisecondsPerMinute = 60000;
+inline constexpr int MaxCheckForUpdatesInterval =
+    std::numeric_limits<int>::max() / MillisecondsPerMinute;
 
 // The system settings of "AppSystem.ini", one member per key, named after the key. Defaults are
 // the values a missing file or key gives.
@@ -102,7 +107,7 @@ struct TAppSystemSettings {
 
     // [Update]
     bool CheckForUpdates = true;
-    int CheckForUpdatesInterval = 30;
+    int CheckForUpdatesInterval = 30;  // minutes, 0 to MaxCheckForUpdatesInterval
     int UpdateURLConnectionType = 0;
 
     // [Email]

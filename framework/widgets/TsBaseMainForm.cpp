@@ -28,7 +28,6 @@ bool MainFormHasGrid = false;
 
 namespace {
 
-constexpr int MillisecondsPerMinute = 60000;
 
 int FontSizeAtScale(int scale)
 {

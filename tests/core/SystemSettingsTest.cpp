@@ -65,6 +65,11 @@ TEST_F(SystemSettingsTest, StoredValuesFollowTheReadingRules)
         {"[General]\nForm Scale=100000", [] { return AppSystemSettings.FormScale; }, 300},
         {"[General]\nForm Scale=-100", [] { return AppSystemSettings.FormScale; }, 50},
         {"[General]\nForm Scale=0", [] { return AppSystemSettings.FormScale; }, 50},
+        // The update timer counts milliseconds in an int: 35791 minutes at most; 0 is off.
+        {"[Update]\nCheck for Updates Interval=40000",
+         [] { return AppSystemSettings.CheckForUpdatesInterval; }, 35791},
+        {"[Update]\nCheck for Updates Interval=-5",
+         [] { return AppSystemSettings.CheckForUpdatesInterval; }, 0},
         {"[Print]\nLine Thickness=1e300", [] { return int(AppSystemSettings.LineThickness); }, 10},
         {"[Print]\nLine Thickness=-2", [] { return int(AppSystemSettings.LineThickness); }, 0},
         {"[General]\nSingle User=0", [] { return int(AppSystemSettings.SingleUser); }, 0},
