@@ -90,7 +90,6 @@ public:
         return EEXIST;
     }
 
-    int fd() const { return m_fd; }
     const QByteArray &name() const { return m_name; }
 
     int close()
@@ -150,19 +149,20 @@ QString FinalTarget(const QString &path)
 
 bool WriteFileAtomically(const QString &path, const QByteArray &contents, QString &error)
 {
+    // Failures name the file the user knows, not the temporary one.
     return WriteFileAtomically(
         path,
-        [&contents](const QString &temporaryPath, QString &reason) {
-            const QByteArray name = QFile::encodeName(temporaryPath);
-            const int fd = ::open(name.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        [&](const QString &temporaryPath, QString &reason) {
+            const int fd = ::open(QFile::encodeName(temporaryPath).constData(),
+                                  O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) {
-                reason = SystemReason(temporaryPath, errno);
+                reason = SystemReason(path, errno);
                 return false;
             }
             const int written = WriteAll(fd, contents);
             const int closed = CloseChecked(fd);
             if (written || closed)
-                reason = SystemReason(temporaryPath, written ? written : closed);
+                reason = SystemReason(path, written ? written : closed);
             return !written && !closed;
         },
         error);

@@ -127,6 +127,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTrace)
         error.clear();
         EXPECT_FALSE(c.write(error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_FALSE(error.contains(u"/.out.txt.")) << c.what << ": " << error.toStdString();
         EXPECT_EQ(ReadAll(path), "the old content") << c.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"})
             << c.what;
