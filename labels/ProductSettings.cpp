@@ -52,8 +52,9 @@ void bindScaleAndLabel(IniBindings &ini, TProductSettings &s, const TProductSett
                 d.DefaultLabelFormat);
     ini.addInteger(Label, QStringLiteral("Initial Label Number"), s.InitialLabelNumber,
                    d.InitialLabelNumber);
+    // A zoom of 0 or below would make the label vanish; a huge one, the program crawl.
     ini.addInteger(Label, QStringLiteral("Initial Label Zoom"), s.InitialLabelZoom,
-                   d.InitialLabelZoom);
+                   d.InitialLabelZoom, MinLabelZoom, MaxLabelZoom);
     ini.addInteger(Label, QStringLiteral("Initial Label Zoom Mode"), s.InitialLabelZoomMode,
                    d.InitialLabelZoomMode);
 }
@@ -74,8 +75,6 @@ void ReadProductIni()
     IniBindings ini;
     bindProductSettings(ini, ProductSettings);
     ini.read(IniFile(ProductIniFileName));
-    // A zoom of 0 or below would make the label vanish; a huge one, the program crawl.
-    ProductSettings.InitialLabelZoom = ClampLabelZoom(ProductSettings.InitialLabelZoom);
 }
 
 bool WriteProductIni()
@@ -117,11 +116,13 @@ void ImportLegacyIni()
     ini.addText(General, QStringLiteral("Server Name"), a.ServerName, QString());
     ini.addText(General, QStringLiteral("Username"), a.Username, QStringLiteral("Administrator"));
     ini.addBool(General, QStringLiteral("Single User"), a.SingleUser, true);
-    ini.addInteger(General, QStringLiteral("Form Scale"), a.FormScale, 100);
+    ini.addInteger(General, QStringLiteral("Form Scale"), a.FormScale, 100, MinFormScale,
+                   MaxFormScale);
     ini.addBool(Print, QStringLiteral("Print Frames"), a.PrintFrames, true);
     ini.addBool(Print, QStringLiteral("Print Shades"), a.PrintShades, true);
     ini.addBool(Print, QStringLiteral("Print Lines"), a.PrintLines, true);
-    ini.addFloat(Print, QStringLiteral("Line Thickness"), a.LineThickness, 0.5);
+    ini.addFloat(Print, QStringLiteral("Line Thickness"), a.LineThickness, 0.5, MinLineThickness,
+                 MaxLineThickness);
     ini.addInteger(Print, QStringLiteral("Shade Color"), a.ShadeColor, 0xF0F0F0);
     ini.addBool(Print, QStringLiteral("Suppress Repeated"), a.SuppressRepeated, true);
     ini.addText(Print, QStringLiteral("Report Printer"), a.ReportPrinter, QString());

@@ -131,7 +131,7 @@ void TfrmMain::buildRibbon()
     for (const QString &style : BorderStyles) m_borderStyle->addItem(_(style.toUtf8().constData()));
     colors.addEditor(_("Border Style"), m_borderStyle);
     m_formScale = Tagged(new QSpinBox, "barFormScale", 9100);
-    m_formScale->setRange(50, 300);
+    m_formScale->setRange(MinFormScale, MaxFormScale);
     m_formScale->setSuffix(QStringLiteral(" %"));
     colors.addEditor(_("Form Scale"), m_formScale);
 
@@ -148,7 +148,7 @@ void TfrmMain::buildRibbon()
     m_printLines = Tagged(new QCheckBox(_("Print Lines")), "edPrintLines", 9011);
     AddMenuEditor(*options, QString(), m_printLines);
     m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", 9015);
-    m_lineThickness->setRange(0, 10);
+    m_lineThickness->setRange(MinLineThickness, MaxLineThickness);
     m_lineThickness->setSingleStep(0.25);
     AddMenuEditor(*options, _("Line Thickness"), m_lineThickness);
     options->addSection(_("Shades"));

@@ -1,9 +1,10 @@
 #include "framework/core/FileRoutines.h"
 
+#include "framework/core/AtomicFile.h"
+
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qv {
 
@@ -11,7 +12,7 @@ namespace {
 
 // The markers are plain ASCII, so working on bytes keeps the rest of the file exactly as it was,
 // line endings included.
-bool ResetLayoutLine(QByteArray &line)
+void ResetLayoutLine(QByteArray &line)
 {
     const bool crlf = line.endsWith('\r');
     const QByteArray content = crlf ? line.chopped(1) : line;
@@ -22,10 +23,7 @@ bool ResetLayoutLine(QByteArray &line)
         reset = "GroupIndex=-1";
     else
         reset.replace("SortOrder=\"soAscending\"", "SortOrder=\"soNone\"");
-    if (reset == content)
-        return false;
     line = crlf ? reset + '\r' : reset;
-    return true;
 }
 
 }  // namespace
@@ -36,23 +34,25 @@ bool FileIsEmpty(const QString &path)
     return info.exists() && info.size() == 0;
 }
 
+QByteArray ResetGridLayoutText(const QByteArray &layout)
+{
+    QByteArrayList lines = layout.split('\n');
+    for (QByteArray &line : lines)
+        ResetLayoutLine(line);
+    return lines.join('\n');
+}
+
 void ResetGridLayoutFile(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return;
-    QByteArrayList lines = in.readAll().split('\n');
+    const QByteArray layout = in.readAll();
     in.close();
-
-    bool changed = false;
-    for (QByteArray &line : lines)
-        changed |= ResetLayoutLine(line);
-    if (!changed)
-        return;
-
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(lines.join('\n')) >= 0)
-        out.commit();
+    const QByteArray reset = ResetGridLayoutText(layout);
+    QString ignored;
+    if (reset != layout)
+        WriteFileAtomically(path, reset, ignored);
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace qv {
@@ -7,8 +8,10 @@ namespace qv {
 // True when the file exists and holds no bytes.
 bool FileIsEmpty(const QString &path);
 
-// Makes a stored grid layout open ungrouped and unsorted the next time it is restored. A missing
-// or unwritable file is left alone without a word: the grid then simply keeps its layout.
+// A stored grid layout's text made to open ungrouped and unsorted; every other byte is kept.
+QByteArray ResetGridLayoutText(const QByteArray &layout);
+// The same on a stored file, which is replaced atomically. A missing or unwritable file is left
+// alone without a word: the grid then simply keeps its layout.
 void ResetGridLayoutFile(const QString &path);
 
 }  // namespace qv

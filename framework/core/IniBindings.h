@@ -16,6 +16,10 @@ class IniBindings {
 public:
     void addBool(const QString &section, const QString &key, bool &variable, bool fallback);
     void addInteger(const QString &section, const QString &key, int &variable, int fallback);
+    // A setting with a range: a value read outside it is brought to the nearer bound, so a
+    // hand-edited or damaged file cannot hand the program a value its editor would refuse.
+    void addInteger(const QString &section, const QString &key, int &variable, int fallback,
+                    int minimum, int maximum);
     // Kept in an unsigned byte: the integer read is cut to its low 8 bits.
     void addByte(const QString &section, const QString &key, uint8_t &variable, uint8_t fallback);
     // Kept in an unsigned 16-bit word: the integer read is cut to its low 16 bits.
@@ -23,6 +27,9 @@ public:
     void addText(const QString &section, const QString &key, QString &variable,
                  const QString &fallback);
     void addFloat(const QString &section, const QString &key, double &variable, double fallback);
+    // As the ranged integer; a value that is not a finite number reads as the default.
+    void addFloat(const QString &section, const QString &key, double &variable, double fallback,
+                  double minimum, double maximum);
 
     // Every variable takes its file value, or its default when the key is missing or unreadable.
     void read(const IniFile &file) const;
@@ -35,6 +42,9 @@ private:
         std::function<void(IniFile &)> write;
         std::function<void()> reset;
     };
+    template <typename T, typename Reader, typename Writer, typename Limit>
+    void bind(const QString &section, const QString &key, T &variable, T fallback, Reader read,
+              Writer write, Limit limit);
     template <typename T, typename Reader, typename Writer>
     void bind(const QString &section, const QString &key, T &variable, T fallback, Reader read,
               Writer write);

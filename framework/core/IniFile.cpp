@@ -1,10 +1,10 @@
 #include "framework/core/IniFile.h"
 
+#include "framework/core/AtomicFile.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/NumberFormat.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <limits>
@@ -84,29 +84,24 @@ void IniFile::load(QIODevice &device)
     }
 }
 
-void IniFile::save(QIODevice &device) const
+QByteArray IniFile::contents() const
 {
     QString text;
     for (const Line &line : m_lines) {
         text += line.raw;
         text += u'\n';
     }
-    device.write(text.toUtf8());
+    return text.toUtf8();
+}
+
+void IniFile::save(QIODevice &device) const
+{
+    device.write(contents());
 }
 
 bool IniFile::save(QString &errorMessage) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorMessage = file.errorString();
-        return false;
-    }
-    save(file);
-    if (!file.commit()) {
-        errorMessage = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(m_path, contents(), errorMessage);
 }
 
 int IniFile::findSection(const QString &section) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,8 @@ public:
     explicit IniFile(const QString &path);
 
     void load(QIODevice &device);
-    // Writes to the path given at construction: a temporary file renamed over the old one, so a
-    // failed write leaves the old file as it was. False with the reason in errorMessage on failure.
+    // Writes to the path given at construction, atomically (WriteFileAtomically): a failed write
+    // leaves the old file as it was. False with the reason in errorMessage on failure.
     bool save(QString &errorMessage) const;
     void save(QIODevice &device) const;
 
@@ -56,6 +57,7 @@ private:
         QString raw;    // the whole line as read, for lines kept verbatim
     };
 
+    QByteArray contents() const;
     // Index of the section's header line, or -1.
     int findSection(const QString &section) const;
     // Index of the key's entry line inside the section starting at sectionIndex, or -1.

@@ -64,7 +64,8 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
                 d.FieldImmediateDropdown);
     ini.addBool(General, QStringLiteral("Grid Immediate Dropdown"), s.GridImmediateDropdown,
                 d.GridImmediateDropdown);
-    ini.addInteger(General, QStringLiteral("Form Scale"), s.FormScale, d.FormScale);
+    ini.addInteger(General, QStringLiteral("Form Scale"), s.FormScale, d.FormScale, MinFormScale,
+                   MaxFormScale);
     ini.addInteger(General, QStringLiteral("Com Port"), s.ComPort, d.ComPort);
     ini.addBool(General, QStringLiteral("Grid Filter Case Insensitive"),
                 s.GridFilterCaseInsensitive, d.GridFilterCaseInsensitive);
@@ -77,7 +78,8 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addBool(Print, QStringLiteral("Print Frames"), s.PrintFrames, d.PrintFrames);
     ini.addBool(Print, QStringLiteral("Print Shades"), s.PrintShades, d.PrintShades);
     ini.addBool(Print, QStringLiteral("Print Lines"), s.PrintLines, d.PrintLines);
-    ini.addFloat(Print, QStringLiteral("Line Thickness"), s.LineThickness, d.LineThickness);
+    ini.addFloat(Print, QStringLiteral("Line Thickness"), s.LineThickness, d.LineThickness,
+                 MinLineThickness, MaxLineThickness);
     ini.addInteger(Print, QStringLiteral("Shade Color"), s.ShadeColor, d.ShadeColor);
     ini.addBool(Print, QStringLiteral("Suppress Repeated"), s.SuppressRepeated,
                 d.SuppressRepeated);
@@ -143,7 +145,8 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addBool(Update, QStringLiteral("Check for Updates"), s.CheckForUpdates,
                 d.CheckForUpdates);
     ini.addInteger(Update, QStringLiteral("Check for Updates Interval"),
-                   s.CheckForUpdatesInterval, d.CheckForUpdatesInterval);
+                   s.CheckForUpdatesInterval, d.CheckForUpdatesInterval, 0,
+                   MaxCheckForUpdatesInterval);
     ini.addInteger(Update, QStringLiteral("Update URL Connection Type"),
                    s.UpdateURLConnectionType, d.UpdateURLConnectionType);
 

@@ -4,10 +4,22 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace qv {
 
 class IniBindings;
+
+// The ranges of the ranged settings: their editors allow no more, and reading a file holds them
+// there too.
+inline constexpr int MinFormScale = 50;
+inline constexpr int MaxFormScale = 300;
+inline constexpr double MinLineThickness = 0;
+inline constexpr double MaxLineThickness = 10;
+// The update timer counts milliseconds in an int; 0 minutes switches it off.
+inline constexpr int MillisecondsPerMinute = 60000;
+inline constexpr int MaxCheckForUpdatesInterval =
+    std::numeric_limits<int>::max() / MillisecondsPerMinute;
 
 // The system settings of "AppSystem.ini", one member per key, named after the key. Defaults are
 // the values a missing file or key gives.
@@ -29,7 +41,7 @@ struct TAppSystemSettings {
     int SearchKeyDelay = 1000;
     bool FieldImmediateDropdown = false;
     bool GridImmediateDropdown = false;
-    int FormScale = 100;
+    int FormScale = 100;  // MinFormScale to MaxFormScale
     int ComPort = 1;
     bool GridFilterCaseInsensitive = false;
     bool GridHeaderAutoHeight = false;
@@ -41,7 +53,7 @@ struct TAppSystemSettings {
     bool PrintFrames = true;
     bool PrintShades = true;
     bool PrintLines = true;
-    double LineThickness = 0.5;
+    double LineThickness = 0.5;  // MinLineThickness to MaxLineThickness
     int ShadeColor = 15790320;
     bool SuppressRepeated = true;
     int QueryTimeout = -1;
@@ -95,7 +107,7 @@ struct TAppSystemSettings {
 
     // [Update]
     bool CheckForUpdates = true;
-    int CheckForUpdatesInterval = 30;
+    int CheckForUpdatesInterval = 30;  // minutes, 0 to MaxCheckForUpdatesInterval
     int UpdateURLConnectionType = 0;
 
     // [Email]

@@ -3,12 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <cmath>
 
+#include "framework/core/AtomicFile.h"
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"
 #include "framework/report/BarcodeView.h"
@@ -577,9 +577,8 @@ bool SaveReportToXml(const TReport &report, const QString &path, QString &error)
         error = Format(_("The report cannot be saved as \"%s\": %s"), {path, reason});
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
-        error = Format(_("The report cannot be saved as \"%s\": %s"), {path, file.errorString()});
+    if (!WriteFileAtomically(path, xml, reason)) {
+        error = Format(_("The report cannot be saved as \"%s\": %s"), {path, reason});
         return false;
     }
     return true;

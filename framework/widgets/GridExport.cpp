@@ -1,20 +1,22 @@
 #include "framework/widgets/GridExport.h"
 
+#include "framework/core/AtomicFile.h"
+#include "framework/core/Translation.h"
 #include "framework/db/FieldValue.h"
 #include "framework/widgets/XlsWorkbook.h"
 
 #include <xlsxwriter.h>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QDateTime>
+#include <QFile>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QTableView>
-#include <QTemporaryFile>
 #include <QTextStream>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -55,8 +57,49 @@ void WriteRow(QTextStream &out, TGridExportFormat format, const QStringList &cel
     out << "</tr>\n";
 }
 
+struct TSheetDate {
+    double Days;
+    TDateCellFormat Format;
+};
+
+// Workbooks count days from 30 December 1899 but take 1900 for a leap year, so their count is
+// right only from March 1900 on; earlier dates stay text.
+std::optional<TSheetDate> SheetDate(const QVariant &value)
+{
+    constexpr double MillisecondsPerDay = 24 * 60 * 60 * 1000;
+    const QDate dayZero(1899, 12, 30);
+    const QDate firstRightDay(1900, 3, 1);
+    const auto days = [&](const QDate &date, const QTime &time) {
+        return double(dayZero.daysTo(date)) + time.msecsSinceStartOfDay() / MillisecondsPerDay;
+    };
+    switch (value.typeId()) {
+        case QMetaType::QDateTime: {
+            const QDateTime moment = value.toDateTime();
+            if (moment.isValid() && moment.date() >= firstRightDay)
+                return TSheetDate{days(moment.date(), moment.time()), TDateCellFormat::DateTime};
+            break;
+        }
+        case QMetaType::QDate: {
+            const QDate date = value.toDate();
+            if (date.isValid() && date >= firstRightDay)
+                return TSheetDate{days(date, QTime(0, 0)), TDateCellFormat::Date};
+            break;
+        }
+        case QMetaType::QTime: {
+            const QTime time = value.toTime();
+            if (time.isValid())
+                return TSheetDate{time.msecsSinceStartOfDay() / MillisecondsPerDay,
+                                  TDateCellFormat::Time};
+            break;
+        }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
 // What a workbook cell holds: both workbook formats take the same decision.
-using TSheetValue = std::variant<double, bool, QString>;
+using TSheetValue = std::variant<double, bool, QString, TSheetDate>;
 
 TSheetValue SheetValue(const QVariant &value)
 {
@@ -64,6 +107,8 @@ TSheetValue SheetValue(const QVariant &value)
         return value.toDouble();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
+    if (const std::optional<TSheetDate> date = SheetDate(value))
+        return *date;
     return value.toString();
 }
 
@@ -87,8 +132,11 @@ bool WriteSheet(const QAbstractItemModel &model, const std::vector<int> &columns
     return true;
 }
 
-bool WriteXlsxCell(lxw_worksheet *sheet, int row, int column, const TSheetValue &value,
-                   QString &error)
+// The cell formats of the dates, in the order of DateCellFormats.
+using TXlsxDateFormats = std::array<lxw_format *, std::size(DateCellFormats)>;
+
+bool WriteXlsxCell(lxw_worksheet *sheet, const TXlsxDateFormats &dateFormats, int row, int column,
+                   const TSheetValue &value, QString &error)
 {
     const auto sheetRow = lxw_row_t(row);
     const auto sheetColumn = lxw_col_t(column);
@@ -97,6 +145,9 @@ bool WriteXlsxCell(lxw_worksheet *sheet, int row, int column, const TSheetValue 
         result = worksheet_write_number(sheet, sheetRow, sheetColumn, *number, nullptr);
     else if (const bool *flag = std::get_if<bool>(&value))
         result = worksheet_write_boolean(sheet, sheetRow, sheetColumn, *flag, nullptr);
+    else if (const TSheetDate *date = std::get_if<TSheetDate>(&value))
+        result = worksheet_write_number(sheet, sheetRow, sheetColumn, date->Days,
+                                        dateFormats[size_t(date->Format)]);
     else
         result = worksheet_write_string(sheet, sheetRow, sheetColumn,
                                         std::get<QString>(value).toUtf8().constData(), nullptr);
@@ -110,13 +161,20 @@ bool WriteXlsx(const QAbstractItemModel &model, const std::vector<int> &columns,
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet *sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
-    if (!sheet) {
+    TXlsxDateFormats dateFormats{};
+    for (const TDateCellFormat format : DateCellFormats) {
+        lxw_format *&cellFormat = dateFormats[size_t(format)];
+        cellFormat = book ? workbook_add_format(book) : nullptr;
+        if (cellFormat)
+            format_set_num_format(cellFormat, DateCellFormatCode(format));
+    }
+    if (!sheet || std::count(dateFormats.begin(), dateFormats.end(), nullptr) > 0) {
         workbook_close(book);
         error = QStringLiteral("The workbook cannot be made.");
         return false;
     }
     const bool filled = WriteSheet(model, columns, [&](int row, int column, const auto &value) {
-        return WriteXlsxCell(sheet, row, column, value, error);
+        return WriteXlsxCell(sheet, dateFormats, row, column, value, error);
     });
     const lxw_error result = workbook_close(book);
     if (filled && result != LXW_NO_ERROR)
@@ -145,6 +203,8 @@ bool WriteXls(const QAbstractItemModel &model, const std::vector<int> &columns, 
             book.writeNumber(row, column, *number);
         else if (const bool *flag = std::get_if<bool>(&value))
             book.writeBoolean(row, column, *flag);
+        else if (const TSheetDate *date = std::get_if<TSheetDate>(&value))
+            book.writeDate(row, column, date->Days, date->Format);
         else if (!book.writeText(row, column, std::get<QString>(value))) {
             error =
                 QStringLiteral("A text of more than %1 characters does not fit in an .xls cell.")
@@ -156,31 +216,27 @@ bool WriteXls(const QAbstractItemModel &model, const std::vector<int> &columns, 
     return filled && book.save(path, error);
 }
 
-using TWorkbookWriter = bool (*)(const QAbstractItemModel &model, const std::vector<int> &columns,
-                                 const QString &path, QString &error);
-
-// The workbook writers write a file of their own, so they write a temporary one beside the
-// target that then takes the target's place.
-bool WriteWorkbook(TWorkbookWriter write, const QString &suffix, const QAbstractItemModel &model,
-                   const std::vector<int> &columns, const QString &path, QString &error)
+// Text and HTML: the whole file is made in memory and then written in one go.
+QByteArray TextExport(const QAbstractItemModel &model, const std::vector<int> &columns,
+                      TGridExportFormat format)
 {
-    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.") +
-                        suffix);
-    if (!file.open()) {
-        error = file.errorString();
-        return false;
+    QByteArray bytes;
+    QTextStream out(&bytes);
+    if (format == TGridExportFormat::Html)
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n<table>\n";
+    QStringList cells;
+    for (int column : columns) cells.append(model.headerData(column, Qt::Horizontal).toString());
+    WriteRow(out, format, cells, true);
+    const int rows = model.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        cells.clear();
+        for (int column : columns) cells.append(model.index(row, column).data().toString());
+        WriteRow(out, format, cells, false);
     }
-    file.close();
-    if (!write(model, columns, file.fileName(), error))
-        return false;
-    // rename() replaces the old file in one step, so a failure leaves it as it was.
-    if (std::rename(QFile::encodeName(file.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0) {
-        error = QStringLiteral("%1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    file.setAutoRemove(false);
-    return true;
+    if (format == TGridExportFormat::Html)
+        out << "</table>\n</body></html>\n";
+    out.flush();
+    return bytes;
 }
 
 }  // namespace
@@ -205,35 +261,23 @@ bool ExportGrid(const QTableView &view, TGridExportFormat format, const QString 
 {
     const QAbstractItemModel *model = view.model();
     const std::vector<int> columns = ShownColumns(view);
-    if (model && format == TGridExportFormat::Xlsx)
-        return WriteWorkbook(WriteXlsx, QStringLiteral("xlsx"), *model, columns, path, error);
-    if (model && format == TGridExportFormat::Xls)
-        return WriteWorkbook(WriteXls, QStringLiteral("xls"), *model, columns, path, error);
-    QSaveFile file(path);
-    if (!model || !file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+    if (!model) {
+        error = _("The grid shows no data.");
         return false;
     }
-    QTextStream out(&file);
-    if (format == TGridExportFormat::Html)
-        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n<table>\n";
-    QStringList cells;
-    for (int column : columns) cells.append(model->headerData(column, Qt::Horizontal).toString());
-    WriteRow(out, format, cells, true);
-    const int rows = model->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        cells.clear();
-        for (int column : columns) cells.append(model->index(row, column).data().toString());
-        WriteRow(out, format, cells, false);
-    }
-    if (format == TGridExportFormat::Html)
-        out << "</table>\n</body></html>\n";
-    out.flush();
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const auto writeWorkbook = [&](auto write) {
+        return WriteFileAtomically(
+            path,
+            [&](const QString &temporaryPath, QString &reason) {
+                return write(*model, columns, temporaryPath, reason);
+            },
+            error);
+    };
+    if (format == TGridExportFormat::Xlsx)
+        return writeWorkbook(WriteXlsx);
+    if (format == TGridExportFormat::Xls)
+        return writeWorkbook(WriteXls);
+    return WriteFileAtomically(path, TextExport(*model, columns, format), error);
 }
 
 }  // namespace qv

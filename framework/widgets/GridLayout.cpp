@@ -1,11 +1,9 @@
 #include "framework/widgets/GridLayout.h"
 
-#include "framework/core/AppEnvironment.h"
 #include "framework/core/FileRoutines.h"
 #include "framework/core/IniFile.h"
 
-#include <QDir>
-#include <QTemporaryFile>
+#include <QBuffer>
 
 namespace qv {
 
@@ -123,17 +121,19 @@ TGridLayout LoadGridLayout(const QString &path, const QString &viewName)
 TGridLayout ResetGridLayout(const TGridLayout &layout)
 {
     const QString viewName = QStringLiteral("Grid");
-    const QString folder = TempFolder.isEmpty() ? QDir::tempPath() : TempFolder;
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("Grid-XXXXXX.ini")));
-    if (!file.open())
-        return layout;
+    IniFile stored;
+    WriteGridLayout(stored, viewName, layout);
+    QByteArray text;
+    QBuffer written(&text);
+    written.open(QIODevice::WriteOnly);
+    stored.save(written);
+    written.close();
+    QByteArray resetText = ResetGridLayoutText(text);
+    QBuffer reset(&resetText);
+    reset.open(QIODevice::ReadOnly);
     IniFile ini;
-    WriteGridLayout(ini, viewName, layout);
-    ini.save(file);
-    file.close();
-    ResetGridLayoutFile(file.fileName());
-    TGridLayout reset = LoadGridLayout(file.fileName(), viewName);
-    return reset;
+    ini.load(reset);
+    return ReadGridLayout(ini, viewName);
 }
 
 }  // namespace qv

@@ -42,8 +42,8 @@ TGridLayout ReadGridLayout(const IniFile &ini, const QString &viewName);
 void StoreGridLayout(const QString &path, const QString &viewName, const TGridLayout &layout);
 TGridLayout LoadGridLayout(const QString &path, const QString &viewName);
 
-// The layout as it would be restored after ResetGridLayoutFile: unsorted and ungrouped. The file
-// the reset works on gets a name of its own in TempFolder, so two grids never share it.
+// The layout as it would be restored after ResetGridLayoutFile: unsorted and ungrouped. Worked
+// out in memory, so it needs no room on the disk.
 TGridLayout ResetGridLayout(const TGridLayout &layout);
 
 }  // namespace qv

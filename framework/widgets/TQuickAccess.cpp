@@ -1,9 +1,10 @@
 #include "framework/widgets/TQuickAccess.h"
 
+#include "framework/core/AtomicFile.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -96,18 +97,14 @@ void TQuickAccessToolbar::loadLinks(const QWidget &window, const QString &fileNa
     }
 }
 
-bool TQuickAccessToolbar::saveLinks(const QString &fileName) const
+bool TQuickAccessToolbar::saveLinks(const QString &fileName, QString &error) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
+    QByteArray names;
     for (const QAbstractButton *item : links()) {
         if (CategoryOf(item) != 0)
-            out << item->objectName() << '\n';
+            names += item->objectName().toUtf8() + '\n';
     }
-    out.flush();
-    return file.commit();
+    return WriteFileAtomically(fileName, names, error);
 }
 
 }  // namespace qv

@@ -31,9 +31,9 @@ public:
     // Links the items named in the file, one object name per line, that the window owns and that
     // are of a category other than 0. A missing file leaves the toolbar as it is.
     void loadLinks(const QWidget &window, const QString &fileName);
-    // Replaces the file with the names of the linked items of a category other than 0; false
-    // when it cannot be written.
-    bool saveLinks(const QString &fileName) const;
+    // Replaces the file atomically with the names of the linked items of a category other than
+    // 0; false with the reason when it cannot be written, the old file then staying as it was.
+    bool saveLinks(const QString &fileName, QString &error) const;
 
 private:
     struct Link {

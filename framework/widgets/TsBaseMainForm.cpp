@@ -28,9 +28,6 @@ bool MainFormHasGrid = false;
 
 namespace {
 
-constexpr int MinimumFormScale = 50;
-constexpr int MaximumFormScale = 300;
-constexpr int MillisecondsPerMinute = 60000;
 
 int FontSizeAtScale(int scale)
 {
@@ -244,8 +241,10 @@ void TsBaseMainForm::formClose(TCloseAction &action)
     TsBaseForm::formClose(action);
     if (action == TCloseAction::caNone)
         return;
-    if (m_ribbon && !AccessIniFileName.isEmpty())
-        m_ribbon->quickAccess()->saveLinks(AccessIniFileName);
+    QString error;
+    if (m_ribbon && !AccessIniFileName.isEmpty() &&
+        !m_ribbon->quickAccess()->saveLinks(AccessIniFileName, error))
+        ShowErrorBox(_("Ini file cannot be saved."), error, false);
     action = TCloseAction::caFree;
     WriteSystemIni();
 }
@@ -265,8 +264,8 @@ void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, Q
     const int scale = barFormScale.value();
     if (!isLoaded() || scale == current)
         return;
-    if (scale < MinimumFormScale || scale > MaximumFormScale) {
-        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinimumFormScale, MaximumFormScale,
+    if (scale < MinFormScale || scale > MaxFormScale) {
+        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinFormScale, MaxFormScale,
                                    QString()),
                     QString(), false);
         barFormScale.setValue(current);

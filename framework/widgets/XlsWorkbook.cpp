@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace qv {
@@ -27,6 +28,7 @@ enum TRecordType : quint16 {
     BoundSheet = 0x0085,
     Sst = 0x00FC,
     Continue = 0x003C,
+    FormatCode = 0x041E,
     ExtSst = 0x00FF,
     Dimensions = 0x0200,
     Window2 = 0x023E,
@@ -41,6 +43,15 @@ constexpr qsizetype MaxRecordData = 8224;
 // Every workbook starts with the style XFs 0 to 14 and the cell XF 15, the plain cell format.
 constexpr int StyleXfCount = 15;
 constexpr quint16 CellXf = 15;
+// The date formats are the workbook's own number formats (numbered from 164 on) and the cell XFs
+// after the plain one.
+constexpr quint16 FirstOwnNumberFormat = 164;
+constexpr int DateFormatCount = int(std::size(DateCellFormats));
+
+quint16 DateXf(TDateCellFormat format)
+{
+    return quint16(CellXf + 1 + int(format));
+}
 
 template <typename T>
 void Put(QByteArray &out, T value)
@@ -116,17 +127,28 @@ QByteArray FontData()
     return data;
 }
 
-QByteArray XfData(int index)
+QByteArray NumberFormatData(quint16 number, const QString &code)
+{
+    QByteArray data;
+    Put(data, number);
+    Put(data, quint16(code.size()));
+    Put(data, quint8(1));  // UTF-16 characters
+    for (const QChar c : code) Put(data, quint16(c.unicode()));
+    return data;
+}
+
+// numberFormat 0 is General; a cell XF with a format of its own says so in its attribute flags.
+QByteArray XfData(int index, quint16 numberFormat = 0)
 {
     const bool style = index < StyleXfCount;
     QByteArray data;
     Put(data, quint16(0));                        // font
-    Put(data, quint16(0));                        // the General number format
+    Put(data, numberFormat);
     Put(data, quint16(style ? 0xFFF5 : 0x0001));  // locked; a style has no parent style
     Put(data, quint8(0x20));                      // bottom aligned
     Put(data, quint16(0));
     // A style other than Normal leaves every attribute to the Normal style.
-    Put(data, quint8(style && index > 0 ? 0xF4 : 0));
+    Put(data, quint8(style && index > 0 ? 0xF4 : numberFormat != 0 ? 0x04 : 0));
     Put(data, quint64(0));       // no borders
     Put(data, quint16(0x20C0));  // the default pattern colours
     return data;
@@ -231,33 +253,56 @@ QString GsfMessage(const GError *error)
 
 }  // namespace
 
-void TXlsWorkbook::beginCell(quint16 type, quint16 size, int row, int column)
+const char *DateCellFormatCode(TDateCellFormat format)
+{
+    switch (format) {
+        case TDateCellFormat::DateTime:
+            return "yyyy-mm-dd hh:mm:ss";
+        case TDateCellFormat::Date:
+            return "yyyy-mm-dd";
+        case TDateCellFormat::Time:
+            break;
+    }
+    return "hh:mm:ss";
+}
+
+void TXlsWorkbook::beginCell(quint16 type, quint16 size, int row, int column, quint16 xf)
 {
     Put(m_cells, type);
     Put(m_cells, size);
     Put(m_cells, quint16(row));
     Put(m_cells, quint16(column));
-    Put(m_cells, CellXf);
+    Put(m_cells, xf);
     m_rowEnd = std::max(m_rowEnd, row + 1);
     m_columnEnd = std::max(m_columnEnd, column + 1);
 }
 
 void TXlsWorkbook::writeNumber(int row, int column, double value)
 {
+    putNumber(row, column, value, CellXf);
+}
+
+void TXlsWorkbook::writeDate(int row, int column, double days, TDateCellFormat format)
+{
+    putNumber(row, column, days, DateXf(format));
+}
+
+void TXlsWorkbook::putNumber(int row, int column, double value, quint16 xf)
+{
     // A whole number of 30 bits takes the short RK form.
     constexpr double RkLimit = 1 << 29;
     if (value == std::trunc(value) && value >= -RkLimit && value < RkLimit) {
-        beginCell(Rk, 10, row, column);
+        beginCell(Rk, 10, row, column, xf);
         Put(m_cells, quint32(qint32(value)) << 2 | 0x02);
         return;
     }
-    beginCell(Number, 14, row, column);
+    beginCell(Number, 14, row, column, xf);
     Put(m_cells, std::bit_cast<quint64>(value));
 }
 
 void TXlsWorkbook::writeBoolean(int row, int column, bool value)
 {
-    beginCell(BoolErr, 8, row, column);
+    beginCell(BoolErr, 8, row, column, CellXf);
     Put(m_cells, quint8(value));
     Put(m_cells, quint8(0));  // a Boolean, not an error
 }
@@ -274,7 +319,7 @@ bool TXlsWorkbook::writeText(int row, int column, const QString &text)
         m_stringIndex.insert(text, index);
         m_strings.push_back(text);
     }
-    beginCell(LabelSst, 10, row, column);
+    beginCell(LabelSst, 10, row, column, CellXf);
     Put(m_cells, index);
     ++m_textCells;
     return true;
@@ -290,7 +335,13 @@ QByteArray TXlsWorkbook::globals() const
     PutRecord(out, Window1, Window1Data());
     // Readers take the first four fonts and the fifth (numbered 5) as the built-in ones.
     for (int i = 0; i < 5; ++i) PutRecord(out, Font, FontData());
+    for (int i = 0; i < DateFormatCount; ++i)
+        PutRecord(out, FormatCode,
+                  NumberFormatData(quint16(FirstOwnNumberFormat + i),
+                                   QString::fromLatin1(DateCellFormatCode(DateCellFormats[i]))));
     for (int i = 0; i <= CellXf; ++i) PutRecord(out, Xf, XfData(i));
+    for (int i = 0; i < DateFormatCount; ++i)
+        PutRecord(out, Xf, XfData(DateXf(DateCellFormats[i]), quint16(FirstOwnNumberFormat + i)));
     PutRecord(out, Style, NormalStyleData());
     const qsizetype sheetPosition = out.size() + 4;
     PutRecord(out, BoundSheet, BoundSheetData());

@@ -8,6 +8,13 @@
 
 namespace qv {
 
+// How a workbook shows a cell that holds a date, a time of day or both: a number of days since
+// 30 December 1899 under one of these formats. Both workbook formats use the same codes.
+enum class TDateCellFormat { DateTime, Date, Time };
+inline constexpr TDateCellFormat DateCellFormats[] = {TDateCellFormat::DateTime,
+                                                      TDateCellFormat::Date, TDateCellFormat::Time};
+const char *DateCellFormatCode(TDateCellFormat format);
+
 // A workbook of one sheet in the binary Excel 97 format (BIFF8). Its cells are kept as records
 // until it is saved, because the shared strings they refer to come before the sheet.
 class TXlsWorkbook {
@@ -19,6 +26,8 @@ public:
     // Cells go in row by row, each row left to right, inside the limits above; a text longer
     // than MaxTextLength is refused.
     void writeNumber(int row, int column, double value);
+    // A date or time as days since 30 December 1899, shown in the given format.
+    void writeDate(int row, int column, double days, TDateCellFormat format);
     void writeBoolean(int row, int column, bool value);
     // An empty text leaves the cell empty.
     bool writeText(int row, int column, const QString &text);
@@ -30,7 +39,8 @@ public:
 private:
     QByteArray globals() const;
     QByteArray sheetHead() const;
-    void beginCell(quint16 type, quint16 size, int row, int column);
+    void beginCell(quint16 type, quint16 size, int row, int column, quint16 xf);
+    void putNumber(int row, int column, double value, quint16 xf);
 
     QByteArray m_cells;
     std::vector<QString> m_strings;

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "framework/core/FileRoutines.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace qv;
 
@@ -79,6 +80,17 @@ TEST_F(FileRoutines, ResetGridLayoutFileIgnoresWhatItCannotRewrite)
 
     ResetGridLayoutFile(m_dir.path());
     EXPECT_TRUE(QDir(m_dir.path()).exists());
+
+    // A full disk: the layout stays as it was, whole.
+    const QByteArray grouped = "[Main]\nGroupByBox=\"True\"\n[Column1]\nGroupIndex=0\nWidth=80\n";
+    const QString path = write("layout.ini", grouped);
+    {
+        const test::FileSizeLimit fullDisk(8);
+        ResetGridLayoutFile(path);
+    }
+    EXPECT_EQ(read(path), grouped);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"layout.ini"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 
@@ -60,6 +61,17 @@ TEST_F(SystemSettingsTest, StoredValuesFollowTheReadingRules)
         {"[General]\nForm Scale=abc", [] { return AppSystemSettings.FormScale; }, 100},
         {"[General]\nForm Scale=0x64", [] { return AppSystemSettings.FormScale; }, 100},
         {"[General]\nForm Scale=$64", [] { return AppSystemSettings.FormScale; }, 100},
+        // A hand-edited scale stays in the range its editor allows.
+        {"[General]\nForm Scale=100000", [] { return AppSystemSettings.FormScale; }, 300},
+        {"[General]\nForm Scale=-100", [] { return AppSystemSettings.FormScale; }, 50},
+        {"[General]\nForm Scale=0", [] { return AppSystemSettings.FormScale; }, 50},
+        // The update timer counts milliseconds in an int: 35791 minutes at most; 0 is off.
+        {"[Update]\nCheck for Updates Interval=40000",
+         [] { return AppSystemSettings.CheckForUpdatesInterval; }, 35791},
+        {"[Update]\nCheck for Updates Interval=-5",
+         [] { return AppSystemSettings.CheckForUpdatesInterval; }, 0},
+        {"[Print]\nLine Thickness=1e300", [] { return int(AppSystemSettings.LineThickness); }, 10},
+        {"[Print]\nLine Thickness=-2", [] { return int(AppSystemSettings.LineThickness); }, 0},
         {"[General]\nSingle User=0", [] { return int(AppSystemSettings.SingleUser); }, 0},
         {"[General]\nSingle User=2", [] { return int(AppSystemSettings.SingleUser); }, 1},
         {"[General]\nLanguage=258", [] { return int(AppSystemSettings.Language); }, 2},
@@ -145,4 +157,21 @@ TEST_F(SystemSettingsTest, FailedWriteSaysSo)
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Error);
     EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
     EXPECT_FALSE(boxes.boxes[0].message.isEmpty());
+}
+
+TEST_F(SystemSettingsTest, SaveOnAFullDiskKeepsTheOldFileAndSaysSo)
+{
+    const QByteArray old = "[General]\nLanguage=2\nForm Scale=150\nUsername=Zoe\n";
+    data.write("AppSystem.ini", old);
+    test::RecordingMessageBoxes boxes;
+    {
+        const test::FileSizeLimit fullDisk(16);
+        EXPECT_FALSE(WriteSystemIni());
+    }
+    EXPECT_EQ(data.read("AppSystem.ini"), old);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
+    EXPECT_FALSE(boxes.boxes[0].message.isEmpty());
+    EXPECT_EQ(QDir(data.path("")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"AppSystem.ini"});
 }

@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 using namespace qv;
 
 namespace {
@@ -58,6 +60,38 @@ TEST_F(ProductSettingsTest, NumbersAreCutOrDefaultedAsStored)
     EXPECT_EQ(ProductSettings.Parity, 2);
     // The label printer dialog follows this file, not the system settings' key of the same name.
     EXPECT_FALSE(ProductSettings.ShowLabelPrinterDialog);
+}
+
+// Ranged settings are held in their range whichever file they come from.
+TEST_F(ProductSettingsTest, RangedSettingsAreClampedWhenRead)
+{
+    const struct {
+        const char *file;
+        const char *content;
+        std::function<void()> read;
+        std::function<int()> value;
+        int expected;
+    } cases[] = {
+        {"QV3.ini", "[Label]\nInitial Label Zoom=100000\n", ReadProductIni,
+         [] { return ProductSettings.InitialLabelZoom; }, 1000},
+        {"QV3.ini", "[Label]\nInitial Label Zoom=-5\n", ReadProductIni,
+         [] { return ProductSettings.InitialLabelZoom; }, 10},
+        {"QV3x.ini", "[Label]\nInitial Label Zoom=0\n", ImportLegacyIni,
+         [] { return ProductSettings.InitialLabelZoom; }, 10},
+        {"QV3x.ini", "[General]\nForm Scale=100000\n", ImportLegacyIni,
+         [] { return AppSystemSettings.FormScale; }, 300},
+        {"QV3x.ini", "[General]\nForm Scale=-100\n", ImportLegacyIni,
+         [] { return AppSystemSettings.FormScale; }, 50},
+        {"QV3x.ini", "[Print]\nLine Thickness=99\n", ImportLegacyIni,
+         [] { return int(AppSystemSettings.LineThickness); }, 10},
+    };
+    for (const auto &c : cases) {
+        ProductSettings = TProductSettings();
+        AppSystemSettings = TAppSystemSettings();
+        data.write(c.file, c.content);
+        c.read();
+        EXPECT_EQ(c.value(), c.expected) << c.content;
+    }
 }
 
 TEST_F(ProductSettingsTest, UnwritableFileIsReportedAndTheSettingsStay)

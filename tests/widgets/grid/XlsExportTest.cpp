@@ -1,13 +1,18 @@
 #include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile-zip.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
 #include "framework/widgets/GridExport.h"
 #include "framework/widgets/XlsWorkbook.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -20,6 +25,8 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace qv {
 namespace {
 
@@ -28,29 +35,41 @@ constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 ContinueRecord = 0x003C;
 constexpr quint16 SstRecord = 0x00FC;
 
-QByteArray ReadWorkbookStream(const QString &path)
+// One member of a compound file (.xls) or of a zip archive (.xlsx), named by its path.
+QByteArray ReadArchiveMember(const QString &path, bool zip, const char *member)
 {
     GError *error = nullptr;
     GsfInput *file = gsf_input_stdio_new(QFile::encodeName(path).constData(), &error);
-    GsfInfile *compound = file ? gsf_infile_msole_new(file, &error) : nullptr;
+    GsfInfile *archive = !file ? nullptr
+                         : zip ? gsf_infile_zip_new(file, &error)
+                               : gsf_infile_msole_new(file, &error);
     if (file)
         g_object_unref(file);
-    if (!compound) {
-        ADD_FAILURE() << (error ? error->message : "no compound file");
+    if (!archive) {
+        ADD_FAILURE() << (error ? error->message : "no archive");
         g_clear_error(&error);
         return {};
     }
     QByteArray data;
-    if (GsfInput *stream = gsf_infile_child_by_name(compound, "Workbook")) {
+    const QByteArrayList parts = QByteArray(member).split('/');
+    std::vector<const char *> names;
+    for (const QByteArray &part : parts) names.push_back(part.constData());
+    names.push_back(nullptr);
+    if (GsfInput *stream = gsf_infile_child_by_aname(archive, names.data())) {
         data.resize(qsizetype(gsf_input_size(stream)));
         if (!gsf_input_read(stream, size_t(data.size()), reinterpret_cast<guint8 *>(data.data())))
-            ADD_FAILURE() << "the Workbook stream cannot be read";
+            ADD_FAILURE() << member << " cannot be read";
         g_object_unref(stream);
     } else {
-        ADD_FAILURE() << "no Workbook stream";
+        ADD_FAILURE() << "no " << member;
     }
-    g_object_unref(compound);
+    g_object_unref(archive);
     return data;
+}
+
+QByteArray ReadWorkbookStream(const QString &path)
+{
+    return ReadArchiveMember(path, false, "Workbook");
 }
 
 template <typename T>
@@ -183,7 +202,16 @@ struct TReadBack {
                 break;
             case 0x00E0:
                 ++xfCount;
+                xfFormats.push_back(Get<quint16>(data, 2));
                 break;
+            case 0x041E: {
+                const quint16 length = Get<quint16>(data, 2);
+                EXPECT_EQ(data[4], 1) << "format codes in UTF-16";
+                QString code;
+                for (quint16 c = 0; c < length; ++c) code.append(QChar(Get<quint16>(data, 5 + 2 * c)));
+                formats[Get<quint16>(data, 0)] = code;
+                break;
+            }
             case 0x0085:
                 sheetOffset = Get<quint32>(data, 0);
                 break;
@@ -248,7 +276,10 @@ struct TReadBack {
             default:
                 return;
         }
-        EXPECT_EQ(Get<quint16>(data, 4), 15) << "cells use the plain cell XF";
+        const quint16 xf = Get<quint16>(data, 4);
+        EXPECT_GE(xf, 15) << "cells use a cell XF";
+        EXPECT_LT(xf, xfFormats.size());
+        cellFormats[cell] = xf < xfFormats.size() ? formats.value(xfFormats[xf]) : QString();
         EXPECT_LT(cell.first, rowEnd);
         EXPECT_LT(cell.second, columnEnd);
     }
@@ -259,8 +290,18 @@ struct TReadBack {
         return found == cells.end() ? QVariant() : found->second;
     }
 
+    // The number format code of a cell; empty for the General format.
+    QString format(int row, int column) const
+    {
+        const auto found = cellFormats.find({row, column});
+        return found == cellFormats.end() ? QString() : found->second;
+    }
+
     QByteArray stream;
     std::vector<TRecord> records;
+    std::vector<quint16> xfFormats;
+    QHash<quint16, QString> formats;
+    std::map<std::pair<int, int>, QString> cellFormats;
     qsizetype sheetOffset = -1;
     int xfCount = 0;
     size_t sstRecord = 0;
@@ -455,6 +496,96 @@ TEST(XlsExportTest, WhatDoesNotFitIsRefused)
             EXPECT_EQ(read.cell(c.rows, c.columns - 1), double(c.rows - 1 + c.columns - 1));
         }
     }
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status{};
+    stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every export is a file of the user's like any other: made with the mode the umask allows, and
+// on a full disk the file it would replace stays whole.
+TEST(GridExportTest, ExportsFollowTheUmaskAndKeepTheOldFileOnAFullDisk)
+{
+    TGeneratedModel model(40, 3, [](int row, int column) -> QVariant {
+        return QStringLiteral("row %1 column %2").arg(row).arg(column);
+    });
+    QTableView view;
+    view.setModel(&model);
+    const mode_t savedMask = umask(027);
+    for (const TGridExportFormat format : {TGridExportFormat::Text, TGridExportFormat::Html,
+                                           TGridExportFormat::Xls, TGridExportFormat::Xlsx}) {
+        const QString suffix = GridExportFile(format).DefaultSuffix;
+        SCOPED_TRACE(suffix.toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.") + suffix);
+        QString error;
+        ASSERT_TRUE(ExportGrid(view, format, path, error)) << error.toStdString();
+        EXPECT_EQ(ModeOf(path), mode_t(0640));
+
+        const QByteArray old = ReadFile(path);
+        {
+            const test::FileSizeLimit fullDisk(256);
+            EXPECT_FALSE(ExportGrid(view, format, path, error));
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({QStringLiteral("grid.") + suffix}));
+    }
+    umask(savedMask);
+}
+
+// Dates and times are numbers a spreadsheet can count with, shown by a date format; a date
+// before the workbooks' calendar starts stays text.
+TEST(GridExportTest, DateTimesAreDateCells)
+{
+    const QDate day(2024, 5, 1);
+    const QVariant values[] = {QDateTime(day, QTime(12, 0)), day, QTime(6, 0),
+                               QDate(1899, 1, 1)};
+    TGeneratedModel model(1, 4, [&](int, int column) { return values[column]; });
+    QTableView view;
+    view.setModel(&model);
+    QTemporaryDir dir;
+    QString error;
+
+    const QString xls = dir.filePath(QStringLiteral("dates.xls"));
+    ASSERT_TRUE(ExportGrid(view, TGridExportFormat::Xls, xls, error)) << error.toStdString();
+    const TReadBack read(xls);
+    EXPECT_EQ(read.cell(1, 0), 45413.5);
+    EXPECT_EQ(read.cell(1, 1), 45413.0);
+    EXPECT_EQ(read.cell(1, 2), 0.25);
+    EXPECT_EQ(read.cell(1, 3), QStringLiteral("1899-01-01"));
+    EXPECT_EQ(read.format(1, 0), QStringLiteral("yyyy-mm-dd hh:mm:ss"));
+    EXPECT_EQ(read.format(1, 1), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(read.format(1, 2), QStringLiteral("hh:mm:ss"));
+    EXPECT_EQ(read.format(1, 3), QString());
+
+    const QString xlsx = dir.filePath(QStringLiteral("dates.xlsx"));
+    ASSERT_TRUE(ExportGrid(view, TGridExportFormat::Xlsx, xlsx, error)) << error.toStdString();
+    const QString sheet =
+        QString::fromUtf8(ReadArchiveMember(xlsx, true, "xl/worksheets/sheet1.xml"));
+    const QString styles = QString::fromUtf8(ReadArchiveMember(xlsx, true, "xl/styles.xml"));
+    for (const char *cell : {"A2", "B2", "C2"}) {
+        const QRegularExpression number(QStringLiteral("<c r=\"%1\" s=\"(\\d+)\"><v>")
+                                            .arg(QLatin1String(cell)));
+        EXPECT_TRUE(number.match(sheet).hasMatch()) << cell << " is no styled number";
+    }
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45413.5</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45413</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>0.25</v>")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"D2\" t=\"s\">")));
+    for (const char *code : {"yyyy-mm-dd hh:mm:ss", "yyyy-mm-dd", "hh:mm:ss"})
+        EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"%1\"").arg(QLatin1String(code))))
+            << code;
 }
 
 }  // namespace

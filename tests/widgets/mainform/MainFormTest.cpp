@@ -4,6 +4,7 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/Scaling.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QProgressBar>
 #include <QSpinBox>
@@ -57,6 +58,30 @@ TEST_F(MainFormTest, QuickAccessItemsOfACategorySurviveClosingAndReopening)
 
     data.write("QV3Access.Ini", "btnFind\nbtnUnknown\n\nbtnPrint\n btnNew \n");
     EXPECT_EQ(LinkNames(*newShell()), QStringList({"btnFind", "btnNew"}));
+}
+
+// A full disk at closing: the toolbar and settings files stay whole as they were, and the user
+// hears of each file that could not be saved.
+TEST_F(MainFormTest, ClosingOnAFullDiskKeepsTheOldFilesAndSaysSo)
+{
+    const QByteArray toolbar = "btnFind\nbtnNew\n";
+    const QByteArray settings = "[General]\nUsername=Anna\nForm Scale=150\nLanguage=2\n";
+    data.write("QV3Access.Ini", toolbar);
+    data.write("AppSystem.ini", settings);
+    TShellForm *shell = newShell();
+    shell->ribbon->quickAccess()->addLink(shell->item("btnPrint"));
+    {
+        const FileSizeLimit fullDisk(4);
+        ASSERT_TRUE(shell->close());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(data.read("QV3Access.Ini"), toolbar);
+    EXPECT_EQ(data.read("AppSystem.ini"), settings);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const RecordingMessageBoxes::Box &box : boxes.boxes) {
+        EXPECT_EQ(box.heading, "Ini file cannot be saved.");
+        EXPECT_FALSE(box.message.isEmpty());
+    }
 }
 
 TEST_F(MainFormTest, AMissingToolbarFileLeavesTheToolbarAsDesigned)
