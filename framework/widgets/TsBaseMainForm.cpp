@@ -235,6 +235,12 @@ void TsBaseMainForm::processAfterTranslate()
 
 void TsBaseMainForm::formClose(TCloseAction &action)
 {
+    // Freed here, the window would be gone when the code that waits on the box goes on.
+    if (QApplication::activeModalWidget()) {
+        action = TCloseAction::caNone;
+        RequestMainFormClose();
+        return;
+    }
     CloseRefused = false;
     CloseAllForms();
     if (CloseRefused) {

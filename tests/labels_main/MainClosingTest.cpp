@@ -4,6 +4,7 @@
 #include "framework/widgets/TDBEdit.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -37,13 +38,17 @@ TEST_F(MainClosing, TextTypedIntoTheFocusedEditorIsStoredByEveryClose)
     const CloseRoad roads[] = {
         {"Exit", [](TfrmMain &main) { main.ButtonClick(9999); }},
         {"title bar", [](TfrmMain &main) { main.close(); }},
-        {"termination signal", [](TfrmMain &) { CloseMainWindow(); }},
+        {"termination signal",
+         [](TfrmMain &main) {
+             QTimer::singleShot(0, &CloseMainWindow);
+             RunMainForm(main);
+         }},
     };
     int round = 0;
     for (const CloseRoad &road : roads) {
         SCOPED_TRACE(road.name);
         TfrmMain &main = openWindow();
-        SetMainWindowCloser([&main] { main.close(); });
+        SetMainWindowCloser(&RequestMainFormClose);
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
         main.activateWindow();
