@@ -4,6 +4,7 @@
 
 #include "tests/labels_format/FormatEditorFixture.h"
 
+#include "framework/core/ConvertError.h"
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/ReportUnits.h"
@@ -86,6 +87,18 @@ TEST_F(FormatEditorDesigner, ClosingWithoutSavingKeepsTheFormat)
     editor->ButtonClick(6030);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_NEAR(number(QStringLiteral("Field2X")), 2, 1e-9);
+    EXPECT_TRUE(editor->updatePreviewScreen());
+}
+
+// A format whose preview cannot be built fails as the designer closes, and that failure goes to
+// the window's command like any other, rather than ending the program.
+TEST_F(FormatEditorDesigner, APreviewThatCannotBeBuiltAfterTheDesignerIsReportedNotFatal)
+{
+    openEditor();
+    formats().edit();
+    formats().fieldByName(QStringLiteral("Field2Format")).setAsString(QStringLiteral("N%.2f"));
+    whenOpen<TReportDesigner>([](TReportDesigner &designer) { designer.done(QDialog::Rejected); });
+    EXPECT_THROW(editor->ButtonClick(6030), EConvertError);
     EXPECT_TRUE(editor->updatePreviewScreen());
 }
 
