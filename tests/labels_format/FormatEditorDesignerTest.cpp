@@ -50,6 +50,7 @@ TEST_F(FormatEditorDesigner, MovedFieldAndBarcodeAreStoredWithTheFormat)
         });
         MoveObject(designer, PreviewBarcodeTag, 3, 1.5);
         EXPECT_TRUE(designer.save());
+        designer.close();
     });
     editor->ButtonClick(6030);
 
@@ -75,6 +76,29 @@ TEST_F(FormatEditorDesigner, MovedFieldAndBarcodeAreStoredWithTheFormat)
     ASSERT_TRUE(grid.locate(QStringLiteral("RecId"), {2}));
     EXPECT_NEAR(grid.fieldByName(QStringLiteral("Left")).asFloat(), 7.2, 0.05);
     EXPECT_EQ(grid.recordCount(), 15);
+}
+
+// Save leaves the designer open, and a save repeated after more moves reads them back too.
+TEST_F(FormatEditorDesigner, ARepeatedSaveReadsBackAgainAndTheDesignerStaysOpen)
+{
+    openEditor();
+    bool openAfterSave = false;
+    whenOpen<TReportDesigner>([&](TReportDesigner &designer) {
+        MoveObject(designer, 2, 1, 0);
+        EXPECT_TRUE(designer.save());
+        openAfterSave = designer.isVisible();
+        EXPECT_NEAR(number(QStringLiteral("Field2X")), 3, 0.05);
+        MoveObject(designer, 2, 2, 0);
+        EXPECT_TRUE(designer.save());
+        EXPECT_NEAR(number(QStringLiteral("Field2X")), 5, 0.05);
+        designer.close();
+    });
+    editor->ButtonClick(6030);
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    const auto stored = storedFormats();
+    ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+    EXPECT_NEAR(stored->fieldByName(QStringLiteral("Field2X")).asFloat(), 5, 0.05);
 }
 
 TEST_F(FormatEditorDesigner, ClosingWithoutSavingKeepsTheFormat)
