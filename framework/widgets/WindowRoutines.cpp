@@ -127,8 +127,9 @@ void EndModalWindows()
     for (QWidget *window : windows) {
         if (!window->isVisible() || !window->isModal())
             continue;
+        // done() rather than reject(): a dialog's own reject may ask something first.
         if (auto *dialog = qobject_cast<QDialog *>(window))
-            dialog->reject();
+            dialog->done(QDialog::Rejected);
         else
             window->hide();
     }
@@ -137,8 +138,8 @@ void EndModalWindows()
 void RequestMainFormClose()
 {
     mainFormCloseRequested = true;
-    EndModalWindows();
     QCoreApplication::exit(0);
+    EndModalWindows();
 }
 
 void RunMainForm(TsBaseForm &mainForm)
@@ -149,6 +150,9 @@ void RunMainForm(TsBaseForm &mainForm)
             QApplication::exec();
         if (!std::exchange(mainFormCloseRequested, false))
             return;
+        // A box opened after the request was answered at once but may still be shown; left
+        // there, it would refuse this close again and again.
+        EndModalWindows();
         if (main)
             main->close();
     }

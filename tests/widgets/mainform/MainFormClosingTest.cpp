@@ -1,6 +1,9 @@
 #include "tests/widgets/mainform/MainFormTest.h"
 
+#include "framework/widgets/ReportDesignCanvas.h"
+#include "framework/widgets/ReportDesigner.h"
 #include "framework/widgets/TMessageDialog.h"
+#include "tests/widgets/designer/SampleLabel.h"
 
 #include <QTimer>
 
@@ -16,8 +19,7 @@ public:
     void askAndGoOn()
     {
         answer = ShowMessageBox(QStringLiteral("Do you wish to restart?"), QString(),
-                                TMsgDlgType::Confirmation, TMsgDlgBtn::Yes | TMsgDlgBtn::No,
-                                false);
+                                TMsgDlgType::Confirmation, TMsgDlgBtn::Yes | TMsgDlgBtn::No, false);
         commands << answer;
     }
 
@@ -77,6 +79,32 @@ TEST_F(MainFormTest, ACloseWhileABoxIsOpenEndsTheBoxFirstAndClosesOnce)
         SetMainForm(nullptr);
     }
     SetMessageBoxPresenter(&boxes);
+}
+
+// A dialog that would ask before closing (the designer with changes not saved) is ended without a
+// question, which no one would be there to answer.
+TEST_F(MainFormTest, ATerminationWhileTheDesignerHasChangesEndsItUnasked)
+{
+    SampleLabel label;
+    auto *shell = CreateForm<TShellForm>();
+    SetMainForm(shell);
+    shell->show();
+    int designerResult = -1;
+    QTimer::singleShot(0, shell, [&] {
+        TReportDesigner designer(label.report, shell);
+        designer.setSaveHandler([](TReport &) { return true; });
+        QTimer::singleShot(0, &designer, [&designer] {
+            designer.canvas()->select(designer.canvas()->objects().front());
+            designer.canvas()->changeSelected([](TReportView &view) { view.setLeft(40); });
+            RequestMainFormClose();
+        });
+        designerResult = designer.exec();
+    });
+    RunMainForm(*shell);
+
+    EXPECT_EQ(designerResult, QDialog::Rejected);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(shell->isVisible());
 }
 
 }  // namespace

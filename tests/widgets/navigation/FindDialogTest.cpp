@@ -220,9 +220,9 @@ TEST_F(FindDialog, AFailingMoveEndsTheSearchAndLetsTheOwnerCloseLater)
 // and the search ends as usual, rather than ending the program from a destructor.
 TEST_F(FindDialog, AFailureOfTheControlsAsTheSearchEndsIsShown)
 {
-    const QMetaObject::Connection failing = QObject::connect(
-        table.get(), &TDataSet::dataReset, &owner,
-        [] { throw EDatabaseError("The records cannot be read."); });
+    const QMetaObject::Connection failing =
+        QObject::connect(table.get(), &TDataSet::dataReset, &owner,
+                         [] { throw EDatabaseError("The records cannot be read."); });
     duringSearch([this] { table->refresh(); });
     dialog->findNext();
     QObject::disconnect(failing);
