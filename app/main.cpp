@@ -91,16 +91,13 @@ int main(int argc, char **argv)
         // 9.7
         frmMain = qv::CreateForm<qv::TfrmMain>();
         qv::SetMainForm(frmMain);
-        qv::SetMainWindowCloser([&frmMain] {
-            if (frmMain)
-                frmMain->close();
-        });
+        qv::SetMainWindowCloser(&qv::RequestMainFormClose);
     }
 
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {
         frmMain->show();
-        QApplication::exec();
+        qv::RunMainForm(*frmMain);
     }
     // The closed main window goes before the data modules it reads.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -122,15 +122,19 @@ void TfrmLabelFormat::duplicateFormat()
 void TfrmLabelFormat::openDesigner()
 {
     m_updatePreviewScreen = false;
-    const auto closed = qScopeGuard([this] {
-        // The guard stays down while the grid is filled, so that the copy edits nothing.
-        SetLabelFields();
-        BuildFormatPreview();
-    });
-    TReportDesigner designer(m_preview->report(), this);
-    designer.setSaveHandler(
-        [this](TReport &report) { return ReadBackDesignedReport(report, *m_formats); });
-    designer.exec();
+    try {
+        TReportDesigner designer(m_preview->report(), this);
+        designer.setSaveHandler(
+            [this](TReport &report) { return ReadBackDesignedReport(report, *m_formats); });
+        designer.exec();
+    } catch (...) {
+        m_updatePreviewScreen = true;
+        throw;
+    }
+    // The guard stays down while the grid is filled, so that the copy edits nothing. Both may
+    // fail (a field format the preview cannot show), so neither runs from a scope guard.
+    SetLabelFields();
+    BuildFormatPreview();
 }
 
 void TfrmLabelFormat::CreateFormatFromTemplate()
@@ -141,13 +145,13 @@ void TfrmLabelFormat::CreateFormatFromTemplate()
     if (SelectLabelStock(rows, include, stock) != 1)
         return;
     m_formats->append();
-    m_updatePreviewScreen = false;
-    const auto built = qScopeGuard([this] {
-        m_updatePreviewScreen = true;
-        BuildFormatPreview();
-    });
-    ApplyLabelTemplate(*m_formats, stock, rows, include);
-    SetLabelFields();
+    {
+        m_updatePreviewScreen = false;
+        const auto followEdits = qScopeGuard([this] { m_updatePreviewScreen = true; });
+        ApplyLabelTemplate(*m_formats, stock, rows, include);
+        SetLabelFields();
+    }
+    BuildFormatPreview();
 }
 
 void TfrmLabelFormat::edImageFieldNamePropertiesButtonClick()

@@ -98,9 +98,11 @@ TReportView *TDesignHistory::redo()
     return step.object;
 }
 
-void TDesignHistory::undoAll()
+void TDesignHistory::revertToSaved()
 {
-    while (canUndo()) undo();
+    const std::size_t saved = m_savedAt.value_or(0);
+    while (m_position > saved) undo();
+    while (m_position < saved) redo();
 }
 
 }  // namespace qv

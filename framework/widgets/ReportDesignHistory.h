@@ -48,8 +48,9 @@ public:
     // Each returns the object it changed back or again, nullptr when there was no step.
     TReportView *undo();
     TReportView *redo();
-    // Takes back every step done, leaving the objects as they were before the first.
-    void undoAll();
+    // Brings the objects back to the state last marked saved; when that state was dropped, to
+    // the state before the first step.
+    void revertToSaved();
 
     // Whether the objects differ from the state last marked saved (at first: the start).
     bool isModified() const { return !m_savedAt || *m_savedAt != m_position; }

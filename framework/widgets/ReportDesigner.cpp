@@ -219,7 +219,6 @@ bool TReportDesigner::save()
         return false;
     m_history.markSaved();
     updateCommands();
-    accept();
     return true;
 }
 
@@ -228,10 +227,11 @@ void TReportDesigner::reject()
     if (m_saveHandler && isModified()) {
         if (ShowConfirmBox(_("The report has been changed."), _("Do you wish to save the changes?"),
                            false) == mrYes) {
-            save();
+            if (save())
+                accept();
             return;
         }
-        m_history.undoAll();
+        m_history.revertToSaved();
     }
     QDialog::reject();
 }

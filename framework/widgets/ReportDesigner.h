@@ -30,8 +30,9 @@ using TReportSaveHandler = std::function<bool(TReport &)>;
 // bands and pages are neither inserted nor deleted, and the page's options stay as they are.
 //
 // Changes are made on the report's objects as the user makes them. "Save" (Ctrl+S) hands the
-// report to the save handler and closes the window when the handler succeeds; closing with
-// changes not saved asks whether to save them, and a No takes them all back.
+// report to the save handler and leaves the window open, so the user can go on and save again;
+// closing with changes not saved asks whether to save them, and a No takes back those made since
+// the last save.
 class TReportDesigner : public QDialog {
     Q_OBJECT
 
@@ -40,7 +41,7 @@ public:
 
     // Without a handler there is nothing to save to and "Save" is disabled.
     void setSaveHandler(TReportSaveHandler handler);
-    // True when the handler stored the report; the window then closes with Accepted.
+    // True when the handler stored the report.
     bool save();
 
     bool isModified() const { return m_history.isModified(); }
@@ -48,7 +49,7 @@ public:
     TReportDesignCanvas *canvas() const { return m_canvas; }
 
     // Closing (also by Esc or the window's frame): asks first whether to save changes not saved
-    // yet; stays open when the answer was Yes and saving failed. Without a save handler nothing
+    // yet; closes with Accepted after a Yes that saved, stays open when saving failed. Without a save handler nothing
     // is asked and the changes stay on the report.
     void reject() override;
 

@@ -13,7 +13,31 @@ namespace qv {
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this] { m_edited = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        startEdit();
+    });
+}
+
+bool TDBEdit::startEdit()
+{
+    if (!field() || m_dataSet->state() != TDataSetState::Browse)
+        return true;
+    // Going into edit mode shows the field again, so the typed text is kept across it.
+    const QString typed = text();
+    const int cursor = cursorPosition();
+    try {
+        m_dataSet->edit();
+    } catch (const EDatabaseError &error) {
+        ShowErrorBox(error.message(), QString(), true);
+        showField();
+        return false;
+    }
+    if (text() != typed) {
+        setText(typed);
+        setCursorPosition(cursor);
+    }
+    return true;
 }
 
 void TDBEdit::setDataSource(TDataSet *dataSet)
@@ -84,11 +108,10 @@ bool TDBEdit::commitText()
         return false;
     m_edited = false;
     const QScopedValueRollback committing(m_committing, true);
-    // Going into edit mode shows the field again, so the text is taken first.
     const QString typed = text();
+    if (!startEdit())
+        return false;
     try {
-        if (m_dataSet->state() == TDataSetState::Browse)
-            m_dataSet->edit();
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
         ShowErrorBox(error.message(), QString(), true);

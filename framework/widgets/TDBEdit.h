@@ -10,8 +10,8 @@ class TField;
 
 // A one-line editor of one field of a dataset's current record. It follows the dataset as it
 // moves or changes, shows a number through its display format while it does not have the focus,
-// and writes what the user typed into the field when the user leaves it or presses Enter (the
-// dataset goes into edit mode first). A text the field cannot take is reported and the field's
+// puts the dataset into edit mode at the first key that changes the text, and writes what the
+// user typed into the field when the user leaves it, presses Enter or the record is posted. A text the field cannot take is reported and the field's
 // value shown again.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
@@ -48,6 +48,8 @@ protected:
 private:
     // The field's value again, unless keepTyping and the user has typed since.
     void refresh(bool keepTyping);
+    // Puts the dataset into edit mode; false (reported, the field shown again) when it refused.
+    bool startEdit();
     TField *field() const;
     QString fieldText(bool forEditing) const;
 

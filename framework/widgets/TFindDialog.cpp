@@ -5,6 +5,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/TApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,9 +37,14 @@ public:
     ~SearchScope()
     {
         QApplication::restoreOverrideCursor();
-        if (m_dataSet) {
-            m_dataSet->AfterScroll = std::move(m_afterScroll);
+        if (!m_dataSet)
+            return;
+        m_dataSet->AfterScroll = std::move(m_afterScroll);
+        // The controls read the records again, which can fail; a destructor must not throw.
+        try {
             m_dataSet->enableControls();
+        } catch (...) {
+            ShowEventException(std::current_exception());
         }
     }
     SearchScope(const SearchScope &) = delete;

@@ -17,9 +17,10 @@
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+
+#include <exception>
 
 namespace qv {
 
@@ -232,6 +233,12 @@ void TsBaseMainForm::processAfterTranslate()
 
 void TsBaseMainForm::formClose(TCloseAction &action)
 {
+    // Freed here, the window would be gone when the code that waits on the box goes on.
+    if (QApplication::activeModalWidget()) {
+        action = TCloseAction::caNone;
+        RequestMainFormClose();
+        return;
+    }
     CloseRefused = false;
     CloseAllForms();
     if (CloseRefused) {
@@ -272,15 +279,27 @@ void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, Q
         return;
     }
     updateBottomMessageOnlyPanel(_("Scaling Main Form"));
+    std::exception_ptr failure;
     setUpdatesEnabled(false);
-    const auto paintAgain = qScopeGuard([this] {
-        setUpdatesEnabled(true);
-        updateBottomMessagePanel(QString(), 0, false, false);
-    });
+    try {
+        applyFormScale(scale, current, {wc1, wc2, wc3});
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    setUpdatesEnabled(true);
+    // Clearing the panel finds the record again, which can fail too: never from a scope guard.
+    updateBottomMessagePanel(QString(), 0, false, false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TsBaseMainForm::applyFormScale(int scale, int current,
+                                    std::initializer_list<QWidget *> controls)
+{
     QFont menuFont = QApplication::font("QMenu");
     menuFont.setPointSize(FontSizeAtScale(scale));
     QApplication::setFont(menuFont, "QMenu");
-    for (QWidget *control : {wc1, wc2, wc3}) {
+    for (QWidget *control : controls) {
         if (!control)
             continue;
         ScaleWidgets(control, scale, current);

@@ -4,6 +4,7 @@
 #include "framework/widgets/TsBaseForm.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QSpinBox;
 
@@ -77,6 +78,8 @@ private:
     void showScannerState();
     void checkUpdates();
     void setStatusBarScale(int scale);
+    // Scales the menus, the given controls, this window's bars and every other window.
+    void applyFormScale(int scale, int current, std::initializer_list<QWidget *> controls);
 
     TRibbon *m_ribbon = nullptr;
     BarcodeScanner m_scanner;

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -23,6 +25,7 @@ bool CloseRefused = false;
 namespace {
 
 QPointer<TsBaseForm> mainForm;
+bool mainFormCloseRequested = false;
 // Creation order, and the order in which the user last activated them (latest first).
 QList<TsBaseForm *> openForms;
 QList<TsBaseForm *> activationOrder;
@@ -116,6 +119,43 @@ void CloseAllForms()
         CloseAllText += QStringLiteral(" - ") + forms[i]->windowTitle();
     // Every window is top-level, so nothing is left to close in a frame window.
     CloseAllText.clear();
+}
+
+void EndModalWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isVisible() || !window->isModal())
+            continue;
+        // done() rather than reject(): a dialog's own reject may ask something first.
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->hide();
+    }
+}
+
+void RequestMainFormClose()
+{
+    mainFormCloseRequested = true;
+    QCoreApplication::exit(0);
+    EndModalWindows();
+}
+
+void RunMainForm(TsBaseForm &mainForm)
+{
+    const QPointer<TsBaseForm> main(&mainForm);
+    while (main && main->isVisible()) {
+        if (!mainFormCloseRequested)
+            QApplication::exec();
+        if (!std::exchange(mainFormCloseRequested, false))
+            return;
+        // A box opened after the request was answered at once but may still be shown; left
+        // there, it would refuse this close again and again.
+        EndModalWindows();
+        if (main)
+            main->close();
+    }
 }
 
 namespace {

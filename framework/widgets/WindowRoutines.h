@@ -33,6 +33,16 @@ extern bool CloseRefused;
 // the report previews; an error while closing one window is ignored and the next one is tried.
 void CloseAllForms();
 
+// Ends every open modal window as Esc would: the window is hidden and its event loop returns.
+void EndModalWindows();
+// Closes the main window as the user would, but never from inside another event loop: the open
+// modal windows are ended, every event loop is left so the code waiting on them finishes with
+// the main window still there, and RunMainForm closes it from the top.
+void RequestMainFormClose();
+// Runs the program's event loop until the main window has closed; a close the window refuses
+// runs it on.
+void RunMainForm(TsBaseForm &mainForm);
+
 // Captions are compared exactly. False without a main window or a match; a match is brought to
 // the front when asked.
 bool FindFormByCaption(const QString &caption, bool bringToFront);

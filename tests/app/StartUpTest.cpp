@@ -3,9 +3,12 @@
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
+#include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
 #include "labels/LabelData.h"
+#include "labels/LabelTables.h"
 #include "labels/ProductStartup.h"
+#include "tests/labels_report/LabelFixture.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
@@ -15,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -205,7 +210,28 @@ public:
 
 // What the first start leaves once the user said Yes to creating the tables: the embedded
 // database in the data folder of dataHome.
-void CreateTablesAsTheFirstStartDoes(const QString &dataHome)
+// One format with a barcode type the program does not know, so the main window's first label
+// build ends in an error box, and one item.
+void StoreALabelThatCannotBeShown()
+{
+    qv::TVariantRecord format = qv::test::LabelFormat();
+    format.setValue("Name", "Shelf");
+    qv::test::SetBarcode(format, 120, 0, 50, 10);
+    auto formats = qv::NewAppTable(QLatin1String(qv::FormatsTableName), QString(), true);
+    formats->append();
+    for (const qv::TFieldDef &field : qv::FormatsTableDef().Fields)
+        if (field.Kind != qv::TFieldKind::AutoInc)
+            formats->fieldByName(field.Name).setValue(*format.fieldValue(field.Name));
+    formats->post();
+    auto items = qv::NewAppTable(QLatin1String(qv::LabelsTableName), QString(), true);
+    items->append();
+    items->fieldByName("ItemCode").setAsString("P-1");
+    items->fieldByName("Barcode").setAsString("4006381333931");
+    items->post();
+}
+
+void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
+                                      const std::function<void()> &thenStore = {})
 {
     qv::DataDir = dataHome + "/Zubrintek/QV3/";
     qv::UserDataDir = qv::DataDir;
@@ -222,6 +248,8 @@ void CreateTablesAsTheFirstStartDoes(const QString &dataHome)
         qv::Data = &data;
         ASSERT_TRUE(qv::ConnectAppDatabase("QV3", true));
         ASSERT_EQ(qv::VerifyDataFiles(nullptr), 1);
+        if (thenStore)
+            thenStore();
         qv::Data = nullptr;
         qv::DataNexus = nullptr;
     }
@@ -247,4 +275,20 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
     ASSERT_TRUE(product.open(QIODevice::ReadOnly));
     EXPECT_TRUE(product.readAll().contains("Initial Label Zoom"));
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
+}
+
+// A close that arrives while a box waits for its answer ends the box first; the main window then
+// closes as usual, storing its state, and the program ends normally.
+TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path(), StoreALabelThatCannotBeShown);
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage("The label cannot be shown.")) << program.errors.toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    QFile form(dataHome.filePath("Zubrintek/QV3/QV3Form.ini"));
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(form.readAll().contains("[QV3.frmMain]"));
+    EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.errors.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "tests/labels_format/FormatEditorFixture.h"
 
+#include "framework/core/ConvertError.h"
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/ReportUnits.h"
@@ -49,6 +50,7 @@ TEST_F(FormatEditorDesigner, MovedFieldAndBarcodeAreStoredWithTheFormat)
         });
         MoveObject(designer, PreviewBarcodeTag, 3, 1.5);
         EXPECT_TRUE(designer.save());
+        designer.close();
     });
     editor->ButtonClick(6030);
 
@@ -76,6 +78,29 @@ TEST_F(FormatEditorDesigner, MovedFieldAndBarcodeAreStoredWithTheFormat)
     EXPECT_EQ(grid.recordCount(), 15);
 }
 
+// Save leaves the designer open, and a save repeated after more moves reads them back too.
+TEST_F(FormatEditorDesigner, ARepeatedSaveReadsBackAgainAndTheDesignerStaysOpen)
+{
+    openEditor();
+    bool openAfterSave = false;
+    whenOpen<TReportDesigner>([&](TReportDesigner &designer) {
+        MoveObject(designer, 2, 1, 0);
+        EXPECT_TRUE(designer.save());
+        openAfterSave = designer.isVisible();
+        EXPECT_NEAR(number(QStringLiteral("Field2X")), 3, 0.05);
+        MoveObject(designer, 2, 2, 0);
+        EXPECT_TRUE(designer.save());
+        EXPECT_NEAR(number(QStringLiteral("Field2X")), 5, 0.05);
+        designer.close();
+    });
+    editor->ButtonClick(6030);
+    EXPECT_TRUE(openAfterSave);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    const auto stored = storedFormats();
+    ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+    EXPECT_NEAR(stored->fieldByName(QStringLiteral("Field2X")).asFloat(), 5, 0.05);
+}
+
 TEST_F(FormatEditorDesigner, ClosingWithoutSavingKeepsTheFormat)
 {
     openEditor();
@@ -86,6 +111,18 @@ TEST_F(FormatEditorDesigner, ClosingWithoutSavingKeepsTheFormat)
     editor->ButtonClick(6030);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_NEAR(number(QStringLiteral("Field2X")), 2, 1e-9);
+    EXPECT_TRUE(editor->updatePreviewScreen());
+}
+
+// A format whose preview cannot be built fails as the designer closes, and that failure goes to
+// the window's command like any other, rather than ending the program.
+TEST_F(FormatEditorDesigner, APreviewThatCannotBeBuiltAfterTheDesignerIsReportedNotFatal)
+{
+    openEditor();
+    formats().edit();
+    formats().fieldByName(QStringLiteral("Field2Format")).setAsString(QStringLiteral("N%.2f"));
+    whenOpen<TReportDesigner>([](TReportDesigner &designer) { designer.done(QDialog::Rejected); });
+    EXPECT_THROW(editor->ButtonClick(6030), EConvertError);
     EXPECT_TRUE(editor->updatePreviewScreen());
 }
 

@@ -81,6 +81,7 @@ TEST_F(FormatEditorRoad, TemplateDesignerAndPrint)
                     [](TReportView &view) { view.setLeft(view.left() + MmToReportUnits(3)); });
             }
         EXPECT_TRUE(designer.save());
+        designer.close();
     });
     editor->ButtonClick(6030);
     ASSERT_TRUE(formats().locate(QStringLiteral("Name"), {QStringLiteral("5160=Addre")}));

@@ -358,7 +358,7 @@ TEST_F(ReportDesignerTest, NothingIsDeletedOrInserted)
     EXPECT_TRUE(designer->isVisible());
 }
 
-TEST_F(ReportDesignerTest, SaveHandsTheChangedReportToTheHandlerAndCloses)
+TEST_F(ReportDesignerTest, SaveHandsTheChangedReportToTheHandlerAndStaysOpen)
 {
     canvas->select(label->description);
     QTest::keyClick(canvas, Qt::Key_Right);
@@ -375,10 +375,24 @@ TEST_F(ReportDesignerTest, SaveHandsTheChangedReportToTheHandlerAndCloses)
     ASSERT_EQ(savedReports.size(), 2u);
     EXPECT_EQ(savedReports.back(), &label->report);
     EXPECT_DOUBLE_EQ(savedDescriptionLeft, moved);
-    EXPECT_FALSE(designer->isVisible());
-    EXPECT_EQ(designer->result(), QDialog::Accepted);
+    EXPECT_TRUE(designer->isVisible());
     EXPECT_FALSE(designer->isModified());
     EXPECT_DOUBLE_EQ(label->description->left(), moved);
+
+    // A save repeated after more changes hands them over again.
+    QTest::keyClick(canvas, Qt::Key_Right);
+    const double movedAgain = label->description->left();
+    EXPECT_TRUE(designer->isModified());
+    QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(savedReports.size(), 3u);
+    EXPECT_DOUBLE_EQ(savedDescriptionLeft, movedAgain);
+
+    // Everything is saved: closing asks nothing.
+    RecordingMessageBoxes boxes;
+    designer->close();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_DOUBLE_EQ(label->description->left(), movedAgain);
 }
 
 TEST_F(ReportDesignerTest, ClosingWithUnsavedChangesAsks)
@@ -416,6 +430,21 @@ TEST_F(ReportDesignerTest, ClosingWithUnsavedChangesAsks)
         EXPECT_EQ(designer->isVisible(), !c.closed);
         EXPECT_EQ(label->price->top() != start, c.changeKept);
     }
+}
+
+TEST_F(ReportDesignerTest, NoAfterASaveTakesBackOnlyWhatFollowedIt)
+{
+    canvas->select(label->price);
+    QTest::keyClick(canvas, Qt::Key_Up);
+    const double saved = label->price->top();
+    ASSERT_TRUE(designer->save());
+    QTest::keyClick(canvas, Qt::Key_Up);
+    RecordingMessageBoxes boxes;
+    boxes.confirmAnswer = mrNo;
+    designer->close();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_DOUBLE_EQ(label->price->top(), saved);
 }
 
 // Draws the designer over a shelf label into docs/images when QV_SCREENSHOT_DIR is set.

@@ -216,6 +216,23 @@ TEST_F(FindDialog, AFailingMoveEndsTheSearchAndLetsTheOwnerCloseLater)
     EXPECT_TRUE(dialog->found());
 }
 
+// The controls read the records again as the search gives them back; a failure there is shown
+// and the search ends as usual, rather than ending the program from a destructor.
+TEST_F(FindDialog, AFailureOfTheControlsAsTheSearchEndsIsShown)
+{
+    const QMetaObject::Connection failing =
+        QObject::connect(table.get(), &TDataSet::dataReset, &owner,
+                         [] { throw EDatabaseError("The records cannot be read."); });
+    duringSearch([this] { table->refresh(); });
+    dialog->findNext();
+    QObject::disconnect(failing);
+    EXPECT_FALSE(dialog->searching());
+    EXPECT_EQ(table->recNo(), 3);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, "The records cannot be read.");
+    EXPECT_FALSE(table->controlsDisabled());
+}
+
 TEST_F(FindDialog, ADatasetFreedDuringTheSearchEndsIt)
 {
     duringSearch([this] { table.reset(); });
