@@ -73,6 +73,17 @@ void TDataSet::close()
     notifyDataReset();
 }
 
+void TDataSet::closeFromDestructor() noexcept
+{
+    try {
+        close();
+    } catch (const std::exception &error) {
+        qWarning("Closing a dataset that is being destroyed failed: %s", error.what());
+    } catch (...) {
+        qWarning("Closing a dataset that is being destroyed failed.");
+    }
+}
+
 void TDataSet::checkActive() const
 {
     if (!active())

@@ -45,6 +45,8 @@ public:
     void open();
     // Drops an unposted edit.
     void close();
+    // For destructors: a failure of a close handler is logged, never thrown out of the destructor.
+    void closeFromDestructor() noexcept;
     bool active() const { return m_state != TDataSetState::Inactive; }
     TDataSetState state() const { return m_state; }
 

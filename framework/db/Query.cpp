@@ -78,7 +78,7 @@ TQuery::TQuery(TDatabase &database, QObject *parent) : TDataSet(parent), m_datab
 
 TQuery::~TQuery()
 {
-    close();
+    closeFromDestructor();
 }
 
 void TQuery::setSql(const QString &sql)

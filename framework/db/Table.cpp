@@ -31,7 +31,7 @@ TTable::TTable(std::unique_ptr<TDatabase> ownDatabase, QObject *parent)
 
 TTable::~TTable()
 {
-    close();
+    closeFromDestructor();
 }
 
 void TTable::setTableName(const QString &tableName)

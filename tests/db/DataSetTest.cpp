@@ -184,6 +184,16 @@ TEST_P(DataSetTest, OpeningAndClosingTellTheirEvents)
         << "closing drops an unposted edit";
 }
 
+TEST_P(DataSetTest, AClosingHandlerThatFailsDoesNotEndTheProgramWhenTheTableIsDestroyed)
+{
+    insert(standardItems());
+    auto table = NewTable(db(), "Items", {}, false);
+    table->BeforeClose = [](TDataSet &) { throw EDatabaseError(QStringLiteral("control gone")); };
+    table->open();
+    table.reset();
+    SUCCEED() << "the destructor logged the failure instead of terminating";
+}
+
 TEST_P(DataSetTest, DeleteMovesToTheNextRecordOrThePriorAtTheEnd)
 {
     insert(standardItems());
