@@ -25,28 +25,6 @@ constexpr const char *DefaultRemoteUser = "admin";
 
 enum class Outcome { Connected, ServerNotFound, AliasNotFound, Failed };
 
-// libpq words for a server that cannot be reached: refused, unknown or unreachable host, or no
-// answer within the connect time-out.
-bool isServerNotFound(const QString &message)
-{
-    static const char *const signs[] = {
-        "Connection refused", "could not translate host name", "Name or service not known",
-        "timeout expired", "No route to host", "Network is unreachable",
-        "Temporary failure in name resolution", "could not connect to server",
-    };
-    for (const char *sign : signs) {
-        if (message.contains(QLatin1String(sign), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-bool isUnknownDatabase(const QSqlError &error)
-{
-    return error.nativeErrorCode() == QLatin1String("3D000") ||
-           error.text().contains(QLatin1String("does not exist"));
-}
-
 // PGUSER, when set, names the user; "admin" is only the default. Passwords come from libpq's own
 // sources (PGPASSFILE, ~/.pgpass, PGPASSWORD, a service file), never from the program.
 QString remoteUser()
@@ -55,22 +33,28 @@ QString remoteUser()
                                                : QString::fromLatin1(DefaultRemoteUser);
 }
 
-// The server's database whose name matches alias without regard to case, or an empty text.
-QString findAlias(const QString &host, int port, const QString &alias, QString &error)
+// The server's database whose name matches alias without regard to case, in match (empty when
+// there is none). False with the reason in error when the list of databases cannot be read.
+bool findAlias(const QString &host, int port, const QString &alias, QString &match,
+               QString &error)
 {
     TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
     maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
                                     remoteUser());
     if (!maintenance.open(error))
-        return {};
-    QSqlQuery names(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn"),
-                    maintenance.connection());
+        return false;
+    QSqlQuery names(maintenance.connection());
+    if (!names.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn"))) {
+        error = names.lastError().text();
+        return false;
+    }
+    match.clear();
     while (names.next()) {
         const QString name = names.value(0).toString();
         if (name.compare(alias, Qt::CaseInsensitive) == 0)
-            return name;
+            match = name;
     }
-    return {};
+    return true;
 }
 
 Outcome connectRemote(TDatabase &database, const QString &host, int port, const QString &alias,
@@ -85,15 +69,19 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
     database.configurePostgreSQL(host, port, alias, remoteUser());
     if (database.open(error))
         return Outcome::Connected;
-    const QSqlError failure = database.connection().lastError();
-    if (isServerNotFound(error))
+    if (!database.serverAnswers())
         return Outcome::ServerNotFound;
-    if (!isUnknownDatabase(failure))
-        return Outcome::Failed;
 
-    const QString match = findAlias(host, port, alias, error);
-    if (match.isEmpty() || match == alias)
+    // The server answered and refused: the list of its databases tells a missing alias from any
+    // other refusal, whose own message the user then sees.
+    QString match;
+    QString lookupError;
+    if (!findAlias(host, port, alias, match, lookupError))
+        return Outcome::Failed;
+    if (match.isEmpty())
         return Outcome::AliasNotFound;
+    if (match == alias)
+        return Outcome::Failed;
     database.configurePostgreSQL(host, port, match, remoteUser());
     return database.open(error) ? Outcome::Connected : Outcome::Failed;
 }

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
 #include <iterator>
 #include <limits>
 
@@ -17,7 +19,7 @@ namespace {
 
 // libpq waits for an unreachable host as long as the network lets it; the caller offers another
 // server instead after this many seconds.
-constexpr const char *PostgreSQLConnectOptions = "connect_timeout=10";
+constexpr const char *ConnectTimeoutSeconds = "10";
 
 // On SQLite the longest lock wait stands for "no limit".
 constexpr int UnlimitedBusyWait = std::numeric_limits<int>::max();
@@ -92,7 +94,7 @@ void TDatabase::configurePostgreSQL(const QString &host, int port, const QString
     db.setPort(port);
     db.setDatabaseName(databaseName);
     db.setUserName(userName);
-    db.setConnectOptions(QLatin1String(PostgreSQLConnectOptions));
+    db.setConnectOptions(QStringLiteral("connect_timeout=") + QLatin1String(ConnectTimeoutSeconds));
 }
 
 bool TDatabase::open(QString &error)
@@ -149,6 +151,18 @@ void TDatabase::close()
 bool TDatabase::isOpen() const
 {
     return connection().isOpen();
+}
+
+bool TDatabase::serverAnswers() const
+{
+    const QSqlDatabase db = connection();
+    const QByteArray host = db.hostName().toUtf8();
+    const QByteArray port = QByteArray::number(db.port());
+    const char *const keys[] = {"host", "port", "connect_timeout", nullptr};
+    const char *const values[] = {host.constData(), port.constData(), ConnectTimeoutSeconds,
+                                  nullptr};
+    const PGPing ping = PQpingParams(keys, values, 0);
+    return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
 QSqlDatabase TDatabase::connection() const

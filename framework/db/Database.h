@@ -39,6 +39,11 @@ public:
     void close();
     bool isOpen() const;
 
+    // PostgreSQL: whether a server answers at the configured host and port, whatever it then says
+    // (refusing the user or the database included). Decided by the client library's connection
+    // state, never by its message, which is translated.
+    bool serverAnswers() const;
+
     TEngine engine() const { return m_engine; }
     QString connectionName() const { return m_connectionName; }
     QSqlDatabase connection() const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "framework/core/SystemSettings.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/db/DataNexus.h"
@@ -120,4 +123,44 @@ TEST_F(RemoteConnectionTest, UnknownAliasIsReportedEvenWhenSilent)
     EXPECT_FALSE(ConnectDatabase(database, QStringLiteral("no_such_alias"), true));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "Alias \"no_such_alias\" is not found.");
+}
+
+namespace {
+
+// libpq's messages in French, as on a French workstation: LANGUAGE picks the catalog, and a
+// "C" message locale, which would ignore it, becomes C.UTF-8.
+class FrenchClientMessages {
+public:
+    FrenchClientMessages() : m_language(qgetenv("LANGUAGE"))
+    {
+        m_messages = std::setlocale(LC_MESSAGES, nullptr);
+        if (m_messages == "C" || m_messages == "POSIX")
+            std::setlocale(LC_MESSAGES, "C.UTF-8");
+        qputenv("LANGUAGE", "fr");
+    }
+    ~FrenchClientMessages()
+    {
+        qputenv("LANGUAGE", m_language);
+        std::setlocale(LC_MESSAGES, m_messages.c_str());
+    }
+
+private:
+    QByteArray m_language;
+    std::string m_messages;
+};
+
+}  // namespace
+
+TEST_F(RemoteConnectionTest, ServerNotFoundIsRecognisedWhateverLanguageTheClientSpeaks)
+{
+    FrenchClientMessages french;
+    AppSystemSettings.ServerName = DeadServer;
+    boxes.confirmAnswer = mrNo;
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    // The client library did speak French: the test proves nothing otherwise.
+    EXPECT_TRUE(boxes.boxes[0].message.contains(QStringLiteral("Connexion refusée")))
+        << boxes.boxes[0].message.toStdString();
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(boxes.boxes[0].heading, "Server Address: " + DeadServer);
 }
