@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace qv {
 
@@ -103,6 +104,16 @@ bool askForAnotherServer(const QString &failure)
     return true;
 }
 
+// The lock file does not tell why it could not be written; a file written and flushed the same
+// way brings the system's words for it.
+QString writeProblem(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
+    if (probe.open() && probe.write("x", 1) == 1 && probe.flush())
+        return _("The lock file cannot be created.");
+    return probe.errorString();
+}
+
 }  // namespace
 
 TDataNexus::TDataNexus() : dbApp(QStringLiteral("dbApp")) {}
@@ -120,14 +131,20 @@ TDatabase &TDataNexus::tempDatabase()
     return *m_dbTmp;
 }
 
-bool TDataNexus::lockSingleUserFolder(const QString &folder, int waitMilliseconds)
+TDataNexus::TFolderLock TDataNexus::lockSingleUserFolder(const QString &folder,
+                                                        int waitMilliseconds, QString &reason)
 {
     if (m_singleUserLock && m_singleUserLock->isLocked())
-        return true;
+        return TFolderLock::Taken;
     m_singleUserLock = std::make_unique<QLockFile>(folder + QStringLiteral("Quorvel.lock"));
     // A lock left by a program that crashed is taken over once its process is gone.
     m_singleUserLock->setStaleLockTime(0);
-    return m_singleUserLock->tryLock(waitMilliseconds);
+    if (m_singleUserLock->tryLock(waitMilliseconds))
+        return TFolderLock::Taken;
+    if (m_singleUserLock->error() == QLockFile::LockFailedError)
+        return TFolderLock::HeldByAnother;
+    reason = writeProblem(folder);
+    return TFolderLock::Failed;
 }
 
 int SplitServerPort(QString &server)
@@ -167,6 +184,7 @@ bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent)
         if (!QDir().mkpath(folder)) {
             ShowInfoBox(_("Error creating subdirectory."), QString(), false);
             RequestTermination();
+            return false;
         }
         database.configureSQLite(folder + QLatin1String(SingleUserDatabaseFile));
         return true;
@@ -213,9 +231,16 @@ bool OpenAppDatabase(TDatabase &database)
         const QString folder = DataDir + QStringLiteral("Dta/");
         // A restarted program waits for the instance it replaces to let go of the data.
         const int wait = WaitForDatabaseRequested(QCoreApplication::arguments()) ? 15000 : 0;
-        if (!DataNexus || !DataNexus->lockSingleUserFolder(folder, wait)) {
+        QString reason;
+        const TDataNexus::TFolderLock lock =
+            DataNexus ? DataNexus->lockSingleUserFolder(folder, wait, reason)
+                      : TDataNexus::TFolderLock::Failed;
+        if (lock == TDataNexus::TFolderLock::HeldByAnother) {
             ShowInfoBox(_("In single user mode, data files could not be opened more than once."),
                         AppTitle + u'\r' + DataDir + QStringLiteral("Dta"), false);
+        } else if (lock == TDataNexus::TFolderLock::Failed) {
+            ShowErrorBox(_("Cannot connect to specified database."),
+                         DataDir + QStringLiteral("Dta") + u'\r' + reason, false);
         } else {
             opened = database.isOpen() || database.open(error);
             if (!opened)

@@ -64,6 +64,7 @@ public:
         m_process.terminate();
         if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
         return m_process.exitCode();
     }
 
@@ -131,6 +132,19 @@ TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
     ASSERT_TRUE(program.waitForMessage("Problem Creating Directory."));
     EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.errors.toStdString();
     EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(program.errors.contains(CreateQuestion));
+}
+
+TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
+{
+    QTemporaryDir dataHome;
+    // A file where the database folder must go.
+    writeFile(dataHome.filePath("Zubrintek/QV3/Dta"), "");
+
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.errors.toStdString();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
