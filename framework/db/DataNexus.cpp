@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -259,6 +260,23 @@ bool OpenAppDatabase(TDatabase &database)
 bool OpenDataNexusDatabase()
 {
     return DataNexus && OpenAppDatabase(DataNexus->dbApp);
+}
+
+void HandleLostConnection()
+{
+    static bool asking = false;
+    if (asking || AppClosing)
+        return;
+    const QScopedValueRollback guard(asking, true);
+    const QString heading = _("Lost Communication with Server.");
+    QString reason = _("The connection to the database server was lost.");
+    while (ShowConfirmBox(heading, reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?"),
+                          false) == mrYes) {
+        if (DataNexus && DataNexus->dbApp.reconnect(reason))
+            return;
+    }
+    ShowErrorBox(heading, TerminateText(), false);
+    RequestTermination();
 }
 
 void ApplyQueryTimeout()

@@ -57,6 +57,11 @@ bool ConnectAppDatabase(const QString &aliasName, bool silent);
 bool OpenAppDatabase(TDatabase &database);
 bool OpenDataNexusDatabase();
 
+// The application database's connection to the server was lost: asks the user to connect again,
+// as often as they like. Declined, the program ends. Failures met while the question is open,
+// or once the program ends, are not asked about again.
+void HandleLostConnection();
+
 // Applies the "Query Timeout" setting to the application database.
 void ApplyQueryTimeout();
 

@@ -1,5 +1,7 @@
 #include "framework/db/Database.h"
 
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
 #include "framework/db/FieldValue.h"
 
@@ -10,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -112,6 +115,8 @@ bool TDatabase::open(QString &error)
         db.close();
         return false;
     }
+    m_opened = true;
+    ++m_generation;
     return true;
 }
 
@@ -126,6 +131,9 @@ bool TDatabase::prepareConnection(QString &error)
     } else {
         if (!RegisterSQLiteCollations(db, error))
             return false;
+        // Set first: changing the journal mode waits for another program's lock too.
+        if (!applyStatementTimeout(error))
+            return false;
         // A rollback journal with full syncs: the file stays sound through a power cut, and a
         // single-user database gains nothing from a write-ahead log. The journal mode is kept in
         // the file, so it is set each time in case another tool changed it.
@@ -137,15 +145,69 @@ bool TDatabase::prepareConnection(QString &error)
                 return false;
             }
         }
+        return true;
     }
     return applyStatementTimeout(error);
 }
 
 void TDatabase::close()
 {
+    m_opened = false;
     QSqlDatabase db = connection();
     if (db.isValid())
         db.close();
+}
+
+bool TDatabase::reconnect(QString &error)
+{
+    close();
+    return open(error);
+}
+
+bool TDatabase::connectionLost() const
+{
+    if (m_engine != TEngine::PostgreSQL || !m_opened)
+        return false;
+    const QSqlDatabase db = connection();
+    // The driver lets go of a connection it found broken.
+    if (!db.isOpen())
+        return true;
+    // The driver's handle names the client library's connection by its struct.
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    if (!connection)
+        return true;
+    // A statement may fail on the server's farewell before the library has seen the hang-up that
+    // follows it: reading what waits on the line lets it see that the connection is gone.
+    PQconsumeInput(connection);
+    return PQstatus(connection) == CONNECTION_BAD;
+}
+
+EDatabaseError TDatabase::statementFailure(const QSqlError &error) const
+{
+    if (connectionLost())
+        return EDatabaseError(_("Lost Communication with Server."),
+                              TDatabaseFailure::ConnectionLost);
+    const QString message = error.text().trimmed();
+    return EDatabaseError(message.isEmpty() ? _("The database refused the operation without "
+                                                "saying why.")
+                                            : message);
+}
+
+bool TDatabase::retryWhenBusy(const QSqlError &error) const
+{
+    // SQLITE_BUSY: another connection's lock outlasted the wait.
+    if (m_engine != TEngine::SQLite || error.nativeErrorCode() != QLatin1String("5"))
+        return false;
+    const QString heading = _("The database is busy.");
+    if (ShowConfirmBox(heading,
+                       _("Another program is using the database.") + u'\r' +
+                           _("Do you wish to try again?"),
+                       false) == mrYes)
+        return true;
+    throw EDatabaseError(heading, TDatabaseFailure::Abandoned);
 }
 
 bool TDatabase::isOpen() const
@@ -310,11 +372,15 @@ void TDatabase::setStatementTimeout(int milliseconds)
 
 bool TDatabase::applyStatementTimeout(QString &error)
 {
-    const int limit = m_statementTimeout > 0 ? m_statementTimeout : 0;
-    const QString statement =
-        m_engine == TEngine::PostgreSQL
-            ? QStringLiteral("SET statement_timeout = %1").arg(limit)
-            : QStringLiteral("PRAGMA busy_timeout = %1").arg(limit > 0 ? limit : UnlimitedBusyWait);
+    QString statement;
+    if (m_engine == TEngine::PostgreSQL) {
+        statement = QStringLiteral("SET statement_timeout = %1").arg(std::max(m_statementTimeout, 0));
+    } else {
+        const int wait = m_statementTimeout < 0    ? DefaultLockWaitMilliseconds
+                         : m_statementTimeout == 0 ? UnlimitedBusyWait
+                                                   : m_statementTimeout;
+        statement = QStringLiteral("PRAGMA busy_timeout = %1").arg(wait);
+    }
     QSqlQuery query(connection());
     if (query.exec(statement))
         return true;
