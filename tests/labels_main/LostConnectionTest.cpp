@@ -67,10 +67,20 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
     }
 
-    void restartServer()
+    // "Plantains" typed over "Bananas" and not posted, then the server goes down and comes back;
+    // the question whether to reconnect gets the answer.
+    void editAcrossARestart(int answer)
     {
+        typeDescription(QStringLiteral("Plantains"));
         ASSERT_TRUE(server.halt());
         ASSERT_TRUE(server.resume());
+        boxes.confirmAnswer = answer;
+    }
+
+    bool windowClosed()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !window || !window->isVisible();
     }
 
     QString storedDescription()
@@ -97,9 +107,7 @@ protected:
 
 TEST_F(LostConnection, ReconnectingKeepsTheTypedItemToBePostedAgain)
 {
-    typeDescription(QStringLiteral("Plantains"));
-    restartServer();
-    boxes.confirmAnswer = mrYes;
+    editAcrossARestart(mrYes);
     post();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
@@ -114,13 +122,10 @@ TEST_F(LostConnection, ReconnectingKeepsTheTypedItemToBePostedAgain)
 
 TEST_F(LostConnection, ClosingAfterTheServerCameBackReconnectsPostsAndCloses)
 {
-    typeDescription(QStringLiteral("Plantains"));
-    restartServer();
-    boxes.confirmAnswer = mrYes;
+    editAcrossARestart(mrYes);
     // As SIGTERM and Exit close it.
     CloseMainWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(windowClosed());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "Lost Communication with Server.");
     EXPECT_EQ(storedDescription(), "Plantains");
@@ -128,9 +133,7 @@ TEST_F(LostConnection, ClosingAfterTheServerCameBackReconnectsPostsAndCloses)
 
 TEST_F(LostConnection, DecliningToReconnectEndsTheProgram)
 {
-    typeDescription(QStringLiteral("Plantains"));
-    restartServer();
-    boxes.confirmAnswer = mrNo;
+    editAcrossARestart(mrNo);
     post();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].type, TMsgDlgType::Error);
@@ -139,8 +142,7 @@ TEST_F(LostConnection, DecliningToReconnectEndsTheProgram)
                                       "restart \"Quorvel\".");
     EXPECT_TRUE(AppClosing);
     // The window closed, as Exit and SIGTERM close it: nothing left to ask about.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(windowClosed());
     for (const auto &box : boxes.boxes)
         EXPECT_FALSE(box.heading.isEmpty() && box.message.isEmpty());
 }
