@@ -20,7 +20,8 @@ public:
     explicit LockingProcess(const QString &databaseFile)
     {
         m_process.start(QStringLiteral("sqlite3"), {databaseFile});
-        m_process.write("BEGIN EXCLUSIVE;\n");
+        // It waits for the lock as long as a look at the file may hold it.
+        m_process.write(".timeout 10000\nBEGIN EXCLUSIVE;\n");
         m_process.waitForBytesWritten();
     }
     ~LockingProcess() { release(); }
