@@ -1,5 +1,8 @@
 #include "framework/core/AppLifecycle.h"
 
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/Translation.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -59,6 +62,12 @@ void RequestTermination()
     if (mainWindowCloser)
         mainWindowCloser();
     endEventLoops();
+}
+
+QString TerminateText()
+{
+    return _("Application will terminate.") + u'\r' + _("Please correct the problem and restart") +
+           QStringLiteral(" \"") + AppTitle + QStringLiteral("\".");
 }
 
 bool WaitForDatabaseRequested(const QStringList &arguments)

@@ -57,6 +57,14 @@ void closeCollator(void *collator)
     ucol_close(static_cast<UCollator *>(collator));
 }
 
+// PostgreSQL's codes for an object created meanwhile by another connection: duplicate_object,
+// and unique_violation of the catalog when both passed the existence check together.
+bool AlreadyExists(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("42710") || code == QLatin1String("23505");
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &connection)
 {
     const QVariant handle = connection.driver()->handle();
@@ -123,7 +131,10 @@ bool CreatePostgreSQLCollations(const QSqlDatabase &connection, QString &error)
                 "CREATE COLLATION IF NOT EXISTS \"%1\" (provider = icu, locale = '%2', "
                 "deterministic = false)")
                 .arg(name, icuLocale(collation));
-        if (!create.exec(sql)) {
+        // Another workstation preparing the same new database may create it between the
+        // question and the creation, which IF NOT EXISTS does not cover: what exists is what was
+        // wanted.
+        if (!create.exec(sql) && !AlreadyExists(create.lastError())) {
             error = create.lastError().text();
             return false;
         }

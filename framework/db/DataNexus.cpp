@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace qv {
 
@@ -25,28 +27,6 @@ constexpr const char *DefaultRemoteUser = "admin";
 
 enum class Outcome { Connected, ServerNotFound, AliasNotFound, Failed };
 
-// libpq words for a server that cannot be reached: refused, unknown or unreachable host, or no
-// answer within the connect time-out.
-bool isServerNotFound(const QString &message)
-{
-    static const char *const signs[] = {
-        "Connection refused", "could not translate host name", "Name or service not known",
-        "timeout expired", "No route to host", "Network is unreachable",
-        "Temporary failure in name resolution", "could not connect to server",
-    };
-    for (const char *sign : signs) {
-        if (message.contains(QLatin1String(sign), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-bool isUnknownDatabase(const QSqlError &error)
-{
-    return error.nativeErrorCode() == QLatin1String("3D000") ||
-           error.text().contains(QLatin1String("does not exist"));
-}
-
 // PGUSER, when set, names the user; "admin" is only the default. Passwords come from libpq's own
 // sources (PGPASSFILE, ~/.pgpass, PGPASSWORD, a service file), never from the program.
 QString remoteUser()
@@ -55,22 +35,28 @@ QString remoteUser()
                                                : QString::fromLatin1(DefaultRemoteUser);
 }
 
-// The server's database whose name matches alias without regard to case, or an empty text.
-QString findAlias(const QString &host, int port, const QString &alias, QString &error)
+// The server's database whose name matches alias without regard to case, in match (empty when
+// there is none). False with the reason in error when the list of databases cannot be read.
+bool findAlias(const QString &host, int port, const QString &alias, QString &match,
+               QString &error)
 {
     TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
     maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
                                     remoteUser());
     if (!maintenance.open(error))
-        return {};
-    QSqlQuery names(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn"),
-                    maintenance.connection());
+        return false;
+    QSqlQuery names(maintenance.connection());
+    if (!names.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datallowconn"))) {
+        error = names.lastError().text();
+        return false;
+    }
+    match.clear();
     while (names.next()) {
         const QString name = names.value(0).toString();
         if (name.compare(alias, Qt::CaseInsensitive) == 0)
-            return name;
+            match = name;
     }
-    return {};
+    return true;
 }
 
 Outcome connectRemote(TDatabase &database, const QString &host, int port, const QString &alias,
@@ -85,15 +71,19 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
     database.configurePostgreSQL(host, port, alias, remoteUser());
     if (database.open(error))
         return Outcome::Connected;
-    const QSqlError failure = database.connection().lastError();
-    if (isServerNotFound(error))
+    if (!database.serverAnswers())
         return Outcome::ServerNotFound;
-    if (!isUnknownDatabase(failure))
-        return Outcome::Failed;
 
-    const QString match = findAlias(host, port, alias, error);
-    if (match.isEmpty() || match == alias)
+    // The server answered and refused: the list of its databases tells a missing alias from any
+    // other refusal, whose own message the user then sees.
+    QString match;
+    QString lookupError;
+    if (!findAlias(host, port, alias, match, lookupError))
+        return Outcome::Failed;
+    if (match.isEmpty())
         return Outcome::AliasNotFound;
+    if (match == alias)
+        return Outcome::Failed;
     database.configurePostgreSQL(host, port, match, remoteUser());
     return database.open(error) ? Outcome::Connected : Outcome::Failed;
 }
@@ -115,6 +105,16 @@ bool askForAnotherServer(const QString &failure)
     return true;
 }
 
+// The lock file does not tell why it could not be written; a file written and flushed the same
+// way brings the system's words for it.
+QString writeProblem(const QString &folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
+    if (probe.open() && probe.write("x", 1) == 1 && probe.flush())
+        return _("The lock file cannot be created.");
+    return probe.errorString();
+}
+
 }  // namespace
 
 TDataNexus::TDataNexus() : dbApp(QStringLiteral("dbApp")) {}
@@ -132,14 +132,20 @@ TDatabase &TDataNexus::tempDatabase()
     return *m_dbTmp;
 }
 
-bool TDataNexus::lockSingleUserFolder(const QString &folder, int waitMilliseconds)
+TDataNexus::TFolderLock TDataNexus::lockSingleUserFolder(const QString &folder,
+                                                        int waitMilliseconds, QString &reason)
 {
     if (m_singleUserLock && m_singleUserLock->isLocked())
-        return true;
+        return TFolderLock::Taken;
     m_singleUserLock = std::make_unique<QLockFile>(folder + QStringLiteral("Quorvel.lock"));
     // A lock left by a program that crashed is taken over once its process is gone.
     m_singleUserLock->setStaleLockTime(0);
-    return m_singleUserLock->tryLock(waitMilliseconds);
+    if (m_singleUserLock->tryLock(waitMilliseconds))
+        return TFolderLock::Taken;
+    if (m_singleUserLock->error() == QLockFile::LockFailedError)
+        return TFolderLock::HeldByAnother;
+    reason = writeProblem(folder);
+    return TFolderLock::Failed;
 }
 
 int SplitServerPort(QString &server)
@@ -179,6 +185,7 @@ bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent)
         if (!QDir().mkpath(folder)) {
             ShowInfoBox(_("Error creating subdirectory."), QString(), false);
             RequestTermination();
+            return false;
         }
         database.configureSQLite(folder + QLatin1String(SingleUserDatabaseFile));
         return true;
@@ -225,9 +232,16 @@ bool OpenAppDatabase(TDatabase &database)
         const QString folder = DataDir + QStringLiteral("Dta/");
         // A restarted program waits for the instance it replaces to let go of the data.
         const int wait = WaitForDatabaseRequested(QCoreApplication::arguments()) ? 15000 : 0;
-        if (!DataNexus || !DataNexus->lockSingleUserFolder(folder, wait)) {
+        QString reason;
+        const TDataNexus::TFolderLock lock =
+            DataNexus ? DataNexus->lockSingleUserFolder(folder, wait, reason)
+                      : TDataNexus::TFolderLock::Failed;
+        if (lock == TDataNexus::TFolderLock::HeldByAnother) {
             ShowInfoBox(_("In single user mode, data files could not be opened more than once."),
                         AppTitle + u'\r' + DataDir + QStringLiteral("Dta"), false);
+        } else if (lock == TDataNexus::TFolderLock::Failed) {
+            ShowErrorBox(_("Cannot connect to specified database."),
+                         DataDir + QStringLiteral("Dta") + u'\r' + reason, false);
         } else {
             opened = database.isOpen() || database.open(error);
             if (!opened)
@@ -246,6 +260,23 @@ bool OpenAppDatabase(TDatabase &database)
 bool OpenDataNexusDatabase()
 {
     return DataNexus && OpenAppDatabase(DataNexus->dbApp);
+}
+
+void HandleLostConnection()
+{
+    static bool asking = false;
+    if (asking || AppClosing)
+        return;
+    const QScopedValueRollback guard(asking, true);
+    const QString heading = _("Lost Communication with Server.");
+    QString reason = _("The connection to the database server was lost.");
+    while (ShowConfirmBox(heading, reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?"),
+                          false) == mrYes) {
+        if (DataNexus && DataNexus->dbApp.reconnect(reason))
+            return;
+    }
+    ShowErrorBox(heading, TerminateText(), false);
+    RequestTermination();
 }
 
 void ApplyQueryTimeout()

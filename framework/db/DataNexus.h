@@ -19,9 +19,12 @@ public:
     // Opened on first use.
     TDatabase &tempDatabase();
 
+    enum class TFolderLock { Taken, HeldByAnother, Failed };
     // Single-user mode keeps the database to one program instance through a lock file beside it.
-    // waitMilliseconds lets a restarted instance wait for its predecessor to let go.
-    bool lockSingleUserFolder(const QString &folder, int waitMilliseconds);
+    // waitMilliseconds lets a restarted instance wait for its predecessor to let go. Failed, with
+    // the system's words for the reason in reason, when the lock file cannot be written at all
+    // (a full disk, a read-only folder).
+    TFolderLock lockSingleUserFolder(const QString &folder, int waitMilliseconds, QString &reason);
 
 private:
     std::unique_ptr<TDatabase> m_dbTmp;
@@ -44,7 +47,8 @@ QString ServerAddress(const QStringList &programArguments);
 
 // Prepares the database: single user, the embedded file in DataDir + "Dta"; multi-user, the
 // PostgreSQL database named aliasName on the server address, asking for another address while the
-// server cannot be reached. True when the connection stands.
+// server cannot be reached. True when the connection stands; False, after saying why, asks the
+// program to end (a database folder that cannot be created, a server not found or declined).
 bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent);
 bool ConnectAppDatabase(const QString &aliasName, bool silent);
 
@@ -52,6 +56,11 @@ bool ConnectAppDatabase(const QString &aliasName, bool silent);
 // tables that need it. False asks the program to end.
 bool OpenAppDatabase(TDatabase &database);
 bool OpenDataNexusDatabase();
+
+// The application database's connection to the server was lost: asks the user to connect again,
+// as often as they like. Declined, the program ends. Failures met while the question is open,
+// or once the program ends, are not asked about again.
+void HandleLostConnection();
 
 // Applies the "Query Timeout" setting to the application database.
 void ApplyQueryTimeout();

@@ -1,5 +1,7 @@
 #include "framework/db/Database.h"
 
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
 #include "framework/db/FieldValue.h"
 
@@ -8,6 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -17,7 +22,7 @@ namespace {
 
 // libpq waits for an unreachable host as long as the network lets it; the caller offers another
 // server instead after this many seconds.
-constexpr const char *PostgreSQLConnectOptions = "connect_timeout=10";
+constexpr const char *ConnectTimeoutSeconds = "10";
 
 // On SQLite the longest lock wait stands for "no limit".
 constexpr int UnlimitedBusyWait = std::numeric_limits<int>::max();
@@ -92,7 +97,7 @@ void TDatabase::configurePostgreSQL(const QString &host, int port, const QString
     db.setPort(port);
     db.setDatabaseName(databaseName);
     db.setUserName(userName);
-    db.setConnectOptions(QLatin1String(PostgreSQLConnectOptions));
+    db.setConnectOptions(QStringLiteral("connect_timeout=") + QLatin1String(ConnectTimeoutSeconds));
 }
 
 bool TDatabase::open(QString &error)
@@ -110,6 +115,8 @@ bool TDatabase::open(QString &error)
         db.close();
         return false;
     }
+    m_opened = true;
+    ++m_generation;
     return true;
 }
 
@@ -124,6 +131,9 @@ bool TDatabase::prepareConnection(QString &error)
     } else {
         if (!RegisterSQLiteCollations(db, error))
             return false;
+        // Set first: changing the journal mode waits for another program's lock too.
+        if (!applyStatementTimeout(error))
+            return false;
         // A rollback journal with full syncs: the file stays sound through a power cut, and a
         // single-user database gains nothing from a write-ahead log. The journal mode is kept in
         // the file, so it is set each time in case another tool changed it.
@@ -135,20 +145,86 @@ bool TDatabase::prepareConnection(QString &error)
                 return false;
             }
         }
+        return true;
     }
     return applyStatementTimeout(error);
 }
 
 void TDatabase::close()
 {
+    m_opened = false;
     QSqlDatabase db = connection();
     if (db.isValid())
         db.close();
 }
 
+bool TDatabase::reconnect(QString &error)
+{
+    close();
+    return open(error);
+}
+
+bool TDatabase::connectionLost() const
+{
+    if (m_engine != TEngine::PostgreSQL || !m_opened)
+        return false;
+    const QSqlDatabase db = connection();
+    // The driver lets go of a connection it found broken.
+    if (!db.isOpen())
+        return true;
+    // The driver's handle names the client library's connection by its struct.
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    if (!connection)
+        return true;
+    // A statement may fail on the server's farewell before the library has seen the hang-up that
+    // follows it: reading what waits on the line lets it see that the connection is gone.
+    PQconsumeInput(connection);
+    return PQstatus(connection) == CONNECTION_BAD;
+}
+
+EDatabaseError TDatabase::statementFailure(const QSqlError &error) const
+{
+    if (connectionLost())
+        return EDatabaseError(_("Lost Communication with Server."),
+                              TDatabaseFailure::ConnectionLost);
+    const QString message = error.text().trimmed();
+    return EDatabaseError(message.isEmpty() ? _("The database refused the operation without "
+                                                "saying why.")
+                                            : message);
+}
+
+bool TDatabase::retryWhenBusy(const QSqlError &error) const
+{
+    // SQLITE_BUSY: another connection's lock outlasted the wait.
+    if (m_engine != TEngine::SQLite || error.nativeErrorCode() != QLatin1String("5"))
+        return false;
+    const QString heading = _("The database is busy.");
+    if (ShowConfirmBox(heading,
+                       _("Another program is using the database.") + u'\r' +
+                           _("Do you wish to try again?"),
+                       false) == mrYes)
+        return true;
+    throw EDatabaseError(heading, TDatabaseFailure::Abandoned);
+}
+
 bool TDatabase::isOpen() const
 {
     return connection().isOpen();
+}
+
+bool TDatabase::serverAnswers() const
+{
+    const QSqlDatabase db = connection();
+    const QByteArray host = db.hostName().toUtf8();
+    const QByteArray port = QByteArray::number(db.port());
+    const char *const keys[] = {"host", "port", "connect_timeout", nullptr};
+    const char *const values[] = {host.constData(), port.constData(), ConnectTimeoutSeconds,
+                                  nullptr};
+    const PGPing ping = PQpingParams(keys, values, 0);
+    return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
 QSqlDatabase TDatabase::connection() const
@@ -296,11 +372,15 @@ void TDatabase::setStatementTimeout(int milliseconds)
 
 bool TDatabase::applyStatementTimeout(QString &error)
 {
-    const int limit = m_statementTimeout > 0 ? m_statementTimeout : 0;
-    const QString statement =
-        m_engine == TEngine::PostgreSQL
-            ? QStringLiteral("SET statement_timeout = %1").arg(limit)
-            : QStringLiteral("PRAGMA busy_timeout = %1").arg(limit > 0 ? limit : UnlimitedBusyWait);
+    QString statement;
+    if (m_engine == TEngine::PostgreSQL) {
+        statement = QStringLiteral("SET statement_timeout = %1").arg(std::max(m_statementTimeout, 0));
+    } else {
+        const int wait = m_statementTimeout < 0    ? DefaultLockWaitMilliseconds
+                         : m_statementTimeout == 0 ? UnlimitedBusyWait
+                                                   : m_statementTimeout;
+        statement = QStringLiteral("PRAGMA busy_timeout = %1").arg(wait);
+    }
     QSqlQuery query(connection());
     if (query.exec(statement))
         return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/db/DatabaseError.h"
 #include "framework/db/TableDef.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,10 @@ enum class TEngine { SQLite, PostgreSQL };
 
 // The table in which the layer keeps the table definitions; tableNames() leaves it out.
 inline constexpr const char *TableDefsTable = "qv_table_defs";
+
+// How long a statement on SQLite waits for a lock that another program holds before the user is
+// asked whether to wait again, unless "Query Timeout" sets the wait.
+inline constexpr int DefaultLockWaitMilliseconds = 5000;
 
 // One database connection on either engine. The SQL dialect differences (identifier quoting,
 // column types, collation names) live here so the layers above write one statement for both.
@@ -38,6 +44,27 @@ public:
     bool open(QString &error);
     void close();
     bool isOpen() const;
+
+    // PostgreSQL: whether a server answers at the configured host and port, whatever it then says
+    // (refusing the user or the database included). Decided by the client library's connection
+    // state, never by its message, which is translated.
+    bool serverAnswers() const;
+    // The connection was opened and is broken now (the server restarted, the network went away),
+    // as the client library's connection state says. Never on SQLite.
+    bool connectionLost() const;
+    // Connects again as configured, e.g. after the connection was lost. False with the driver's
+    // message in error.
+    bool reconnect(QString &error);
+    // Counts the opens: a statement prepared under an earlier one is gone with its connection.
+    int generation() const { return m_generation; }
+
+    // A failed statement as the layers above handle it: a lost connection is recognised by the
+    // connection's state, and the message is never empty.
+    EDatabaseError statementFailure(const QSqlError &error) const;
+    // After a statement failed: when another program kept the database busy beyond the wait,
+    // asks the user whether to wait again and returns True to retry; declined, throws the failure
+    // as Abandoned. False for any other failure.
+    bool retryWhenBusy(const QSqlError &error) const;
 
     TEngine engine() const { return m_engine; }
     QString connectionName() const { return m_connectionName; }
@@ -77,9 +104,10 @@ public:
     void cacheDefinition(const TTableDef &definition) const;
     void forgetDefinitions() const { m_definitions.clear(); }
 
-    // Statement time-out in milliseconds; 0 or less means no limit. SQLite has no statement
-    // time-out: there it is how long a statement waits for a lock held by another connection.
-    // Kept for later opens too.
+    // Statement time-out in milliseconds; 0 means no limit, a negative value the engine's default.
+    // SQLite has no statement time-out: there it is how long a statement waits for a lock held by
+    // another connection, DefaultLockWaitMilliseconds by default. PostgreSQL's default is no
+    // limit. Kept for later opens too.
     void setStatementTimeout(int milliseconds);
 
 private:
@@ -90,7 +118,10 @@ private:
     TEngine m_engine = TEngine::SQLite;
     mutable bool m_tableDefinitionsSeen = false;
     mutable std::map<QString, TTableDef> m_definitions;
-    int m_statementTimeout = 0;
+    int m_statementTimeout = -1;
+    // Opened by the program and not closed by it since: a connection found closed was lost.
+    bool m_opened = false;
+    int m_generation = 0;
 };
 
 }  // namespace qv

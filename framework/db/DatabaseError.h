@@ -5,12 +5,32 @@
 
 namespace qv {
 
+// What became of a failed database operation, for the handling above it.
+enum class TDatabaseFailure {
+    // Refused: the message says why.
+    Refused,
+    // The connection to the server broke (the server restarted, the network went away); nothing
+    // reaches the database until it is connected again.
+    ConnectionLost,
+    // The user, told already (a database kept busy by another program), chose to stop: nothing
+    // more is to be shown.
+    Abandoned,
+};
+
 // A refused or failed dataset operation. The message is what the user sees, so it is kept as
 // translated text.
 struct EDatabaseError : std::runtime_error {
-    explicit EDatabaseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EDatabaseError(const QString &message,
+                            TDatabaseFailure failure = TDatabaseFailure::Refused)
+        : std::runtime_error(message.toStdString()), m_failure(failure)
+    {
+    }
 
     QString message() const { return QString::fromUtf8(what()); }
+    TDatabaseFailure failure() const { return m_failure; }
+
+private:
+    TDatabaseFailure m_failure;
 };
 
 }  // namespace qv

@@ -104,11 +104,11 @@ QSqlQuery TQuery::run()
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(m_sql))
-        throw EDatabaseError(query.lastError().text());
+        throw m_database.statementFailure(query.lastError());
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
         query.bindValue(param.key(), param.value());
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+        throw m_database.statementFailure(query.lastError());
     return query;
 }
 

@@ -59,7 +59,7 @@ QSqlQuery Run(TDatabase &database, const QString &sql, const QVariantList &value
     query.prepare(sql);
     for (const QVariant &value : values) query.addBindValue(value);
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+        throw database.statementFailure(query.lastError());
     return query;
 }
 

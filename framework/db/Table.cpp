@@ -422,20 +422,26 @@ QSqlQuery &TTable::run(const QString &sql, const QVariantList &values, bool agai
     } else {
         query = again ? &prepared(sql) : &freshQuery();
         if (!again && !query->prepare(sql))
-            throw EDatabaseError(query->lastError().text());
+            throw m_database.statementFailure(query->lastError());
         for (qsizetype i = 0; i < values.size(); ++i) query->bindValue(int(i), values[i]);
         done = query->exec();
+        while (!done && m_database.retryWhenBusy(query->lastError())) done = query->exec();
     }
     if (!done) {
-        const QString message = query->lastError().text();
+        EDatabaseError failure = m_database.statementFailure(query->lastError());
         query->finish();
-        throw EDatabaseError(message);
+        throw failure;
     }
     return *query;
 }
 
 QSqlQuery &TTable::prepared(const QString &sql)
 {
+    // Statements prepared on a connection since lost went with it.
+    if (m_statementsGeneration != m_database.generation()) {
+        m_statements.clear();
+        m_statementsGeneration = m_database.generation();
+    }
     const auto found = m_statements.find(sql);
     if (found != m_statements.end())
         return found->second;
@@ -444,7 +450,7 @@ QSqlQuery &TTable::prepared(const QString &sql)
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
+        throw m_database.statementFailure(query.lastError());
     return m_statements.emplace(sql, std::move(query)).first->second;
 }
 

@@ -106,6 +106,8 @@ private:
     TSqlCondition m_filter;
     bool m_filtered = false;
     std::map<QString, QSqlQuery> m_statements;
+    // The database's generation the statements were prepared under.
+    int m_statementsGeneration = 0;
     std::optional<QSqlQuery> m_oneOff;
 };
 

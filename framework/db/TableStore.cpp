@@ -408,15 +408,21 @@ QString StoredIndexName(const QString &tableName, int indexNumber)
 bool CreateTable(TDatabase &database, const TTableDef &definition, QString &error)
 {
     try {
-        Transaction transaction(database);
-        if (!database.tableExists(definition.Name)) {
-            createTableWithIndexes(database, definition);
-            storeTableDef(database, definition);
+        {
+            Transaction transaction(database);
+            if (!database.tableExists(definition.Name)) {
+                createTableWithIndexes(database, definition);
+                storeTableDef(database, definition);
+            }
+            transaction.commit();
         }
-        transaction.commit();
         return true;
     } catch (const std::exception &failure) {
         database.forgetDefinitions();
+        // Another workstation preparing the same new database made the table meanwhile, with its
+        // definition in the same transaction: what exists is what was wanted.
+        if (database.tableExists(definition.Name))
+            return true;
         error = QString::fromUtf8(failure.what());
         return false;
     }

@@ -3,6 +3,8 @@
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/DatabaseError.h"
 
 namespace qv {
 
@@ -11,11 +13,20 @@ void ShowEventException(std::exception_ptr exception)
     QString text;
     try {
         std::rethrow_exception(exception);
+    } catch (const EDatabaseError &e) {
+        if (e.failure() == TDatabaseFailure::ConnectionLost) {
+            HandleLostConnection();
+            return;
+        }
+        if (e.failure() == TDatabaseFailure::Abandoned)
+            return;
+        text = e.message();
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
-        text = _("Unknown error");
     }
+    if (text.trimmed().isEmpty())
+        text = _("Unknown error");
     ShowErrorBox(AppTitle.isEmpty() ? _("Error") : AppTitle, text, false);
 }
 

@@ -8,7 +8,9 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/TextRoutines.h"
 #include "framework/core/Translation.h"
+#include "framework/db/DataNexus.h"
 #include "framework/db/DataSet.h"
+#include "framework/db/DatabaseError.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
@@ -81,6 +83,21 @@ protected:
 };
 
 namespace {
+
+// Stores the edit on the way out. A connection lost meanwhile is offered again first, and the
+// record goes in once connected; declined, the program ends without it.
+void PostBeforeClosing(TDataSet &data)
+{
+    try {
+        data.post();
+    } catch (const EDatabaseError &failure) {
+        if (failure.failure() != TDatabaseFailure::ConnectionLost)
+            throw;
+        HandleLostConnection();
+        if (!AppClosing)
+            data.post();
+    }
+}
 
 bool IsMultiLineEditor(const QWidget *widget)
 {
@@ -382,7 +399,7 @@ void TsBaseForm::formClose(TCloseAction &action)
         return;
     TDataSet *main = m_table ? m_table : gridTable(0);
     if (m_warnToSave && !AppClosing && main && main->active() && IsEditing(main))
-        main->post();
+        PostBeforeClosing(*main);
     action = TCloseAction::caFree;
     storeGridViewLayouts();
     if (position() < TFormPosition::ScreenCenter)

@@ -12,10 +12,14 @@
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +69,7 @@ public:
         m_process.terminate();
         if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
         return m_process.exitCode();
     }
 
@@ -132,6 +137,19 @@ TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
     ASSERT_TRUE(program.waitForMessage("Problem Creating Directory."));
     EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.errors.toStdString();
     EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(program.errors.contains(CreateQuestion));
+}
+
+TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
+{
+    QTemporaryDir dataHome;
+    // A file where the database folder must go.
+    writeFile(dataHome.filePath("Zubrintek/QV3/Dta"), "");
+
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.errors.toStdString();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
@@ -291,4 +309,76 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     ASSERT_TRUE(form.open(QIODevice::ReadOnly));
     EXPECT_TRUE(form.readAll().contains("[QV3.frmMain]"));
     EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.errors.toStdString();
+}
+
+namespace {
+
+// A workstation of a multi-user shop: its own data folder, set up for the server.
+struct Workstation {
+    explicit Workstation(const qv::test::PostgresCluster &server)
+    {
+        writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
+                  "[General]\nSingle User=0\nServer Name=" + server.address().toUtf8() + "\n");
+        user.insert("PGUSER", server.user());
+    }
+
+    QTemporaryDir dataHome;
+    QProcessEnvironment user;
+};
+
+// The server's connections to the database that wait for a lock. The activity view is read
+// afresh: inside a transaction it would show the first reading again.
+int waitingConnections(QSqlDatabase &db, const QString &database)
+{
+    QSqlQuery query(db);
+    query.exec("SELECT pg_stat_clear_snapshot()");
+    query.prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+                  "wait_event_type = 'Lock'");
+    query.addBindValue(database);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+}  // namespace
+
+TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
+{
+    qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(server.started());
+    Workstation first(server), second(server);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(server.execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+                  QString());
+        // Both are held where they create the collations, each having found none, and let go at
+        // the same moment: two workstations switched on together meet there.
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "collation-holder");
+        holder.setHostName(server.host());
+        holder.setPort(server.port());
+        holder.setUserName(server.user());
+        holder.setDatabaseName("qv3");
+        ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+        QSqlQuery hold(holder);
+        ASSERT_TRUE(hold.exec("BEGIN"));
+        ASSERT_TRUE(hold.exec("LOCK TABLE pg_catalog.pg_collation IN SHARE ROW EXCLUSIVE MODE"))
+            << hold.lastError().text().toStdString();
+        {
+            RunningProgram one(QV3_EXECUTABLE, {}, first.dataHome.path(), first.user);
+            RunningProgram two(QV3_EXECUTABLE, {}, second.dataHome.path(), second.user);
+            QDeadlineTimer deadline(30000);
+            while (waitingConnections(holder, "qv3") < 2 && !deadline.hasExpired())
+                QTest::qWait(50);
+            EXPECT_EQ(waitingConnections(holder, "qv3"), 2);
+            ASSERT_TRUE(hold.exec("COMMIT"));
+
+            EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
+            EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
+            EXPECT_EQ(one.terminate(), 0);
+            EXPECT_EQ(two.terminate(), 0);
+        }
+        hold = QSqlQuery();
+        holder.close();
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("collation-holder");
+        if (HasFailure())
+            break;
+    }
 }

@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
-#include "framework/core/SystemSettings.h"
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+
+#include "framework/core/AppLifecycle.h"
 #include "framework/core/MessageBoxes.h"
+#include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDataDir.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
 
 using namespace qv;
 
@@ -120,4 +132,117 @@ TEST_F(RemoteConnectionTest, UnknownAliasIsReportedEvenWhenSilent)
     EXPECT_FALSE(ConnectDatabase(database, QStringLiteral("no_such_alias"), true));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "Alias \"no_such_alias\" is not found.");
+}
+
+namespace {
+
+// libpq's messages in French, as on a French workstation: LANGUAGE picks the catalog, and a
+// "C" message locale, which would ignore it, becomes C.UTF-8.
+class FrenchClientMessages {
+public:
+    FrenchClientMessages() : m_language(qgetenv("LANGUAGE"))
+    {
+        m_messages = std::setlocale(LC_MESSAGES, nullptr);
+        if (m_messages == "C" || m_messages == "POSIX")
+            std::setlocale(LC_MESSAGES, "C.UTF-8");
+        qputenv("LANGUAGE", "fr");
+    }
+    ~FrenchClientMessages()
+    {
+        qputenv("LANGUAGE", m_language);
+        std::setlocale(LC_MESSAGES, m_messages.c_str());
+    }
+
+private:
+    QByteArray m_language;
+    std::string m_messages;
+};
+
+}  // namespace
+
+TEST_F(RemoteConnectionTest, ServerNotFoundIsRecognisedWhateverLanguageTheClientSpeaks)
+{
+    FrenchClientMessages french;
+    AppSystemSettings.ServerName = DeadServer;
+    boxes.confirmAnswer = mrNo;
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    // The client library did speak French: the test proves nothing otherwise.
+    EXPECT_TRUE(boxes.boxes[0].message.contains(QStringLiteral("Connexion refusée")))
+        << boxes.boxes[0].message.toStdString();
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(boxes.boxes[0].heading, "Server Address: " + DeadServer);
+}
+
+namespace {
+
+// A file-size limit of nothing makes every write into a file fail, as on a full disk.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit nothing = {0, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &nothing);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved = {};
+    void (*m_signal)(int) = nullptr;
+};
+
+class SingleUserOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppSystemSettings = TAppSystemSettings();
+        DataNexus = &nexus;
+        ASSERT_TRUE(ConnectDatabase(nexus.dbApp, QStringLiteral("QV3"), true));
+    }
+    void TearDown() override
+    {
+        DataNexus = nullptr;
+        // The stop the failure asked for must not end a later test's event loop.
+        AppClosing = false;
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    }
+
+    test::TempDataDir folder;
+    test::RecordingMessageBoxes boxes;
+    TDataNexus nexus;
+};
+
+}  // namespace
+
+TEST_F(SingleUserOpenTest, OnlyAnotherInstanceHoldingTheDataIsReportedAsOne)
+{
+    QLockFile otherInstance(folder.path("Dta/Quorvel.lock"));
+    ASSERT_TRUE(otherInstance.tryLock(0));
+    EXPECT_FALSE(OpenAppDatabase(nexus.dbApp));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading,
+              "In single user mode, data files could not be opened more than once.");
+    EXPECT_FALSE(nexus.dbApp.isOpen());
+}
+
+TEST_F(SingleUserOpenTest, LockThatCannotBeWrittenSaysWhy)
+{
+    {
+        FullDisk full;
+        EXPECT_FALSE(OpenAppDatabase(nexus.dbApp));
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Error);
+    EXPECT_EQ(boxes.boxes[0].heading, "Cannot connect to specified database.");
+    EXPECT_TRUE(boxes.boxes[0].message.contains(folder.path("Dta")))
+        << boxes.boxes[0].message.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << boxes.boxes[0].message.toStdString();
+    EXPECT_FALSE(nexus.dbApp.isOpen());
 }

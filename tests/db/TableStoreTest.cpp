@@ -3,9 +3,12 @@
 #include "framework/db/VerifyProgress.h"
 #include "tests/db/EngineTest.h"
 
+#include <QDeadlineTimer>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace qv {
@@ -259,6 +262,62 @@ TEST_P(TableStoreTest, RestructureAdoptsATableMadeElsewhere)
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(TableStoreTest);
+
+// The server's connections that wait for a lock; read afresh each time.
+int waitingConnections(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                              "current_database() AND wait_event_type = 'Lock'"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+TEST(TableStoreOnAServer, TwoWorkstationsCreatingATableAtOnceBothSucceed)
+{
+    test::EngineTestDatabase first(TEngine::PostgreSQL, QStringLiteral("first-workstation"));
+    if (!test::PostgresTestServer::available())
+        GTEST_SKIP() << qPrintable(first.error());
+    ASSERT_TRUE(first.ready()) << qPrintable(first.error());
+    QString error;
+    TTableDef other = itemTable();
+    other.Name = QStringLiteral("Other");
+    ASSERT_TRUE(CreateTable(first.database(), other, error)) << qPrintable(error);
+
+    // One workstation is held after making the table, before storing its definition; the other
+    // then finds no table yet and makes it too.
+    QSqlDatabase holder = first.database().connection();
+    QSqlQuery hold(holder);
+    ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(hold.exec(QStringLiteral("LOCK TABLE qv_table_defs IN ACCESS EXCLUSIVE MODE")));
+    const QString databaseName = holder.databaseName();
+    bool created[2] = {false, false};
+    QString errors[2];
+    const auto workstation = [&](int number) {
+        return QThread::create([&, number] {
+            TDatabase database(QStringLiteral("workstation-%1").arg(number));
+            database.configurePostgreSQL(test::PostgresTestServer::host(),
+                                         test::PostgresTestServer::port(), databaseName,
+                                         test::PostgresTestServer::user());
+            if (database.open(errors[number]))
+                created[number] = CreateTable(database, itemTable(), errors[number]);
+        });
+    };
+    std::unique_ptr<QThread> threads[2] = {std::unique_ptr<QThread>(workstation(0)),
+                                           std::unique_ptr<QThread>(workstation(1))};
+    for (int number = 0; number < 2; ++number) {
+        threads[number]->start();
+        QDeadlineTimer deadline(20000);
+        while (waitingConnections(holder) <= number && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    EXPECT_EQ(waitingConnections(holder), 2);
+    ASSERT_TRUE(hold.exec(QStringLiteral("COMMIT")));
+    for (auto &thread : threads) thread->wait();
+    for (int number = 0; number < 2; ++number)
+        EXPECT_TRUE(created[number]) << qPrintable(errors[number]);
+    EXPECT_TRUE(first.database().tableExists(QStringLiteral("Items")));
+}
 
 }  // namespace
 }  // namespace qv

@@ -40,6 +40,7 @@ protected:
         InitVersion();
         AppSystemSettings = TAppSystemSettings();
         AppSystemSettings.ApplicationType = 0;
+        chooseDatabase();
         ProductSettings = TProductSettings();
         ReadProductIni();
         startProgram();
@@ -52,6 +53,9 @@ protected:
         closeWindow();
         endProgram();
     }
+
+    // The embedded database unless a fixture sets up a server.
+    virtual void chooseDatabase() {}
 
     void startProgram()
     {

@@ -5,37 +5,42 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
+#include <utility>
+
 namespace qv::test {
 
-// The throw-away cluster that tests/support/postgres-test-server.sh starts for the tests
-// registered with FIXTURES postgres; its folder comes in QV_TEST_PG_DIR.
-class PostgresTestServer {
+// A PostgreSQL cluster started by tests/support/postgres-test-server.sh in a folder, which holds
+// its port and user.
+class PostgresCluster {
 public:
-    // False when the tests run without the cluster, e.g. an executable started by hand.
-    static bool available() { return !folder().isEmpty(); }
+    explicit PostgresCluster(QString folder) : m_folder(std::move(folder)) {}
 
-    static QString host() { return QStringLiteral("127.0.0.1"); }
-    static int port() { return readFile(QStringLiteral("port")).toInt(); }
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return readFile(QStringLiteral("port")).toInt(); }
     // The cluster's superuser: whoever ran initdb.
-    static QString user() { return readFile(QStringLiteral("user")); }
+    QString user() const { return readFile(QStringLiteral("user")); }
+    // host:port, as the program takes a server address.
+    QString address() const { return host() + QStringLiteral(":%1").arg(port()); }
 
-    // Runs statements in the maintenance database "postgres", as psql -c would. Empty on success,
-    // else the server's message.
-    static QString execute(const QStringList &statements)
+    // Runs statements in a database of the cluster ("postgres" unless named), as psql -c would.
+    // Empty on success, else the server's message.
+    QString execute(const QStringList &statements,
+                    const QString &database = QStringLiteral("postgres")) const
     {
-        const QString connectionName = QStringLiteral("qv_test_pg_maintenance");
+        const QString connectionName = QStringLiteral("qv_test_pg_maintenance_%1").arg(port());
         QString error;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
             db.setHostName(host());
             db.setPort(port());
             db.setUserName(user());
-            db.setDatabaseName(QStringLiteral("postgres"));
+            db.setDatabaseName(database);
             if (!db.open()) {
                 error = db.lastError().text();
             } else {
@@ -53,15 +58,78 @@ public:
         return error;
     }
 
-private:
-    static QString folder() { return qEnvironmentVariable("QV_TEST_PG_DIR"); }
+protected:
+    QString m_folder;
 
-    static QString readFile(const QString &name)
+private:
+    QString readFile(const QString &name) const
     {
-        QFile file(folder() + u'/' + name);
+        QFile file(m_folder + u'/' + name);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
                                               : QString();
     }
+};
+
+// The throw-away cluster that tests/support/postgres-test-server.sh starts for the tests
+// registered with FIXTURES postgres; its folder comes in QV_TEST_PG_DIR.
+class PostgresTestServer {
+public:
+    // False when the tests run without the cluster, e.g. an executable started by hand.
+    static bool available() { return !folder().isEmpty(); }
+
+    static QString host() { return cluster().host(); }
+    static int port() { return cluster().port(); }
+    static QString user() { return cluster().user(); }
+    static QString execute(const QStringList &statements) { return cluster().execute(statements); }
+
+    static QString folder() { return qEnvironmentVariable("QV_TEST_PG_DIR"); }
+
+private:
+    static PostgresCluster cluster() { return PostgresCluster(folder()); }
+};
+
+// A cluster of one test's own, for what the shared one must not go through: a server stopped and
+// started again under a running program, or the one database that every instance of the program
+// looks for. It lies beside the shared one, where the server's account can reach it.
+class PrivatePostgresServer : public PostgresCluster {
+public:
+    explicit PrivatePostgresServer(QString script)
+        : PostgresCluster(PostgresTestServer::folder() +
+                          QStringLiteral("-private-%1-%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(nextNumber().fetchAndAddRelaxed(1))),
+          m_script(std::move(script))
+    {
+        m_started = PostgresTestServer::available() && run(QStringLiteral("start"));
+    }
+    ~PrivatePostgresServer()
+    {
+        if (m_started)
+            run(QStringLiteral("stop"));
+    }
+    PrivatePostgresServer(const PrivatePostgresServer &) = delete;
+    PrivatePostgresServer &operator=(const PrivatePostgresServer &) = delete;
+
+    bool started() const { return m_started; }
+    // Stops the server, as a shutdown of the machine it runs on does; its data stays.
+    bool halt() { return run(QStringLiteral("halt")); }
+    // Starts it again on the same port.
+    bool resume() { return run(QStringLiteral("resume")); }
+
+private:
+    static QAtomicInt &nextNumber()
+    {
+        static QAtomicInt number;
+        return number;
+    }
+
+    bool run(const QString &command)
+    {
+        return QProcess::execute(m_script, {command, m_folder}) == 0;
+    }
+
+    QString m_script;
+    bool m_started = false;
 };
 
 // A database of its own for one test, created empty and dropped afterwards, so tests may run in

@@ -4,6 +4,8 @@
 #   postgres-test-server.sh start <dir>   new cluster in <dir>, listening on 127.0.0.1 only;
 #                                         writes the port to <dir>/port, the user to <dir>/user
 #   postgres-test-server.sh stop <dir>    stops it and removes <dir>
+#   postgres-test-server.sh halt <dir>    stops it and keeps it, as a server going down does
+#   postgres-test-server.sh resume <dir>  starts a halted cluster again on its port
 #   postgres-test-server.sh env <dir>     prints PGHOST/PGPORT/PGUSER lines to eval for psql
 #
 # The server refuses to run as root, so under root (as in CI) the cluster belongs to "postgres".
@@ -14,7 +16,7 @@ PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 command=${1:-}
 dir=${2:-}
 if [[ -z "$command" || -z "$dir" ]]; then
-    echo "usage: $0 start|stop|env <dir>" >&2
+    echo "usage: $0 start|stop|halt|resume|env <dir>" >&2
     exit 2
 fi
 dir=$(realpath -m "$dir")
@@ -35,6 +37,13 @@ stop_server() {
     if [[ -f "$dir/data/postmaster.pid" ]]; then
         as_owner "$PG_BIN/pg_ctl" stop -D "$dir/data" -m fast -w >/dev/null 2>&1 || true
     fi
+}
+
+# Starts the cluster of $dir on port $1; fails when the port is taken.
+run_server() {
+    as_owner "$PG_BIN/pg_ctl" start -D "$dir/data" -w -t 60 -l "$dir/server.log" \
+        -o "-c listen_addresses=127.0.0.1 -p $1 -k '$dir' -c fsync=off \
+-c synchronous_commit=off -c full_page_writes=off" >/dev/null
 }
 
 start_server() {
@@ -62,9 +71,7 @@ HBA
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         port=$((20000 + RANDOM % 40000))
         port_in_use "$port" && continue
-        if as_owner "$PG_BIN/pg_ctl" start -D "$dir/data" -w -t 60 -l "$dir/server.log" \
-            -o "-c listen_addresses=127.0.0.1 -p $port -k '$dir' -c fsync=off \
--c synchronous_commit=off -c full_page_writes=off" >/dev/null; then
+        if run_server "$port"; then
             echo "$port" >"$dir/port"
             echo "$user" >"$dir/user"
             echo "PostgreSQL test server on 127.0.0.1:$port (user $user)"
@@ -83,11 +90,17 @@ stop)
     stop_server
     rm -rf "$dir"
     ;;
+halt)
+    stop_server
+    ;;
+resume)
+    run_server "$(cat "$dir/port")" || { cat "$dir/server.log" >&2; exit 1; }
+    ;;
 env)
     echo "export PGHOST=127.0.0.1 PGPORT=$(cat "$dir/port") PGUSER=$(cat "$dir/user")"
     ;;
 *)
-    echo "usage: $0 start|stop|env <dir>" >&2
+    echo "usage: $0 start|stop|halt|resume|env <dir>" >&2
     exit 2
     ;;
 esac
