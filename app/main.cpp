@@ -8,6 +8,8 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -54,6 +57,7 @@ int main(int argc, char **argv)
     qv::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
                      &qv::CloseMainWindow);
+    qv::InstallAppExceptionHandler();
 
     // 2.
     qv::InitVersion();
@@ -86,16 +90,24 @@ int main(int argc, char **argv)
 
     // 8. and 9. The splash window, the message relay, the update check and the login come with
     // their own layers.
+    // What a step throws ends start-up with the handler's box, never with an abort.
     QPointer<qv::TfrmMain> frmMain;
-    if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false) && qv::VerifyDataFiles(nullptr) == 1) {
-        // 9.7
-        frmMain = qv::CreateForm<qv::TfrmMain>();
-        qv::SetMainForm(frmMain);
-        qv::SetMainWindowCloser([&frmMain] {
-            if (frmMain)
-                frmMain->close();
-        });
-    }
+    qv::RunStartupStep([&frmMain] {
+        if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
+            qv::VerifyDataFiles(nullptr) == 1) {
+            // 9.7
+            frmMain = qv::CreateForm<qv::TfrmMain>();
+            qv::SetMainForm(frmMain);
+            qv::SetMainWindowCloser([&frmMain] {
+                if (frmMain)
+                    frmMain->close();
+            });
+        }
+    });
+    // A debugger's pause is not a frozen program.
+    std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
+    if (!qv::DevelopmentRun)
+        watchdog = std::make_unique<qv::TMainThreadWatchdog>();
 
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {

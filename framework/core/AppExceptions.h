@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/StackTrace.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -12,8 +14,16 @@ namespace qv {
 // model: nothing on this platform throws them, they keep their place in the handler's table.
 class EAppException : public std::runtime_error {
 public:
-    explicit EAppException(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit EAppException(const QString &message)
+        : std::runtime_error(message.toStdString()), m_throwSite(TStackTrace::capture())
+    {
+    }
     QString message() const { return QString::fromUtf8(what()); }
+    // Where the exception was made, for the bug report.
+    const TStackTrace &throwSite() const { return m_throwSite; }
+
+private:
+    TStackTrace m_throwSite;
 };
 
 // A worker thread could not be started or waited for.

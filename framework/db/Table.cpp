@@ -4,7 +4,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Database.h"
-#include "framework/db/DatabaseError.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldConversion.h"
 #include "framework/db/TableStore.h"
 
@@ -422,14 +422,14 @@ QSqlQuery &TTable::run(const QString &sql, const QVariantList &values, bool agai
     } else {
         query = again ? &prepared(sql) : &freshQuery();
         if (!again && !query->prepare(sql))
-            throw EDatabaseError(query->lastError().text());
+            throw DatabaseFailure(m_database, query->lastError(), tableName());
         for (qsizetype i = 0; i < values.size(); ++i) query->bindValue(int(i), values[i]);
         done = query->exec();
     }
     if (!done) {
-        const QString message = query->lastError().text();
+        const QSqlError error = query->lastError();
         query->finish();
-        throw EDatabaseError(message);
+        throw DatabaseFailure(m_database, error, tableName());
     }
     return *query;
 }
@@ -444,7 +444,7 @@ QSqlQuery &TTable::prepared(const QString &sql)
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
+        throw DatabaseFailure(m_database, query.lastError(), tableName());
     return m_statements.emplace(sql, std::move(query)).first->second;
 }
 

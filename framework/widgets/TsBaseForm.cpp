@@ -11,6 +11,7 @@
 #include "framework/db/DataSet.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ColorConvert.h"
 #include "framework/widgets/DataSystem.h"
@@ -74,7 +75,7 @@ protected:
         try {
             return form->previewKey(static_cast<QKeyEvent *>(event));
         } catch (...) {
-            ShowEventException(std::current_exception());
+            HandleAppException(std::current_exception());
             return true;
         }
     }
@@ -474,7 +475,7 @@ bool TsBaseForm::event(QEvent *event)
         return handled;
     } catch (...) {
         // The message text stays in TraceText, so a bug report shows what was being handled.
-        ShowEventException(std::current_exception());
+        HandleAppException(std::current_exception());
         return true;
     }
 }
