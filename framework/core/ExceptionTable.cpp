@@ -160,7 +160,6 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
         return box(21, msg);
     if (facts.is(Cls::EditValidationError)) {
         TExceptionAction action = box(22, msg, context.messageText);
-        action.refocusGrid = true;
         action.clearMessageText = true;
         return action;
     }

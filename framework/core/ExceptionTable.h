@@ -66,8 +66,6 @@ struct TExceptionAction {
     // Set: an error log goes out with this error code and no exception object.
     std::optional<QString> errorLogCode;
     bool clearMessageText = false;
-    // The data grid that asked for the focus after a refused value gets it back.
-    bool refocusGrid = false;
 };
 
 // The engine's error codes the table names.

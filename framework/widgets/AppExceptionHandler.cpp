@@ -11,8 +11,6 @@
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QWidget>
 
 #include <cxxabi.h>
 #include <deque>
@@ -34,7 +32,6 @@ std::unique_ptr<TExceptionClassifier> classifier;
 std::deque<PendingBox> pendingBoxes;
 bool boxesQueued = false;
 bool showingBoxes = false;
-QPointer<QWidget> gridForRefocus;
 
 TExceptionClassifier &Classifier()
 {
@@ -185,11 +182,6 @@ void HandleAppException(std::exception_ptr exception, const TStackTrace &stack)
         sendBugReport(facts, className, throwSite.empty() ? stack : throwSite);
     if (action.errorLogCode && reportSinks.errorLog)
         reportSinks.errorLog(*action.errorLogCode, QString());
-    if (action.refocusGrid) {
-        if (gridForRefocus)
-            gridForRefocus->setFocus();
-        gridForRefocus = nullptr;
-    }
     if (action.clearMessageText)
         MessageText.clear();
     if (action.showBox)
@@ -240,11 +232,6 @@ void InstallAppExceptionHandler()
         [](std::exception_ptr exception, const TStackTrace &stack) {
             HandleAppException(exception, stack);
         });
-}
-
-void RegisterGridForRefocus(QWidget *grid)
-{
-    gridForRefocus = grid;
 }
 
 void SetExceptionClock(TExceptionClassifier::Clock clock)

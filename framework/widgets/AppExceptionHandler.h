@@ -8,8 +8,6 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
-
 namespace qv {
 
 // Where the reports of the exception handler go out. Without them nothing is sent.
@@ -43,9 +41,6 @@ bool RunStartupStep(const std::function<void()> &step);
 
 // Installs the handler for the exceptions of worker threads. The main block does this once.
 void InstallAppExceptionHandler();
-
-// The data grid that gets the focus back after an editor refused a value; cleared when used.
-void RegisterGridForRefocus(QWidget *grid);
 
 // The clock of the bug-report rate; tests give their own. A new clock starts a new run.
 void SetExceptionClock(TExceptionClassifier::Clock clock);

@@ -187,7 +187,6 @@ TEST_F(ExceptionTableTest, MessageTextPrefixesUnknownDatabaseAndFillsValidationB
     EXPECT_EQ(action.row, 22);
     EXPECT_EQ(action.heading, QStringLiteral("Out of range"));
     EXPECT_EQ(action.text, QStringLiteral("Between 1 and 9"));
-    EXPECT_TRUE(action.refocusGrid);
     EXPECT_TRUE(action.clearMessageText);
 }
 
