@@ -83,17 +83,17 @@ int main(int argc, char **argv)
     qv::DataSystem = &dataSystem;
     qv::TData data(dataNexus.dbApp);
     qv::Data = &data;
-    // 6.
-    qv::InitProduct();
+    // 6. What a step throws from here on ends start-up with the handler's box, never with an
+    // abort.
+    const bool productReady = qv::RunStartupStep(&qv::InitProduct);
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
     // 8. and 9. The splash window, the message relay, the update check and the login come with
     // their own layers.
-    // What a step throws ends start-up with the handler's box, never with an abort.
     QPointer<qv::TfrmMain> frmMain;
-    qv::RunStartupStep([&frmMain] {
-        if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
+    qv::RunStartupStep([productReady, &frmMain] {
+        if (productReady && qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
             qv::VerifyDataFiles(nullptr) == 1) {
             // 9.7
             frmMain = qv::CreateForm<qv::TfrmMain>();
@@ -104,13 +104,12 @@ int main(int argc, char **argv)
             });
         }
     });
-    // A debugger's pause is not a frozen program.
-    std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
-    if (!qv::DevelopmentRun)
-        watchdog = std::make_unique<qv::TMainThreadWatchdog>();
-
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {
+        // A debugger's pause is not a frozen program.
+        std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
+        if (!qv::DevelopmentRun)
+            watchdog = std::make_unique<qv::TMainThreadWatchdog>();
         frmMain->show();
         QApplication::exec();
     }

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -228,6 +229,25 @@ TEST_F(ExceptionHandler, AFrozenMainThreadIsNoticedAndStopsTheProgramWhenItAnswe
     EXPECT_TRUE(AppClosing);
     EXPECT_FALSE(watchdog.frozen());
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace qv::test
+
+namespace qv::test {
+
+TEST(TraceTextGuard, AReportThreadReadsTheTraceWhileWindowsWriteIt)
+{
+    std::atomic<bool> stop{false};
+    qsizetype seen = 0;
+    std::thread reportThread([&stop, &seen] {
+        while (!stop) seen += QString(TraceText).size();
+    });
+    for (int i = 0; i < 200000; ++i)
+        TraceText = QString::number(i) + QStringLiteral(" Displayed");
+    stop = true;
+    reportThread.join();
+    EXPECT_GT(seen, 0);
+    TraceText.clear();
 }
 
 }  // namespace qv::test
