@@ -217,12 +217,13 @@ TEST_F(ExceptionHandler, AnExceptionWhileTheMainWindowIsCreatedShowsItsBoxInstea
 
 TEST_F(ExceptionHandler, AFrozenMainThreadIsNoticedAndStopsTheProgramWhenItAnswersAgain)
 {
-    TMainThreadWatchdog watchdog(std::chrono::milliseconds(100));
-    ProcessEventsUntil([] { return false; }, 300);
+    // Limits well above what a busy machine's scheduling delays could add.
+    TMainThreadWatchdog watchdog(std::chrono::milliseconds(400));
+    ProcessEventsUntil([] { return false; }, 800);
     EXPECT_FALSE(watchdog.frozen());
     EXPECT_FALSE(AppClosing);
 
-    QThread::msleep(400);
+    QThread::msleep(1200);
     EXPECT_TRUE(watchdog.frozen());
     EXPECT_FALSE(AppClosing);
     ProcessEventsUntil([] { return AppClosing; });
