@@ -203,7 +203,11 @@ void ShowPendingExceptionBoxes()
     // A box's own event loop may run the queued call again: the running one shows them all.
     if (showingBoxes)
         return;
-    showingBoxes = true;
+    // Cleared however the loop ends, so that later boxes are not held back for good.
+    struct Showing {
+        Showing() { showingBoxes = true; }
+        ~Showing() { showingBoxes = false; }
+    } showing;
     while (!pendingBoxes.empty()) {
         const PendingBox box = pendingBoxes.front();
         pendingBoxes.pop_front();
@@ -211,7 +215,6 @@ void ShowPendingExceptionBoxes()
         if (box.stopAfter)
             StopApplication();
     }
-    showingBoxes = false;
 }
 
 bool RunStartupStep(const std::function<void()> &step)
