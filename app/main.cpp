@@ -8,6 +8,8 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -54,6 +57,7 @@ int main(int argc, char **argv)
     qv::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
                      &qv::CloseMainWindow);
+    qv::InstallAppExceptionHandler();
 
     // 2.
     qv::InitVersion();
@@ -79,23 +83,30 @@ int main(int argc, char **argv)
     qv::DataSystem = &dataSystem;
     qv::TData data(dataNexus.dbApp);
     qv::Data = &data;
-    // 6.
-    qv::InitProduct();
+    // 6. What a step throws from here on ends start-up with the handler's box, never with an
+    // abort.
+    const bool productReady = qv::RunStartupStep(&qv::InitProduct);
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
     // 8. and 9. The splash window, the message relay, the update check and the login come with
     // their own layers.
     QPointer<qv::TfrmMain> frmMain;
-    if (qv::ConnectAppDatabase(QStringLiteral("QV3"), false) && qv::VerifyDataFiles(nullptr) == 1) {
-        // 9.7
-        frmMain = qv::CreateForm<qv::TfrmMain>();
-        qv::SetMainForm(frmMain);
-        qv::SetMainWindowCloser(&qv::RequestMainFormClose);
-    }
-
+    qv::RunStartupStep([productReady, &frmMain] {
+        if (productReady && qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
+            qv::VerifyDataFiles(nullptr) == 1) {
+            // 9.7
+            frmMain = qv::CreateForm<qv::TfrmMain>();
+            qv::SetMainForm(frmMain);
+            qv::SetMainWindowCloser(&qv::RequestMainFormClose);
+        }
+    });
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {
+        // A debugger's pause is not a frozen program.
+        std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
+        if (!qv::DevelopmentRun)
+            watchdog = std::make_unique<qv::TMainThreadWatchdog>();
         frmMain->show();
         qv::RunMainForm(*frmMain);
     }

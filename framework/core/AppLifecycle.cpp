@@ -64,12 +64,6 @@ void RequestTermination()
     endEventLoops();
 }
 
-QString TerminateText()
-{
-    return _("Application will terminate.") + u'\r' + _("Please correct the problem and restart") +
-           QStringLiteral(" \"") + AppTitle + QStringLiteral("\".");
-}
-
 bool WaitForDatabaseRequested(const QStringList &arguments)
 {
     return arguments.contains(QLatin1String(WaitForDatabaseArgument), Qt::CaseInsensitive);

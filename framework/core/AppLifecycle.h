@@ -20,8 +20,6 @@ void CloseMainWindow();
 // A fatal stop never ends the program on the spot: it marks AppClosing, closes the main window
 // and lets the message loop end once it runs, so code after the call still runs.
 void RequestTermination();
-// What a fatal stop tells the user: the program ends, and how to go on.
-QString TerminateText();
 
 // The first argument that asks a new instance to wait for the database its predecessor is still
 // releasing. It begins with "/", so the server-address rule of the command line ignores it.

@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
+#include "framework/core/ExceptionTable.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
@@ -275,7 +276,7 @@ void HandleLostConnection()
         if (DataNexus && DataNexus->dbApp.reconnect(reason))
             return;
     }
-    ShowErrorBox(heading, TerminateText(), false);
+    ShowErrorBox(heading, TerminateText(AppTitle), false);
     RequestTermination();
 }
 

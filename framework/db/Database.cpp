@@ -185,17 +185,6 @@ bool TDatabase::connectionLost() const
     return PQstatus(connection) == CONNECTION_BAD;
 }
 
-EDatabaseError TDatabase::statementFailure(const QSqlError &error) const
-{
-    if (connectionLost())
-        return EDatabaseError(_("Lost Communication with Server."),
-                              TDatabaseFailure::ConnectionLost);
-    const QString message = error.text().trimmed();
-    return EDatabaseError(message.isEmpty() ? _("The database refused the operation without "
-                                                "saying why.")
-                                            : message);
-}
-
 bool TDatabase::retryWhenBusy(const QSqlError &error) const
 {
     // SQLITE_BUSY: another connection's lock outlasted the wait.

@@ -58,9 +58,6 @@ public:
     // Counts the opens: a statement prepared under an earlier one is gone with its connection.
     int generation() const { return m_generation; }
 
-    // A failed statement as the layers above handle it: a lost connection is recognised by the
-    // connection's state, and the message is never empty.
-    EDatabaseError statementFailure(const QSqlError &error) const;
     // After a statement failed: when another program kept the database busy beyond the wait,
     // asks the user whether to wait again and returns True to retry; declined, throws the failure
     // as Abandoned. False for any other failure.

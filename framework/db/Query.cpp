@@ -2,7 +2,7 @@
 
 #include "framework/core/Translation.h"
 #include "framework/db/Database.h"
-#include "framework/db/DatabaseError.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldConversion.h"
 #include "framework/db/TableStore.h"
 
@@ -104,11 +104,11 @@ QSqlQuery TQuery::run()
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(m_sql))
-        throw m_database.statementFailure(query.lastError());
+        throw DatabaseFailure(m_database, query.lastError());
     for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
         query.bindValue(param.key(), param.value());
     if (!query.exec())
-        throw m_database.statementFailure(query.lastError());
+        throw DatabaseFailure(m_database, query.lastError());
     return query;
 }
 

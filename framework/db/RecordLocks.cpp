@@ -2,6 +2,7 @@
 
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseError.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/Table.h"
 
 #include <QDeadlineTimer>
@@ -59,7 +60,7 @@ QSqlQuery Run(TDatabase &database, const QString &sql, const QVariantList &value
     query.prepare(sql);
     for (const QVariant &value : values) query.addBindValue(value);
     if (!query.exec())
-        throw database.statementFailure(query.lastError());
+        throw DatabaseFailure(database, query.lastError());
     return query;
 }
 

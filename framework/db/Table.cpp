@@ -4,7 +4,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Database.h"
-#include "framework/db/DatabaseError.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldConversion.h"
 #include "framework/db/TableStore.h"
 
@@ -422,15 +422,15 @@ QSqlQuery &TTable::run(const QString &sql, const QVariantList &values, bool agai
     } else {
         query = again ? &prepared(sql) : &freshQuery();
         if (!again && !query->prepare(sql))
-            throw m_database.statementFailure(query->lastError());
+            throw DatabaseFailure(m_database, query->lastError(), tableName());
         for (qsizetype i = 0; i < values.size(); ++i) query->bindValue(int(i), values[i]);
         done = query->exec();
         while (!done && m_database.retryWhenBusy(query->lastError())) done = query->exec();
     }
     if (!done) {
-        EDatabaseError failure = m_database.statementFailure(query->lastError());
+        const QSqlError error = query->lastError();
         query->finish();
-        throw failure;
+        throw DatabaseFailure(m_database, error, tableName());
     }
     return *query;
 }
@@ -450,7 +450,7 @@ QSqlQuery &TTable::prepared(const QString &sql)
     QSqlQuery query(m_database.connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw m_database.statementFailure(query.lastError());
+        throw DatabaseFailure(m_database, query.lastError(), tableName());
     return m_statements.emplace(sql, std::move(query)).first->second;
 }
 

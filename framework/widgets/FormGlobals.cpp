@@ -2,7 +2,7 @@
 
 namespace qv {
 
-QString TraceText;
+TGuardedText TraceText;
 QString MessageText;
 int ConfirmAnswer = 0;
 bool SuperUserMode = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/GuardedText.h"
+
 #include <QString>
 
 namespace qv {
@@ -7,8 +9,8 @@ namespace qv {
 class TStatusBar;
 
 // The latest window event ("frmMain Created", "frmMain Displayed (Msg: $999)"); bug reports
-// carry it.
-extern QString TraceText;
+// carry it. Report threads read it while the main thread writes it.
+extern TGuardedText TraceText;
 // The heading a status or error text goes out with; the date editors leave their range text here.
 extern QString MessageText;
 // The answer of the latest WM_SHOWCONFIRM (mrYes or mrNo).

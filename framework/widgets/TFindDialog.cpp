@@ -5,6 +5,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/TApplication.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ public:
         try {
             m_dataSet->enableControls();
         } catch (...) {
-            ShowEventException(std::current_exception());
+            HandleAppException(std::current_exception());
         }
     }
     SearchScope(const SearchScope &) = delete;

@@ -13,6 +13,7 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ColorConvert.h"
 #include "framework/widgets/DataSystem.h"
@@ -76,7 +77,7 @@ protected:
         try {
             return form->previewKey(static_cast<QKeyEvent *>(event));
         } catch (...) {
-            ShowEventException(std::current_exception());
+            HandleAppException(std::current_exception());
             return true;
         }
     }
@@ -491,7 +492,7 @@ bool TsBaseForm::event(QEvent *event)
         return handled;
     } catch (...) {
         // The message text stays in TraceText, so a bug report shows what was being handled.
-        ShowEventException(std::current_exception());
+        HandleAppException(std::current_exception());
         return true;
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
 #include "framework/core/AppLifecycle.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TsDBNavPanel.h"
@@ -54,7 +55,8 @@ protected:
         try {
             window->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost)->click();
         } catch (...) {
-            ShowEventException(std::current_exception());
+            HandleAppException(std::current_exception());
+            ShowPendingExceptionBoxes();
         }
     }
 

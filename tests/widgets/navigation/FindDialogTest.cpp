@@ -1,6 +1,7 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/TFindDialog.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
@@ -226,6 +227,7 @@ TEST_F(FindDialog, AFailureOfTheControlsAsTheSearchEndsIsShown)
     duringSearch([this] { table->refresh(); });
     dialog->findNext();
     QObject::disconnect(failing);
+    ShowPendingExceptionBoxes();
     EXPECT_FALSE(dialog->searching());
     EXPECT_EQ(table->recNo(), 3);
     ASSERT_EQ(boxes.boxes.size(), 1u);

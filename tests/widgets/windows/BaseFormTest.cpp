@@ -146,11 +146,14 @@ protected:
     }
 };
 
-TEST_F(BaseForm, AnExceptionInAHandlerIsShownAndLeavesTheMessageInTheTrace)
+TEST_F(BaseForm, AnExceptionInAHandlerIsShownAfterItsEventAndLeavesTheMessageInTheTrace)
 {
     auto *form = CreateForm<TFailingForm>();
     TraceText = "frmFailing Displayed";
     SendAppMessage(form, WM_SCANNERDATA);
+    // Never from inside the event that threw: its own loop could run the event again.
+    EXPECT_TRUE(boxes.boxes.empty());
+    QCoreApplication::processEvents();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Error);
     EXPECT_EQ(boxes.boxes[0].message, "Scanner went away");

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "framework/db/DatabaseError.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+class QSqlError;
+
+namespace qv {
+
+class TDatabase;
+enum class TEngine;
+
+// A failed statement with the engine's error code (the codes of DatabaseCode in
+// framework/core/ExceptionTable.h; 0 when the failure has none of them). A lock failure also names
+// what is locked and describes who holds it, when the server could tell.
+struct EDatabaseEngineError : EDatabaseError {
+    EDatabaseEngineError(const QString &message, int code, const QString &lockedObject = {},
+                         const QString &lockHolder = {},
+                         TDatabaseFailure failure = TDatabaseFailure::Refused)
+        : EDatabaseError(message, failure), code(code), lockedObject(lockedObject),
+          lockHolder(lockHolder)
+    {
+    }
+
+    int code;
+    QString lockedObject;
+    QString lockHolder;
+};
+
+// The database server could not be reached at all.
+struct EDatabaseTransportError : std::runtime_error {
+    EDatabaseTransportError(const QString &message, int code)
+        : std::runtime_error(message.toStdString()), code(code)
+    {
+    }
+
+    QString message() const { return QString::fromUtf8(what()); }
+
+    int code;
+};
+
+// The code for a PostgreSQL SQLSTATE, or 0.
+int DatabaseCodeForSqlState(const QString &sqlState);
+// The code for an SQLite result code (primary or extended), or 0.
+int DatabaseCodeForSQLiteResult(int resultCode);
+// Decided by the engine's code of the failure, never by its translated text.
+int DatabaseCodeFor(TEngine engine, const QSqlError &error);
+
+// The exception for a statement that failed on the database; tableName names the table the
+// statement worked on (empty when it is not one table), to find who holds a lock on it. A broken
+// connection is told as such, whatever the statement's own error said, and the message is never
+// empty.
+EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
+                                     const QString &tableName = QString());
+
+// How the lock holder is told: its address, and its computer and user when the server knows them.
+QString WhoIsConnected(const QString &address, const QString &computer, const QString &user);
+
+// Opens the database or throws why not: EDatabaseTransportError with ServerNotFound when a
+// PostgreSQL server cannot be contacted, else the engine's failure.
+void OpenOrThrow(TDatabase &database);
+
+}  // namespace qv
