@@ -264,9 +264,8 @@ void TLabelReport::addBarcode(TMasterDataBand &band, const TReportRecord &format
     barcode.setCalcCheckSum(format.boolean(QStringLiteral("BarcodeChecksum")));
     barcode.setHAlign(AlignmentFromCode(format.integer(QStringLiteral("BarcodeAlign"))));
 
-    m_switches.barcodeBoxWidth = MmToReportUnits(format.number(QStringLiteral("BarcodeW")));
-    m_switches.barcodeBoxHeight = MmToReportUnits(format.number(QStringLiteral("BarcodeH")));
-    FitBarcodeToBox(barcode, m_switches.barcodeBoxWidth, m_switches.barcodeBoxHeight);
+    FitBarcodeToBox(barcode, MmToReportUnits(format.number(QStringLiteral("BarcodeW"))),
+                    MmToReportUnits(format.number(QStringLiteral("BarcodeH"))));
 }
 
 void TLabelReport::addPicture(TMasterDataBand &band, const TReportRecord &format)
@@ -302,10 +301,6 @@ void TLabelReport::LabelBeforePrint(TReportView &sender)
                                               {m_switches.barcodeField}));
                 }
                 barcode->setBarType(BarcodeTypeForCode(ValueText(*code)));
-                // Bars measured for the object's own type would overrun the box (and the
-                // label) for a wider one, so they are fitted again for the item's type.
-                FitBarcodeToBox(*barcode, m_switches.barcodeBoxWidth,
-                                m_switches.barcodeBoxHeight);
             }
         }
     }

@@ -68,9 +68,6 @@ private:
         bool printBarcode = false;
         int barcodeType = -1;
         QString barcodeField;  // the item field whose value chooses the automatic type
-        // The barcode box in report units, which the bars of the item's type are fitted to.
-        double barcodeBoxWidth = 0;
-        double barcodeBoxHeight = 0;
     };
 
     QStringList buildAndPrepare(const TReportRecord &format, const TReportRecord &item);
