@@ -372,6 +372,12 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
              item.setValue("Barcode", "ABC");
          },
          "\"ABC\""},
+        {"odd number of digits in interleaved 2 of 5",
+         [](TVariantRecord &format, TVariantRecord &item) {
+             SetBarcode(format, 0, 0, 40, 15);
+             item.setValue("Barcode", "12345");
+         },
+         "even number of digits"},
         {"automatic type naming a missing field",
          [](TVariantRecord &format, TVariantRecord &) {
              SetBarcode(format, -1, 0, 40, 15);
