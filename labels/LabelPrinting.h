@@ -11,7 +11,7 @@ class TSessionLines;
 // when the format says "Do not override"). The print dialog comes first when "Show Label Printer
 // Dialog" is set and may change the copies. Each copy of a job that was sent adds the item's
 // session lines; a cancelled dialog or a failed job adds none. A label that failed to build is
-// refused with a message. Returns the number of copies sent.
+// refused with a message that gives the build's reason. Returns the number of copies sent.
 int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TReportRecord &item,
                int copies, TSessionLines &session);
 

@@ -8,7 +8,6 @@
 #include <array>
 
 #include "framework/core/Format.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -143,6 +142,7 @@ void TLabelReport::BuildLabelReport(const TReportRecord &format, const TReportRe
     const auto resetGuard = qScopeGuard([this] { m_doNotUpdateLabel = false; });
     // Until this build succeeds there is no label: the previous item's must not be printed.
     m_prepared.reset();
+    m_refusal.clear();
     try {
         const QStringList errors = buildAndPrepare(format, item);
         if (errors.isEmpty())
@@ -317,12 +317,10 @@ void TLabelReport::showLabel()
 void TLabelReport::refuseLabel(const TReportRecord &item, const QStringList &errors)
 {
     m_preview.showPreparedReport(nullptr);
-    ShowErrorBox(
-        _("The label cannot be shown."),
+    m_refusal =
         Format(_("The label of item \"%s\" (number %s) cannot be printed:"),
                {item.text(QStringLiteral("ItemCode")), item.text(QStringLiteral("LabelNo"))}) +
-            QLatin1Char('\n') + errors.join(QLatin1Char('\n')),
-        false);
+        QLatin1Char('\n') + errors.join(QLatin1Char('\n'));
 }
 
 }  // namespace qv

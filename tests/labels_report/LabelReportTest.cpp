@@ -9,7 +9,9 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/PictureView.h"
 #include "framework/report/ReportUnits.h"
+#include "labels/LabelPrinting.h"
 #include "labels/ProductSettings.h"
+#include "labels/SessionLines.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -341,7 +343,8 @@ TEST_F(LabelBuild, PicturesComeFromTheItemsImageFile)
 }
 
 // A label that cannot be prepared must not leave the previous item's label to be shown or
-// printed for this one.
+// printed for this one. It says why without a box, so that moving on through the items is never
+// stopped; printing it shows the reason in a box and prints nothing.
 TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
 {
     QFile metafile(folder.filePath("logo.emf"));
@@ -392,7 +395,7 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
         label.BuildLabelReport(LabelFormat(), LabelItem());
         ASSERT_NE(label.preparedReport(), nullptr);
         ASSERT_NE(preview.shown, nullptr);
-        boxes.boxes.clear();
+        EXPECT_TRUE(label.refusal().isEmpty());
 
         TVariantRecord format = LabelFormat();
         TVariantRecord item = LabelItem();
@@ -400,11 +403,17 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
         label.BuildLabelReport(format, item);
         EXPECT_EQ(label.preparedReport(), nullptr);
         EXPECT_EQ(preview.shown, nullptr);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_TRUE(boxes.boxes[0].message.contains("4711"));
-        EXPECT_TRUE(boxes.boxes[0].message.contains(c.reason))
-            << boxes.boxes[0].message.toStdString();
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(label.refusal().contains("4711"));
+        EXPECT_TRUE(label.refusal().contains(c.reason)) << label.refusal().toStdString();
         EXPECT_FALSE(label.DoNotUpdateLabel());
+
+        TSessionLines session;
+        EXPECT_EQ(PrintLabel(label, format, item, 1, session), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].message, label.refusal());
+        EXPECT_TRUE(session.lines().isEmpty());
+        boxes.boxes.clear();
     }
 }
 
