@@ -279,6 +279,7 @@ TEST_F(LabelBuild, TheAutomaticTypeFollowsTheFormatsBarcodeField)
         {"Barcode", "4006381333931", TBarcodeType::EAN13},
         {"Barcode", "036000291452", TBarcodeType::UPC_A},
         {"Barcode", "12345", TBarcodeType::Code128C},
+        {"Barcode", "12345678901234", TBarcodeType::Code128C},
         {"Barcode", "ABC-12", TBarcodeType::Code39},
         // The printed code is the Barcode field's; another field may choose its type.
         {"ItemCode", "4711", TBarcodeType::Code128C},
