@@ -2,7 +2,8 @@
 
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TsDBNavPanel.h"
+
+#include <QTest>
 
 namespace qv::test {
 namespace {
@@ -28,10 +29,12 @@ protected:
                   QStringLiteral("4006381333931"));
     }
 
-    // The next item, as the user moves on through them, and the label build that posts.
+    // The down arrow in the item grid, the label build the move posts, and the grid finding the
+    // item again after the build's refresh.
     void next()
     {
-        window->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbNext)->click();
+        QTest::keyClick(window->ui->grdItm, Qt::Key_Down);
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
     }
 
