@@ -50,10 +50,9 @@ public:
     double zoom() const { return m_zoom; }
     // Also makes the object as long as its code at that zoom.
     void setZoom(double zoom);
-    // Whether binding zooms the bound code so that it spans the object's length as it stands
-    // (its width, or its height standing vertical), whatever the code's length. Otherwise the
-    // zoom stays as set.
-    bool fitsLength() const { return m_fitsLength; }
+    // Set, binding zooms the bound code so that it spans the object's length as it stands (its
+    // width, or its height standing vertical), whatever the code's length. Otherwise the zoom
+    // stays as set.
     void setFitsLength(bool fits) { m_fitsLength = fits; }
 
     // The code's extent at the current zoom, measured on the object's own text (once bound, the
