@@ -73,7 +73,8 @@ public:
     // Builds the report from the controls and the format table's current record, prepares it and
     // shows it whole-page. Nothing is prepared, and the preview keeps what it showed, when the
     // table holds no format, when the page leaves no room right of its left margin or below its
-    // top margin, or when the report cannot be prepared; true when a new preview is shown. Throws EConvertError when a field's display format does not fit its sample value and
+    // top margin, or when the report cannot be prepared; true when a new preview is shown.
+    // Throws EConvertError when a field's display format does not fit its sample value and
     // EReportError for a barcode type the engine does not know; the preview keeps what it showed.
     bool BuildFormatPreview(const TFormatPreviewControls &controls, const TDataSet &formats,
                             const TPreviewFrameLines &frameLines);
