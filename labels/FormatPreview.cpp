@@ -7,7 +7,6 @@
 #include "framework/core/NumberFormat.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
-#include "framework/report/BarcodeSymbol.h"
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/ReportError.h"
@@ -41,17 +40,33 @@ TBarcodeType PreviewBarcodeType(int ordinal)
     return *type;
 }
 
-bool EncodesItsText(const TBarcodeView &barcode)
+}  // namespace
+
+QString PreviewBarcodeText(TBarcodeType type, bool checksum)
 {
-    try {
-        EncodeBarcode(barcode.barType(), barcode.text(), barcode.calcCheckSum(), false);
-        return true;
-    } catch (const EReportError &) {
-        return false;
+    using T = TBarcodeType;
+    switch (type) {
+        case T::Code_2_5_Interleaved:
+            // Interleaved 2 of 5 pairs its digits, check digit included.
+            return checksum ? QStringLiteral("1234567") : QStringLiteral("12345678");
+        case T::EAN8:
+            return QStringLiteral("1234567");
+        case T::UPC_E0:
+        case T::UPC_E1:
+            return QStringLiteral("123456");
+        case T::UPC_Supp2:
+            return QStringLiteral("12");
+        case T::UPC_Supp5:
+            return QStringLiteral("12345");
+        case T::EAN128:
+        case T::EAN128A:
+        case T::EAN128B:
+        case T::EAN128C:
+            return QStringLiteral("(10)12345678");
+        default:
+            return QStringLiteral("12345678");
     }
 }
-
-}  // namespace
 
 QString FieldPreviewText(const QString &fieldName, const QString &displayFormat)
 {
@@ -181,8 +196,8 @@ void TFormatPreview::addBarcode(const TFormatPreviewControls &controls)
     TBarcodeView &barcode = m_band->addBarcode();
     barcode.setLeft(MmToReportUnits(controls.barLeft));
     barcode.setTop(MmToReportUnits(controls.barTop));
-    barcode.setText(QString::fromLatin1(PreviewBarcodeText));
     barcode.setBarType(PreviewBarcodeType(controls.barcodeType));
+    barcode.setText(PreviewBarcodeText(barcode.barType(), controls.checkSum));
     barcode.setShowText(controls.barShowText);
     // Texts that are not whole numbers count as 0, as the editors let anything be typed.
     barcode.font().size = controls.barTextSize.toInt();
@@ -193,10 +208,6 @@ void TFormatPreview::addBarcode(const TFormatPreviewControls &controls)
     FitBarcodeToBox(barcode, MmToReportUnits(controls.barWidth),
                     MmToReportUnits(controls.barHeight));
     barcode.setTag(PreviewBarcodeTag);
-    // Some types cannot encode the sample (EAN-8 wants its check digit, the GS1 types their
-    // application identifiers); the barcode stays in the design but must not keep the rest of
-    // the label from showing.
-    barcode.setVisible(EncodesItsText(barcode));
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/report/BarcodeType.h"
 #include "framework/report/Report.h"
 
 namespace qv {
@@ -49,8 +50,9 @@ struct TPreviewFrameLines {
 
 // The number that numeric display formats are shown with.
 inline constexpr double PreviewSampleNumber = 999999.99;
-// The code the preview's barcode shows.
-inline constexpr const char *PreviewBarcodeText = "12345678";
+// The code the preview's barcode shows: "12345678", or a sample of the type's own for a type
+// that cannot encode it (with the check character the switch adds, when it does).
+QString PreviewBarcodeText(TBarcodeType type, bool checksum);
 // The tag of the preview's barcode; each field's memo has its slot number as its tag.
 inline constexpr int PreviewBarcodeTag = 90;
 
@@ -69,11 +71,10 @@ public:
     explicit TFormatPreview(TReportPreviewer &preview);
 
     // Builds the report from the controls and the format table's current record, prepares it and
-    // shows it whole-page. A barcode whose type cannot encode the sample code is left out of
-    // the shown label (it stays in the report). Nothing is prepared, and the preview keeps what it
-    // showed, when the table holds no format, when the page leaves no room right of its left margin
-    // or below its top margin, or when the report cannot be prepared; true when a new preview is
-    // shown. Throws EConvertError when a field's display format does not fit its sample value and
+    // shows it whole-page. Nothing is prepared, and the preview keeps what it showed, when the
+    // table holds no format, when the page leaves no room right of its left margin or below its
+    // top margin, or when the report cannot be prepared; true when a new preview is shown.
+    // Throws EConvertError when a field's display format does not fit its sample value and
     // EReportError for a barcode type the engine does not know; the preview keeps what it showed.
     bool BuildFormatPreview(const TFormatPreviewControls &controls, const TDataSet &formats,
                             const TPreviewFrameLines &frameLines);

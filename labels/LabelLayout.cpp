@@ -20,15 +20,25 @@ void FitBarcodeToBox(TBarcodeView &barcode, double boxWidth, double boxHeight)
 {
     barcode.setZoom(1);
     const QRectF bounds = barcode.realBounds();
-    if (barcode.standsVertical()) {
+    const bool vertical = barcode.standsVertical();
+    const double boxLength = vertical ? boxHeight : boxWidth;
+    const double measured = vertical ? bounds.height() : bounds.width();
+    if (vertical)
         barcode.setWidth(boxWidth);
-        if (bounds.height() != 0 && boxHeight != 0)
-            barcode.setZoom(boxHeight / bounds.height());
-    } else {
+    else
         barcode.setHeight(boxHeight);
-        if (bounds.width() != 0 && boxWidth != 0)
-            barcode.setZoom(boxWidth / bounds.width());
-    }
+    if (measured != 0 && boxLength != 0)
+        barcode.setZoom(boxLength / measured);
+    if (boxLength <= 0)
+        return;
+    // The code printed is known only when the item's data reaches the object, so the bars are
+    // fitted to the box again then; the object holds the box meanwhile, even for a type that
+    // cannot encode the text measured here.
+    if (vertical)
+        barcode.setHeight(boxLength);
+    else
+        barcode.setWidth(boxLength);
+    barcode.setFitsLength(true);
 }
 
 }  // namespace qv

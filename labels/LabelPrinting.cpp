@@ -46,7 +46,10 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
     const auto prepared = label.preparedReport();
     if (!prepared || prepared->pages.empty()) {
         ShowErrorBox(_("The label cannot be printed."),
-                     _("The label of the current item could not be built."), false);
+                     label.refusal().isEmpty()
+                         ? _("The label of the current item could not be built.")
+                         : label.refusal(),
+                     false);
         return 0;
     }
     QPrinter printer(QPrinter::HighResolution);

@@ -12,7 +12,7 @@ class TSessionLines;
 // Dialog" is set: it opens with that paper, orientation and the copies chosen, and only what the
 // user changes there differs from a print without it. Each copy of a job that was sent adds the
 // item's session lines; a cancelled dialog or a failed job adds none. A label that failed to build
-// is refused with a message. Returns the number of copies sent.
+// is refused with a message that gives the build's reason. Returns the number of copies sent.
 int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TReportRecord &item,
                int copies, TSessionLines &session);
 

@@ -8,7 +8,6 @@
 #include <array>
 
 #include "framework/core/Format.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -143,6 +142,7 @@ void TLabelReport::BuildLabelReport(const TReportRecord &format, const TReportRe
     const auto resetGuard = qScopeGuard([this] { m_doNotUpdateLabel = false; });
     // Until this build succeeds there is no label: the previous item's must not be printed.
     m_prepared.reset();
+    m_refusal.clear();
     try {
         const QStringList errors = buildAndPrepare(format, item);
         if (errors.isEmpty())
@@ -264,9 +264,8 @@ void TLabelReport::addBarcode(TMasterDataBand &band, const TReportRecord &format
     barcode.setCalcCheckSum(format.boolean(QStringLiteral("BarcodeChecksum")));
     barcode.setHAlign(AlignmentFromCode(format.integer(QStringLiteral("BarcodeAlign"))));
 
-    m_switches.barcodeBoxWidth = MmToReportUnits(format.number(QStringLiteral("BarcodeW")));
-    m_switches.barcodeBoxHeight = MmToReportUnits(format.number(QStringLiteral("BarcodeH")));
-    FitBarcodeToBox(barcode, m_switches.barcodeBoxWidth, m_switches.barcodeBoxHeight);
+    FitBarcodeToBox(barcode, MmToReportUnits(format.number(QStringLiteral("BarcodeW"))),
+                    MmToReportUnits(format.number(QStringLiteral("BarcodeH"))));
 }
 
 void TLabelReport::addPicture(TMasterDataBand &band, const TReportRecord &format)
@@ -302,10 +301,6 @@ void TLabelReport::LabelBeforePrint(TReportView &sender)
                                               {m_switches.barcodeField}));
                 }
                 barcode->setBarType(BarcodeTypeForCode(ValueText(*code)));
-                // Bars measured for the object's own type would overrun the box (and the
-                // label) for a wider one, so they are fitted again for the item's type.
-                FitBarcodeToBox(*barcode, m_switches.barcodeBoxWidth,
-                                m_switches.barcodeBoxHeight);
             }
         }
     }
@@ -322,12 +317,10 @@ void TLabelReport::showLabel()
 void TLabelReport::refuseLabel(const TReportRecord &item, const QStringList &errors)
 {
     m_preview.showPreparedReport(nullptr);
-    ShowErrorBox(
-        _("The label cannot be shown."),
+    m_refusal =
         Format(_("The label of item \"%s\" (number %s) cannot be printed:"),
                {item.text(QStringLiteral("ItemCode")), item.text(QStringLiteral("LabelNo"))}) +
-            QLatin1Char('\n') + errors.join(QLatin1Char('\n')),
-        false);
+        QLatin1Char('\n') + errors.join(QLatin1Char('\n'));
 }
 
 }  // namespace qv

@@ -50,7 +50,7 @@ public:
 
     // Builds, prepares and shows the label of the item in the format; does nothing while
     // DoNotUpdateLabel is set (a request during a build is dropped, not queued). A label that
-    // cannot be prepared clears the preview, is reported, and leaves nothing to print.
+    // cannot be prepared clears the preview and leaves nothing to print, only its refusal.
     void BuildLabelReport(const TReportRecord &format, const TReportRecord &item);
 
     // Set while a build runs; the main window also holds it while it opens its tables.
@@ -60,6 +60,10 @@ public:
     const TReport &report() const { return m_report; }
     // The label that printing sends: null unless the last build succeeded.
     std::shared_ptr<const TPreparedReport> preparedReport() const { return m_prepared; }
+    // Why the last build made no label: the item, then each reason on a line of its own. Empty
+    // after a build that made one. No box is shown while building, so that moving through the
+    // items is never stopped; the window shows this where the label would be.
+    const QString &refusal() const { return m_refusal; }
 
 private:
     // The format's switches that the before-print handler follows.
@@ -68,9 +72,6 @@ private:
         bool printBarcode = false;
         int barcodeType = -1;
         QString barcodeField;  // the item field whose value chooses the automatic type
-        // The barcode box in report units, which the bars of the item's type are fitted to.
-        double barcodeBoxWidth = 0;
-        double barcodeBoxHeight = 0;
     };
 
     QStringList buildAndPrepare(const TReportRecord &format, const TReportRecord &item);
@@ -87,6 +88,7 @@ private:
     TReportDataSet *m_item = nullptr;
     PrintSwitches m_switches;
     std::shared_ptr<const TPreparedReport> m_prepared;
+    QString m_refusal;
     bool m_doNotUpdateLabel = false;
 };
 

@@ -274,6 +274,20 @@ void TfrmMain::BuildLabelReport()
     if (!m_formats->active() || !m_items->active())
         return;
     m_label->BuildLabelReport(TDataSetRecord(*m_formats), TDataSetRecord(*m_items));
+    showLabelRefusal();
+}
+
+// Where the label would be and in the message panel, without a box: the user moving through the
+// items with the arrow keys is not stopped at each one. Printing the label shows the box.
+void TfrmMain::showLabelRefusal()
+{
+    const QString &refusal = m_label->refusal();
+    ui->frxPreview1->setPlaceholderText(refusal);
+    if (!refusal.isEmpty())
+        updateBottomMessageOnlyPanel(QString(refusal).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else if (!m_shownRefusal.isEmpty())
+        updateBottomMessagePanel(QString(), 0, false, true);
+    m_shownRefusal = refusal;
 }
 
 void TfrmMain::focusItemCode()

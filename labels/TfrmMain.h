@@ -76,6 +76,7 @@ private:
     void restoreZoom();
 
     void BuildLabelReport();
+    void showLabelRefusal();
     void SetFieldCaptions();
     void SyncZoomControls();
     void UpdateSortStatus();
@@ -102,6 +103,8 @@ private:
     // window.
     bool m_messageSound = true;
     bool m_loaded = false;
+    // The label refusal the message panel shows, so that only it is cleared.
+    QString m_shownRefusal;
 
     // The setting editors on the ribbon.
     QToolButton *m_sessionReport = nullptr;

@@ -165,13 +165,27 @@ ZintInput Plain(int symbology, const QString &text)
     return {symbology, text.toUtf8()};
 }
 
+// Interleaved 2 of 5 encodes its digits in pairs; zint would put a 0 before an odd count, check
+// digit included, and print another code.
+ZintInput Interleaved2Of5(const QString &text, bool checksum, const RefusedCode &refuse)
+{
+    if (!AllOf(text, IsDigit))
+        refuse(_("only digits can be encoded"));
+    if ((text.size() + (checksum ? 1 : 0)) % 2 != 0) {
+        refuse(checksum ? _("Interleaved 2 of 5 needs an odd number of digits before its check "
+                            "digit")
+                        : _("Interleaved 2 of 5 needs an even number of digits"));
+    }
+    return Checked(BARCODE_C25INTER, text, checksum);
+}
+
 ZintInput AdaptInput(TBarcodeType type, const QString &text, bool checksum)
 {
     const RefusedCode refuse(type, text);
     using T = TBarcodeType;
     switch (type) {
         case T::Code_2_5_Interleaved:
-            return Checked(BARCODE_C25INTER, text, checksum);
+            return Interleaved2Of5(text, checksum, refuse);
         case T::Code_2_5_Industrial:
             return Checked(BARCODE_C25IND, text, checksum);
         case T::Code_2_5_Matrix:

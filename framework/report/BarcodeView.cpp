@@ -76,8 +76,14 @@ void TBarcodeView::bindData(double)
     if (m_dataSet && !m_dataField.isEmpty())
         m_text = ValueText(m_dataSet->fieldValue(m_dataField).value_or(QVariant()));
     m_symbol.reset();
-    if (!m_text.isEmpty())
-        m_symbol = EncodeBarcode(m_barType, m_text, m_calcCheckSum, m_showText);
+    m_codeLength.reset();
+    if (m_text.isEmpty())
+        return;
+    m_symbol = EncodeBarcode(m_barType, m_text, m_calcCheckSum, m_showText);
+    m_codeLength = m_symbol->length;
+    const double along = standsVertical() ? height() : width();
+    if (m_fitsLength && m_symbol->length > 0 && along > 0)
+        m_zoom = along / m_symbol->length;
 }
 
 void TBarcodeView::paint(QPainter &painter) const

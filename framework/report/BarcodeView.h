@@ -15,7 +15,7 @@ class TReportDataSet;
 // report units); across them it is as wide as set. Standing at 90 or 270 degrees, the bars run
 // up the page and the object's height is the length. A printed code longer or shorter than the
 // object grows from the edge its alignment names (in the code's own reading direction) and is
-// never clipped.
+// never clipped, unless the object fits its length: then each bound code is zoomed to span it.
 class TBarcodeView : public TReportView {
 public:
     TBarcodeView() = default;
@@ -50,9 +50,14 @@ public:
     double zoom() const { return m_zoom; }
     // Also makes the object as long as its code at that zoom.
     void setZoom(double zoom);
+    // Set, binding zooms the bound code so that it spans the object's length as it stands (its
+    // width, or its height standing vertical), whatever the code's length. Otherwise the zoom
+    // stays as set.
+    void setFitsLength(bool fits) { m_fitsLength = fits; }
 
-    // The code's extent at the current zoom, measured on the object's own text: as long as the
-    // code along the bars (0 when the type cannot encode the text), as the object across them.
+    // The code's extent at the current zoom, measured on the object's own text (once bound, the
+    // bound code): as long as the code along the bars (0 when the type cannot encode the text),
+    // as the object across them.
     QRectF realBounds() const;
 
 private:
@@ -69,6 +74,7 @@ private:
     THAlign m_hAlign = THAlign::Left;
     int m_rotation = 0;
     double m_zoom = 1;
+    bool m_fitsLength = false;
     mutable std::optional<double> m_codeLength;  // modules of m_text
     std::optional<TBarcodeSymbol> m_symbol;      // once bound
 };

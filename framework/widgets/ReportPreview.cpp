@@ -32,6 +32,12 @@ void TReportPreview::showPreparedReport(std::shared_ptr<const TPreparedReport> r
     viewport()->update();
 }
 
+void TReportPreview::setPlaceholderText(const QString &text)
+{
+    m_placeholderText = text;
+    viewport()->update();
+}
+
 void TReportPreview::setZoomMode(TZoomMode mode)
 {
     m_zoomMode = mode;
@@ -98,9 +104,13 @@ void TReportPreview::resizeEvent(QResizeEvent *event)
 
 void TReportPreview::paintEvent(QPaintEvent *)
 {
-    if (!m_report)
-        return;
     QPainter painter(viewport());
+    if (!m_report) {
+        painter.setPen(viewport()->palette().color(QPalette::BrightText));
+        painter.drawText(viewport()->rect().adjusted(PageGap, PageGap, -PageGap, -PageGap),
+                         Qt::AlignCenter | Qt::TextWordWrap, m_placeholderText);
+        return;
+    }
     const double scale = pixelsPerUnit();
     const double contentWidth = largestPageInUnits().width() * scale + 2 * PageGap;
     const double left = std::max(0.0, (viewport()->width() - contentWidth) / 2) + PageGap -

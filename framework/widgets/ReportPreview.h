@@ -22,6 +22,10 @@ public:
     void setZoomMode(TZoomMode mode) override;
     double zoom() const override;
     void setZoom(double zoom) override;
+    // The text shown in the middle of the preview while it shows no report, such as why there is
+    // none; empty shows nothing.
+    const QString &placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -35,6 +39,7 @@ private:
     std::shared_ptr<const TPreparedReport> m_report;
     TZoomMode m_zoomMode = TZoomMode::Default;
     double m_zoom = 1;  // the zoom of the default mode
+    QString m_placeholderText;
 };
 
 }  // namespace qv

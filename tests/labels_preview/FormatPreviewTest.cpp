@@ -10,6 +10,7 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/db/Field.h"
 #include "framework/db/MemTable.h"
+#include "framework/report/BarcodeSymbol.h"
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/ReportError.h"
@@ -384,17 +385,38 @@ TEST_F(FormatPreviewBuild, TheBarcodeTakesTheEditorsTextSettings)
     EXPECT_EQ(band().objects().size(), 1u);
 }
 
-TEST_F(FormatPreviewBuild, ABarcodeThatCannotShowTheSampleLeavesTheRestOfTheLabel)
+// Types that cannot encode "12345678" (EAN-8 wants 0 as its check digit, UPC-E six digits, the
+// add-ons two or five, GS1-128 an application identifier) show a sample of their own; every type
+// shows across its box at whatever alignment, as a label would print it.
+TEST_F(FormatPreviewBuild, EveryTypeShowsASampleItCanEncodeAcrossItsBox)
 {
     setField(Description);
-    // EAN-8 wants 0 as the sample's check digit, GS1-128 an application identifier.
-    for (const int type : {15, 22, 25}) {
+    controls.barcodeAlignment = 2;
+    for (int type = -1; type < BarcodeTypeCount; ++type) {
+        for (const bool checksum : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (checksum ? " with checksum" : ""));
+            controls.barcodeType = type;
+            controls.checkSum = checksum;
+            ASSERT_TRUE(build());
+            const auto &barcode = object<TBarcodeView>(3);
+            EXPECT_EQ(barcode.tag(), PreviewBarcodeTag);
+            EXPECT_TRUE(barcode.visible());
+            EXPECT_NO_THROW(EncodeBarcode(barcode.barType(), barcode.text(), checksum, false));
+            EXPECT_NEAR(barcode.width(), 40 * k, Tolerance);
+
+            const auto &shown = previewer.shown->pages.at(0).objects;
+            ASSERT_EQ(shown.size(), 4u);
+            const auto *printed = dynamic_cast<const TBarcodeView *>(shown.back().get());
+            ASSERT_NE(printed, nullptr);
+            EXPECT_NEAR(printed->realBounds().left(), (4.8 + 20) * k, Tolerance);
+            EXPECT_NEAR(printed->realBounds().width(), 40 * k, Tolerance);
+        }
+    }
+    controls.checkSum = false;
+    for (const int type : {-1, 0, 6, 9, 16, 17}) {
         controls.barcodeType = type;
-        ASSERT_TRUE(build()) << type;
-        const auto &barcode = object<TBarcodeView>(3);
-        EXPECT_EQ(barcode.tag(), PreviewBarcodeTag);
-        EXPECT_FALSE(barcode.visible());
-        EXPECT_EQ(previewer.shown->pages.at(0).objects.size(), 3u);
+        ASSERT_TRUE(build());
+        EXPECT_EQ(object<TBarcodeView>(3).text(), "12345678") << type;
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(LabelGolden, ShelfLabelWithEan13)
     format.setValue("Field2Format", "N%.3f kg");
     SetField(format, 3, "ItemCode", 30, 9, 26, 9);
     format.setValue("Field3Align", 2);
-    // Measured on Code 128 C, the EAN-13 prints wider than its box: centred, it still fits.
+    // The automatic type prints the item's EAN-13 across its box.
     SetBarcode(format, -1, 0, 30, 16);
     format.setValue("BarcodeX", 12);
     format.setValue("BarcodeAlign", 1);

@@ -18,7 +18,9 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/PictureView.h"
 #include "framework/report/ReportUnits.h"
+#include "labels/LabelPrinting.h"
 #include "labels/ProductSettings.h"
+#include "labels/SessionLines.h"
 
 using namespace qv;
 using namespace qv::test;
@@ -318,6 +320,7 @@ TEST_F(LabelBuild, TheAutomaticTypeFollowsTheFormatsBarcodeField)
         {"Barcode", "4006381333931", TBarcodeType::EAN13},
         {"Barcode", "036000291452", TBarcodeType::UPC_A},
         {"Barcode", "12345", TBarcodeType::Code128C},
+        {"Barcode", "12345678901234", TBarcodeType::Code128C},
         {"Barcode", "ABC-12", TBarcodeType::Code39},
         // The printed code is the Barcode field's; another field may choose its type.
         {"ItemCode", "4711", TBarcodeType::Code128C},
@@ -382,7 +385,8 @@ TEST_F(LabelBuild, PicturesComeFromTheItemsImageFile)
 }
 
 // A label that cannot be prepared must not leave the previous item's label to be shown or
-// printed for this one.
+// printed for this one. It says why without a box, so that moving on through the items is never
+// stopped; printing it shows the reason in a box and prints nothing.
 TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("pictures.png"));
@@ -428,6 +432,12 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
              item.setValue("Barcode", "ABC");
          },
          "\"ABC\""},
+        {"odd number of digits in interleaved 2 of 5",
+         [](TVariantRecord &format, TVariantRecord &item) {
+             SetBarcode(format, 0, 0, 40, 15);
+             item.setValue("Barcode", "12345");
+         },
+         "even number of digits"},
         {"automatic type naming a missing field",
          [](TVariantRecord &format, TVariantRecord &) {
              SetBarcode(format, -1, 0, 40, 15);
@@ -442,7 +452,7 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
         label.BuildLabelReport(LabelFormat(), LabelItem());
         ASSERT_NE(label.preparedReport(), nullptr);
         ASSERT_NE(preview.shown, nullptr);
-        boxes.boxes.clear();
+        EXPECT_TRUE(label.refusal().isEmpty());
 
         TVariantRecord format = LabelFormat();
         TVariantRecord item = LabelItem();
@@ -450,11 +460,17 @@ TEST_F(LabelBuild, AFailedLabelClearsThePreviewAndLeavesNothingToPrint)
         label.BuildLabelReport(format, item);
         EXPECT_EQ(label.preparedReport(), nullptr);
         EXPECT_EQ(preview.shown, nullptr);
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_TRUE(boxes.boxes[0].message.contains("4711"));
-        EXPECT_TRUE(boxes.boxes[0].message.contains(c.reason))
-            << boxes.boxes[0].message.toStdString();
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(label.refusal().contains("4711"));
+        EXPECT_TRUE(label.refusal().contains(c.reason)) << label.refusal().toStdString();
         EXPECT_FALSE(label.DoNotUpdateLabel());
+
+        TSessionLines session;
+        EXPECT_EQ(PrintLabel(label, format, item, 1, session), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].message, label.refusal());
+        EXPECT_TRUE(session.lines().isEmpty());
+        boxes.boxes.clear();
     }
 }
 

@@ -87,6 +87,8 @@ TEST(BarcodeSymbol, InputIsAdaptedWithoutBecomingAnotherCode)
         {T::Code39, "ABC", false, "*ABC*"},
         {T::Code39, "ABC", true, "*ABCX*"},
         {T::Code128C, "12345", false, "12345"},
+        {T::Code_2_5_Interleaved, "1234", false, "1234"},
+        {T::Code_2_5_Interleaved, "12345", true, "123457"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(BarcodeTypeName(c.type), c.text).toStdString());
@@ -101,6 +103,7 @@ TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
     const struct {
         T type;
         const char *text;
+        bool checksum = false;
     } cases[] = {
         {T::EAN8, "12345671"},          // wrong check digit
         {T::EAN8, "123456789"},         // too long
@@ -120,6 +123,9 @@ TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
         {T::Code128B, "AB\tC"},
         {T::Code128C, "12a4"},
         {T::Code_2_5_Interleaved, "12A4"},
+        // Digits go in pairs: an odd count would print with a leading 0, another code.
+        {T::Code_2_5_Interleaved, "12345"},
+        {T::Code_2_5_Interleaved, "1234", true},
         {T::UPC_Supp2, "123"},
         {T::EAN128, "0112345678901231"},  // no application identifier
         {T::EAN128C, "[10]ABC"},
@@ -127,7 +133,7 @@ TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(BarcodeTypeName(c.type), c.text).toStdString());
         try {
-            EncodeBarcode(c.type, QString::fromUtf8(c.text), false, true);
+            EncodeBarcode(c.type, QString::fromUtf8(c.text), c.checksum, true);
             ADD_FAILURE() << "encoded";
         } catch (const EReportError &error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.text)));

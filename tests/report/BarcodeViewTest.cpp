@@ -45,6 +45,26 @@ TEST(BarcodeView, HasNoLengthWhenItsTypeCannotEncodeItsText)
     EXPECT_EQ(barcode.realBounds().width(), 0);
 }
 
+TEST(BarcodeView, AnObjectThatFitsItsLengthZoomsEachBoundCodeToSpanIt)
+{
+    for (const int rotation : {0, 90}) {
+        for (const char *code : {"1", "1234567890123456", "ABC"}) {
+            SCOPED_TRACE(std::to_string(rotation) + " " + code);
+            TBarcodeView barcode;
+            barcode.setBarType(TBarcodeType::Code128);
+            barcode.setRotation(rotation);
+            barcode.setWidth(rotation == 0 ? 150 : 20);
+            barcode.setHeight(rotation == 0 ? 20 : 150);
+            barcode.setFitsLength(true);
+            barcode.setText(QString::fromLatin1(code));
+            barcode.bindData(0);
+            const QRectF bounds = barcode.realBounds();
+            EXPECT_DOUBLE_EQ(rotation == 0 ? bounds.width() : bounds.height(), 150);
+            EXPECT_EQ(barcode.rect(), bounds);
+        }
+    }
+}
+
 TEST(BarcodeView, RotationTurnsToTheNearestQuarter)
 {
     const struct {

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "framework/core/SystemSettings.h"
+#include "labels/LabelPrinting.h"
+#include "labels/ProductSettings.h"
+#include "labels/SessionLines.h"
+#include "tests/labels_report/LabelFixture.h"
+#include "tests/support/BarcodeScan.h"
+#include "tests/support/CupsTestServer.h"
+
+namespace qv::test {
+namespace {
+
+// A label printer's resolution.
+constexpr int Dpi = 203;
+
+// The first page of the PDF as a label printer would print it: a PNG file at its resolution.
+QString RenderedPdf(const QByteArray &pdf, const QTemporaryDir &folder)
+{
+    QFile file(folder.filePath(QStringLiteral("label.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    const QString root = folder.filePath(QStringLiteral("label"));
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), file.fileName(), root});
+    pdftoppm.waitForFinished();
+    return root + QStringLiteral(".png");
+}
+
+// Left and right edges of the dark pixels, in millimetres.
+std::pair<double, double> DarkColumns(const QImage &image)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    return {left * 25.4 / Dpi, right * 25.4 / Dpi};
+}
+
+class PrintedBarcode : public LabelBuild {
+protected:
+    static void SetUpTestSuite() { CupsTestServer::use(); }
+    ~PrintedBarcode() override
+    {
+        AppSystemSettings = TAppSystemSettings();
+        ProductSettings = TProductSettings();
+    }
+
+    QueueListener pdfQueue{"pdf"};
+};
+
+// Measured on a sample code, these bars once printed 68 mm long and ran off the label.
+TEST_F(PrintedBarcode, Code128InAFortyMillimetreBoxPrintsInItAndScans)
+{
+    ASSERT_TRUE(pdfQueue.listening());
+    AppSystemSettings.LabelPrinter[0] = "PDF";
+    ProductSettings.ShowLabelPrinterDialog = false;
+    TVariantRecord format = LabelFormat();
+    format.setValues({{"PaperWidth", 80},
+                      {"PaperHeight", 30},
+                      {"Width", 80},
+                      {"Height", 30},
+                      {"DefaultPrinter", 0}});
+    SetBarcode(format, int(TBarcodeType::Code128), 0, 40, 15);
+    format.setValues({{"BarcodeX", 20}, {"BarcodeY", 5}, {"BarcodeAlign", 1}});
+    TVariantRecord item = LabelItem();
+    item.setValue("Barcode", "ITEM-000123");
+
+    label.BuildLabelReport(format, item);
+    TSessionLines session;
+    ASSERT_EQ(PrintLabel(label, format, item, 1, session), 1);
+    const QByteArray pdf = pdfQueue.receive();
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+
+    const QString png = RenderedPdf(pdf, folder);
+    const QImage printed(png);
+    ASSERT_FALSE(printed.isNull());
+    EXPECT_NEAR(printed.width() * 25.4 / Dpi, 80, 0.5);
+    const auto [from, to] = DarkColumns(printed);
+    // One module of the 134 is 0.3 mm.
+    EXPECT_NEAR(from, 20, 0.3);
+    EXPECT_NEAR(to, 60, 0.3);
+    EXPECT_EQ(ScanImageFile(png), QStringList{"ITEM-000123"});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
