@@ -9,6 +9,7 @@
 #include "labels/LabelTables.h"
 #include "labels/ProductStartup.h"
 #include "tests/labels_report/LabelFixture.h"
+#include "tests/devices/PseudoTerminal.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
@@ -53,10 +54,11 @@ public:
         }
     }
 
-    bool waitForMessage(const QString &text)
+    bool waitForMessage(const QString &text, int milliseconds = 20000)
     {
+        QDeadlineTimer deadline(milliseconds);
         while (!errors.contains(text)) {
-            if (!m_process.waitForReadyRead(20000))
+            if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
             errors += QString::fromLocal8Bit(m_process.readAllStandardError());
         }
@@ -228,26 +230,6 @@ public:
 
 // What the first start leaves once the user said Yes to creating the tables: the embedded
 // database in the data folder of dataHome.
-// One format with a barcode type the program does not know, so the main window's first label
-// build ends in an error box, and one item.
-void StoreALabelThatCannotBeShown()
-{
-    qv::TVariantRecord format = qv::test::LabelFormat();
-    format.setValue("Name", "Shelf");
-    qv::test::SetBarcode(format, 120, 0, 50, 10);
-    auto formats = qv::NewAppTable(QLatin1String(qv::FormatsTableName), QString(), true);
-    formats->append();
-    for (const qv::TFieldDef &field : qv::FormatsTableDef().Fields)
-        if (field.Kind != qv::TFieldKind::AutoInc)
-            formats->fieldByName(field.Name).setValue(*format.fieldValue(field.Name));
-    formats->post();
-    auto items = qv::NewAppTable(QLatin1String(qv::LabelsTableName), QString(), true);
-    items->append();
-    items->fieldByName("ItemCode").setAsString("P-1");
-    items->fieldByName("Barcode").setAsString("4006381333931");
-    items->post();
-}
-
 void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
                                       const std::function<void()> &thenStore = {})
 {
@@ -300,9 +282,22 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
 TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
 {
     QTemporaryDir dataHome;
-    CreateTablesAsTheFirstStartDoes(dataHome.path(), StoreALabelThatCannotBeShown);
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    // A scanner on a pseudo-terminal: a code no item has opens "Item does not exist." while the
+    // main window runs.
+    qv::test::PseudoTerminal scanner;
+    ASSERT_TRUE(scanner.ready());
+    writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"), "[General]\nOPOS Scanner=Counter\n");
+    writeFile(dataHome.filePath("Zubrintek/QV3/Scanners.ini"),
+              "[Counter]\nBackend=Serial\nDevice=" + scanner.devicePath().toUtf8() + "\n");
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage("The label cannot be shown.")) << program.errors.toStdString();
+    // Scans sent before the scanner is open are not read: one more each while no box came.
+    bool boxOpen = false;
+    for (int attempt = 0; attempt < 20 && !boxOpen; ++attempt) {
+        scanner.send("NO-SUCH-ITEM\r\n", 0);
+        boxOpen = program.waitForMessage("Item does not exist.", 1500);
+    }
+    ASSERT_TRUE(boxOpen) << program.errors.toStdString();
     QTest::qWait(500);
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
     QFile form(dataHome.filePath("Zubrintek/QV3/QV3Form.ini"));

@@ -16,9 +16,11 @@ protected:
         MainWindowFixture::SetUp();
         auto formats = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
         formats->first();
+        ASSERT_EQ(formats->fieldByName(QStringLiteral("Name")).asString(), "Shelf");
         formats->edit();
         formats->fieldByName(QStringLiteral("BarcodeType")).setAsInteger(16);
         formats->post();
+        ProductSettings.DefaultLabelFormat = QStringLiteral("Shelf");
         storeItem(QStringLiteral("A-1"), QStringLiteral("Apples"), QString(),
                   QStringLiteral("4006381333931"));
         storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"), QString(),
