@@ -214,14 +214,15 @@ void TfrmLabelFormat::processBeforeCreate()
     setup.mainView = ui->grdFmt;
     setup.warnToSave = true;
     setFormGridViews(setup);
-    // The main window offers the formats in a list of its own.
+    // The main window offers the formats in a list of its own. It is told first, so that a
+    // preview that cannot be built afterwards keeps nothing stored from it.
     for (auto *event : {&m_formats->AfterPost, &m_formats->AfterDelete}) {
         *event = [this, inherited = *event](TDataSet &dataSet) {
-            if (inherited)
-                inherited(dataSet);
             emit formatsChanged();
             if (MainForm())
                 PostAppMessage(MainForm(), WM_REFRESHDATA);
+            if (inherited)
+                inherited(dataSet);
         };
     }
     setFormDetails(ui->sToolBarPanel1, m_findDialog);

@@ -435,5 +435,59 @@ TEST_F(FormatEditor, FieldGridEditsReachTheFormatWhenItIsStored)
     formats().cancel();
 }
 
+// A field whose display format does not fit its value: the editor's preview of it fails.
+constexpr const char *UnpreviewableFormat = "N%.2f";
+
+void SetFirstField(TDataSet &grid, const QString &field, const QString &format)
+{
+    ASSERT_TRUE(grid.locate(QStringLiteral("RecId"), {1}));
+    grid.edit();
+    grid.fieldByName(QStringLiteral("Print")).setAsBoolean(true);
+    grid.fieldByName(QStringLiteral("Field")).setAsString(field);
+    grid.fieldByName(QStringLiteral("Format")).setAsString(format);
+    grid.post();
+}
+
+// The main window prints with what the editor stored, also when the editor cannot preview it.
+TEST_F(FormatEditor, MainWindowReadsAStoredFormatWhateverThePreviewDid)
+{
+    runFormatsCommand();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(window->tblFmt().fieldByName(QStringLiteral("Name")).asString(), "Shelf");
+    SetFirstField(editor->tblLfd(), QStringLiteral("Price"), QLatin1String(UnpreviewableFormat));
+    formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(61);
+    EXPECT_ANY_THROW(formats().post());
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("PaperWidth")).asFloat(), 61);
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Field1Format")).asString(),
+              QLatin1String(UnpreviewableFormat));
+}
+
+TEST_F(FormatEditor, MainWindowHearsOfFormatsAfterAFailedFirstPreview)
+{
+    {
+        const auto stored = storedFormats();
+        ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+        stored->edit();
+        stored->fieldByName(QStringLiteral("PrintField1")).setAsBoolean(true);
+        stored->fieldByName(QStringLiteral("Field1")).setAsString(QStringLiteral("Price"));
+        stored->fieldByName(QStringLiteral("Field1Format"))
+            .setAsString(QLatin1String(UnpreviewableFormat));
+        stored->post();
+    }
+    EXPECT_ANY_THROW(runFormatsCommand());
+    ASSERT_TRUE(editor);
+
+    // Mended in the editor, the format is stored and the main window reads it.
+    SetFirstField(editor->tblLfd(), QStringLiteral("Price"), QString());
+    formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(61);
+    navigate(TNavigateBtn::nbPost);
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("PaperWidth")).asFloat(), 61);
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Field1Format")).asString(), "");
+}
+
 }  // namespace
 }  // namespace qv::test
