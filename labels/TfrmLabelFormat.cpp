@@ -33,6 +33,8 @@ namespace qv {
 namespace {
 
 const QString RecIdField = QStringLiteral("RecID");
+// The format table's "Name" index is its first.
+constexpr int NameIndexNo = 0;
 
 // The captions of the field grid's columns, by field.
 struct GridCaption {
@@ -265,10 +267,15 @@ void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &ite
     m_formats->open();
     if (!labelType.isEmpty())
         m_formats->setRange({labelType}, {labelType});
+    // The list as designed shows the name alone, first, where the search types into it; the
+    // user's stored layout needs the columns of the open table.
     QHeaderView &header = *ui->grdFmt->horizontalHeader();
+    const int name = m_formats->definition().fieldIndex(QStringLiteral("Name"));
     for (int column = 0; column < m_formats->fieldCount(); ++column)
-        header.setSectionHidden(column, m_formats->field(column).name() != QLatin1String("Name"));
+        header.setSectionHidden(column, column != name);
+    header.moveSection(header.visualIndex(name), 0);
     header.setStretchLastSection(true);
+    restoreGridLayouts();
 
     ui->cxPageControl1->setEnabled(!m_formats->isEmpty());
     ui->sDBNavEditPanel1->SetCaption(QString());
@@ -343,7 +350,8 @@ void TfrmLabelFormat::appMessage(TAppMessage &message)
 void TfrmLabelFormat::UpdateFormatSortStatus()
 {
     if (!ShowSortStatus(*ui->grdFmt, statusBar(), QString(), QString()))
-        SyncIndexColumn(*ui->grdFmt, 1, m_formats->definition().fieldIndex(QStringLiteral("Name")));
+        SyncIndexColumn(*ui->grdFmt, NameIndexNo,
+                        m_formats->definition().fieldIndex(QStringLiteral("Name")));
 }
 
 void TfrmLabelFormat::tblFmtNewRecord()
@@ -425,6 +433,9 @@ void TfrmLabelFormat::showRecordRules()
     ui->cxPageControl1->setEnabled(hasFormat);
     if (!hasFormat)
         return;
+    // The name index begins with the type: typing in the list searches the names of the
+    // current format's type.
+    ui->grdFmt->setFirstKeyValue(m_formats->fieldByName(QStringLiteral("Type")).value());
     ui->edImageFieldName->setEnabled(
         m_formats->fieldByName(QStringLiteral("ImageF")).asString().isEmpty());
     ui->edImageField->setEnabled(

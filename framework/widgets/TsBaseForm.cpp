@@ -257,9 +257,7 @@ void TsBaseForm::setFormGridViews(const TGridSetup &setup)
     m_table = setup.table;
     m_warnToSave = setup.warnToSave;
     m_createStatusBar = setup.createStatusBar;
-    restoreGridViewLayout(m_mainView, QString());
-    for (size_t i = 0; i < m_views.size(); ++i)
-        restoreGridViewLayout(m_views[i], QString::number(i + 1));
+    restoreGridLayouts();
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;
     for (size_t i = 0; i < setup.views.size(); ++i)
@@ -297,6 +295,13 @@ void TsBaseForm::executeSearchForm()
 {
     if (m_searchForm)
         m_searchForm->execute();
+}
+
+void TsBaseForm::restoreGridLayouts()
+{
+    restoreGridViewLayout(m_mainView, QString());
+    for (size_t i = 0; i < m_views.size(); ++i)
+        restoreGridViewLayout(m_views[i], QString::number(i + 1));
 }
 
 void TsBaseForm::restoreGridViewLayout(TGridView *view, const QString &suffix)

@@ -180,6 +180,10 @@ protected:
     // Handles the private messages; a descendant handles its own and passes the rest on.
     virtual void appMessage(TAppMessage &message);
 
+    // Restores the stored layouts of the views given to setFormGridViews. It runs there; a
+    // window whose table opens later runs it again once the columns are there.
+    void restoreGridLayouts();
+
     // Label colours (textColor) and the window colour; -1 leaves them. A label with Tag -1 keeps
     // its own colour.
     void applyFormColors(int formColor, int textColor);

@@ -8,7 +8,10 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TscxGrid.h"
 #include "labels/PaperTypes.h"
+
+#include <QHeaderView>
 
 namespace qv::test {
 namespace {
@@ -487,6 +490,44 @@ TEST_F(FormatEditor, MainWindowHearsOfFormatsAfterAFailedFirstPreview)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("PaperWidth")).asFloat(), 61);
     EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Field1Format")).asString(), "");
+}
+
+// The format list keeps the layout the user left, puts the name first and searches by it.
+TEST_F(FormatEditor, FormatListLayoutAndSearch)
+{
+    // Names as the editor stores them, in upper case.
+    storeFormat(QStringLiteral("BIN 4"), 50, 30);
+    storeFormat(QStringLiteral("ROLL 2"), 50, 30);
+    openEditor();
+    TscxGrid *list = editor->ui->grdFmt;
+    QHeaderView &header = *list->horizontalHeader();
+    const int name = formats().definition().fieldIndex(QStringLiteral("Name"));
+    const int description = formats().definition().fieldIndex(QStringLiteral("Description"));
+    EXPECT_EQ(header.logicalIndex(0), name);
+    header.setSectionHidden(description, false);
+    header.resizeSection(name, 210);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(editor);
+
+    openEditor();
+    list = editor->ui->grdFmt;
+    QHeaderView &reopened = *list->horizontalHeader();
+    EXPECT_FALSE(reopened.isSectionHidden(description));
+    EXPECT_EQ(reopened.sectionSize(name), 210);
+    EXPECT_EQ(reopened.logicalIndex(0), name);
+
+    // Typing in the list finds a format by its name.
+    QApplication::setActiveWindow(editor);
+    list->setFocus();
+    QTest::keyClicks(list, QStringLiteral("ro"));
+    EXPECT_EQ(text("Name"), "ROLL 2");
+    EXPECT_EQ(list->searchKey(), "RO");
+
+    list->popMenuClick(TscxGrid::ResetColumnsTag);
+    EXPECT_TRUE(reopened.isSectionHidden(description));
+    EXPECT_FALSE(reopened.isSectionHidden(name));
+    EXPECT_EQ(reopened.logicalIndex(0), name);
 }
 
 }  // namespace
