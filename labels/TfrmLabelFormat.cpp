@@ -198,6 +198,9 @@ void TfrmLabelFormat::connectControls()
         ui->cxDBTextEdit1->setCursorPosition(caret);
     });
     connect(m_fields.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::tblLfdStateChanged);
+    // A cell being typed in belongs to the format like a text being typed, and goes into its own
+    // row before the rows are copied into the format, which moves through them.
+    connect(m_formats.get(), &TDataSet::updateRecord, ui->grdLbl, &TGridView::commitEditor);
     connect(ui->grdFmt, &TGridView::focusedRecordChanged, this,
             &TfrmLabelFormat::grdFmtViewFocusedRecordChanged);
     connect(m_formats.get(), &TDataSet::recordChanged, this, &TfrmLabelFormat::showRecordRules);

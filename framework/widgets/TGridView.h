@@ -30,6 +30,8 @@ public:
 
     // Focuses the row of the dataset's current record.
     void focusDataSetRecord();
+    // What is being typed in a cell goes into that cell's record, and the cell's editor closes.
+    void commitEditor();
 
 signals:
     // Another row holds the focus; the dataset stands on its record.

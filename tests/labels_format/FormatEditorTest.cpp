@@ -13,6 +13,8 @@
 
 #include <QHeaderView>
 
+#include <map>
+
 namespace qv::test {
 namespace {
 
@@ -528,6 +530,66 @@ TEST_F(FormatEditor, FormatListLayoutAndSearch)
     EXPECT_TRUE(reopened.isSectionHidden(description));
     EXPECT_FALSE(reopened.isSectionHidden(name));
     EXPECT_EQ(reopened.logicalIndex(0), name);
+}
+
+// The field group columns of a stored format, slot by slot.
+std::map<QString, QVariant> StoredFieldSlots(const QString &name)
+{
+    const auto stored = NewAppTable(QLatin1String(FormatsTableName), QStringLiteral("Name"), true);
+    EXPECT_TRUE(stored->locate(QStringLiteral("Name"), {name}));
+    std::map<QString, QVariant> groups;
+    for (int i = 0; i < stored->fieldCount(); ++i) {
+        const QString column = stored->field(i).name();
+        if (column.startsWith(QLatin1String("Field")) ||
+            column.startsWith(QLatin1String("PrintField")))
+            groups[column] = stored->field(i).value();
+    }
+    return groups;
+}
+
+// The field grid edited as a user does, one row by the mouse and Enter, another by the keyboard
+// and left open when Post is clicked: each row lands in its own slot and nothing else changes.
+TEST_F(FormatEditor, PostStoresEveryFieldRowAsShown)
+{
+    std::map<QString, QVariant> expected = StoredFieldSlots(QStringLiteral("Shelf"));
+    expected[QStringLiteral("Field2X")] = 6.5;
+    expected[QStringLiteral("Field5W")] = 33.0;
+
+    openEditor();
+    editor->resize(1100, 760);
+    editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet1);
+    QApplication::setActiveWindow(editor);
+    QCoreApplication::processEvents();
+    TGridView &grid = *editor->ui->grdLbl;
+    const auto cell = [&](int slot, const char *field) {
+        const QModelIndex index = grid.model()->index(
+            slot - 1, editor->tblLfd().definition().fieldIndex(QLatin1String(field)));
+        grid.scrollTo(index);
+        return grid.visualRect(index).center();
+    };
+    const auto typeOver = [](const QString &text) {
+        QWidget *typing = QApplication::focusWidget();
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typing, text);
+        return typing;
+    };
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(2, "Left"));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell(2, "Left"));
+    QTest::keyClick(typeOver(QStringLiteral("6.5")), Qt::Key_Return);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(5, "Width"));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    typeOver(QStringLiteral("33"));
+    ASSERT_TRUE(grid.indexWidget(grid.currentIndex()));
+
+    QTest::mouseClick(editor->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost),
+                      Qt::LeftButton);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    const std::map<QString, QVariant> stored = StoredFieldSlots(QStringLiteral("Shelf"));
+    for (const auto &[column, value] : expected) {
+        EXPECT_EQ(stored.at(column), value)
+            << column.toStdString() << ": " << stored.at(column).toString().toStdString();
+    }
 }
 
 }  // namespace
