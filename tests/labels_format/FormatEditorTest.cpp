@@ -12,6 +12,7 @@
 #include "labels/PaperTypes.h"
 
 #include <QHeaderView>
+#include <QToolButton>
 
 #include <map>
 
@@ -590,6 +591,78 @@ TEST_F(FormatEditor, PostStoresEveryFieldRowAsShown)
         EXPECT_EQ(stored.at(column), value)
             << column.toStdString() << ": " << stored.at(column).toString().toStdString();
     }
+}
+
+// The field grid on its page, the window active, and a cell's centre by slot and field.
+class FieldGridFixture : public FormatEditorFixture {
+protected:
+    TGridView &showFieldGrid()
+    {
+        openEditor().resize(1100, 760);
+        editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet1);
+        QApplication::setActiveWindow(editor);
+        QCoreApplication::processEvents();
+        return *editor->ui->grdLbl;
+    }
+    QModelIndex cell(int slot, const char *field) const
+    {
+        return editor->ui->grdLbl->model()->index(
+            slot - 1, editor->tblLfd().definition().fieldIndex(QLatin1String(field)));
+    }
+    QPoint centre(const QModelIndex &index) const
+    {
+        editor->ui->grdLbl->scrollTo(index);
+        return editor->ui->grdLbl->visualRect(index).center();
+    }
+    void openCell(const QModelIndex &index)
+    {
+        TGridView &grid = *editor->ui->grdLbl;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(index));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(index));
+        ASSERT_TRUE(grid.indexWidget(index));
+    }
+    QToolButton &postButton() const
+    {
+        return *editor->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost);
+    }
+};
+
+// A value picked in a list cell is an edit at once: the format can be posted without Enter.
+TEST_F(FieldGridFixture, PickedListValueEnablesPost)
+{
+    for (const char *field : {"Field", "Alignment", "FontName"}) {
+        SCOPED_TRACE(field);
+        showFieldGrid();
+        ASSERT_FALSE(postButton().isEnabled());
+        openCell(cell(3, field));
+        auto *list = qobject_cast<QComboBox *>(editor->ui->grdLbl->indexWidget(cell(3, field)));
+        ASSERT_TRUE(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(postButton().isEnabled());
+        EXPECT_EQ(formats().state(), TDataSetState::Edit);
+        QTest::mouseClick(&postButton(), Qt::LeftButton);
+        EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    }
+}
+
+TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)
+{
+    TGridView &grid = showFieldGrid();
+    openCell(cell(15, "Format"));
+    QWidget *typing = QApplication::focusWidget();
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("x"));
+    QTest::keyClick(typing, Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), cell(15, "Left"));
+    EXPECT_TRUE(grid.indexWidget(cell(15, "Left")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), cell(15, "Top"));
+    EXPECT_EQ(formats().fieldByName(QStringLiteral("Field15Format")).asString(), "x");
+
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(editor->tblLfd().recNo(), 1);
 }
 
 }  // namespace
