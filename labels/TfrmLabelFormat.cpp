@@ -12,6 +12,7 @@
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/BarcodeTypeList.h"
 #include "labels/FieldControlBinding.h"
@@ -27,6 +28,7 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 namespace qv {
 
@@ -60,6 +62,15 @@ QVariant CurrentKey(const TDataSet &formats)
     if (!formats.active() || formats.isEmpty() || formats.state() == TDataSetState::Insert)
         return {};
     return formats.fieldByName(RecIdField).value();
+}
+
+// The width a box or a grid cell needs to show the text whole: the text, the frame on both sides
+// and the few pixels of margin and caret a line edit or a cell keeps.
+int TextBoxWidth(const QWidget &control, const QString &text)
+{
+    constexpr int MarginsAndCaret = 12;
+    return control.fontMetrics().horizontalAdvance(text) +
+           2 * control.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + MarginsAndCaret;
 }
 
 void ShowRefusal(const EFormatRefused &refusal)
@@ -102,6 +113,7 @@ TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
     ui->grdFmt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->grdFmt->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->splMain->setStretchFactor(1, 1);
+    sizeToShowWhole();
     fillLists();
     setupFieldGrid();
     connectControls();
@@ -116,6 +128,20 @@ TfrmLabelFormat::~TfrmLabelFormat()
     // Closing the tables as they go must reach nothing of a window half taken down.
     m_formats->disconnect();
     m_fields->disconnect();
+}
+
+void TfrmLabelFormat::sizeToShowWhole()
+{
+    // Room for the longest length a box holds and for the widest name the list can show.
+    for (TDBEdit *box : findChildren<TDBEdit *>())
+        if (box->property("DisplayFormat").toString().endsWith(QLatin1String(" mm")))
+            box->setMinimumWidth(TextBoxWidth(*box, QStringLiteral("000.0 mm")));
+    const TTableDef formats = FormatsTableDef();
+    const int nameLength = formats.Fields[size_t(formats.fieldIndex(QStringLiteral("Name")))].Units;
+    TscxGrid &list = *ui->grdFmt;
+    list.setMinimumWidth(list.verticalHeader()->sizeHint().width() +
+                         TextBoxWidth(list, QString(nameLength, u'W')) +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TfrmLabelFormat::fillLists()

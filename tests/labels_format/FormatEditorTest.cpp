@@ -665,5 +665,47 @@ TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)
     EXPECT_EQ(editor->tblLfd().recNo(), 1);
 }
 
+// Every millimetre box shows a three-digit length whole, at the window's smallest size too, and
+// the format list the longest name.
+TEST_F(FormatEditor, NumbersAndNamesShowWhole)
+{
+    storeFormat(QStringLiteral("WWWWWWWWWW"), 50, 30);
+    openEditor();
+    const QString length = QStringLiteral("215.9 mm");
+    for (const QSize size : {editor->size(), editor->minimumSize()}) {
+        SCOPED_TRACE(size.width());
+        editor->resize(size);
+        for (int page = 0; page < editor->ui->cxPageControl1->count(); ++page) {
+            editor->ui->cxPageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (TDBEdit *box : editor->findChildren<TDBEdit *>()) {
+                if (!box->isVisible() ||
+                    !box->property("DisplayFormat").toString().endsWith(QLatin1String(" mm")))
+                    continue;
+                box->setText(length);
+                box->setCursorPosition(int(length.size()));
+                EXPECT_EQ(box->cursorPositionAt(QPoint(0, box->height() / 2)), 0)
+                    << box->objectName().toStdString();
+                // Nothing of it lies outside the window at its opening size. (The smallest
+                // window is narrower than the barcode page's row of four boxes and captions.)
+                const QRect inWindow(box->mapTo(editor, QPoint()), box->size());
+                if (size != editor->minimumSize()) {
+                    EXPECT_TRUE(editor->rect().contains(inWindow))
+                        << box->objectName().toStdString();
+                }
+            }
+        }
+        TscxGrid &list = *editor->ui->grdFmt;
+        ASSERT_TRUE(list.model()->rowCount() > 0);
+        const QModelIndex widest =
+            list.model()->index(list.model()->rowCount() - 1,
+                                formats().definition().fieldIndex(QStringLiteral("Name")));
+        ASSERT_EQ(widest.data().toString(), "WWWWWWWWWW");
+        const QRect shown = list.visualRect(widest) & list.viewport()->rect();
+        EXPECT_GE(shown.width(),
+                  list.fontMetrics().horizontalAdvance(widest.data().toString()) + 8);
+    }
+}
+
 }  // namespace
 }  // namespace qv::test
