@@ -367,13 +367,8 @@ void TfrmMain::fillFormatChooser()
     const QSignalBlocker block(ui->edFormatLookup);
     ui->edFormatLookup->clear();
     ui->edFormatLookup->addItems(list);
-    int shown = ui->edFormatLookup->findText(chosen, Qt::MatchExactly);
-    // The chosen format was renamed or deleted meanwhile: the chooser names the format that the
-    // table now stands on, which is the one a label is printed with.
-    if (shown < 0 && !chosen.isEmpty() && m_formats->active() && !m_formats->isEmpty())
-        shown = ui->edFormatLookup->findText(
-            m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly);
-    ui->edFormatLookup->setCurrentIndex(shown);
+    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(chosen, Qt::MatchExactly));
+    showLabelFormat();
 }
 
 void TfrmMain::chooseFormat(const QString &name)
@@ -383,6 +378,18 @@ void TfrmMain::chooseFormat(const QString &name)
     ui->edFormatLookup->setCurrentIndex(index);
     if (index >= 0)
         m_formats->locate(QStringLiteral("Name"), {name});
+    showLabelFormat();
+}
+
+void TfrmMain::showLabelFormat()
+{
+    // A format chosen that is not there (renamed, deleted, none chosen yet) leaves the table on
+    // another one, which the label is built from: the chooser names that one.
+    if (ui->edFormatLookup->currentIndex() >= 0 || !m_formats->active() || m_formats->isEmpty())
+        return;
+    const QSignalBlocker block(ui->edFormatLookup);
+    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(
+        m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly));
 }
 
 void TfrmMain::showScannerMode()

@@ -85,6 +85,8 @@ private:
     void zoomComboChanged();
     void fillFormatChooser();
     void chooseFormat(const QString &name);
+    // The chooser names the format the label is built from.
+    void showLabelFormat();
     void showScannerMode();
     void openLink(const QString &url);
     QList<TDBEdit *> itemEditors() const;

@@ -707,5 +707,33 @@ TEST_F(FormatEditor, NumbersAndNamesShowWhole)
     }
 }
 
+// "Select Label" names the format the main window builds its label from.
+TEST_F(FormatEditor, ChooserNamesTheFormatOfTheLabel)
+{
+    // The last session's format is gone.
+    ProductSettings.DefaultLabelFormat = QStringLiteral("GONE");
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(),
+              window->tblFmt().fieldByName(QStringLiteral("Name")).asString());
+    closeWindow();
+
+    // No format yet: the first one made in the editor.
+    const auto stored = storedFormats();
+    while (!stored->isEmpty()) stored->deleteRecord();
+    ProductSettings.DefaultLabelFormat.clear();
+    runFormatsCommand();
+    ASSERT_TRUE(editor);
+    navigate(TNavigateBtn::nbInsert);
+    formats().fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("NEW"));
+    for (const char *size : {"PaperWidth", "PaperHeight", "Width", "Height"})
+        formats().fieldByName(QLatin1String(size)).setAsFloat(40);
+    navigate(TNavigateBtn::nbPost);
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Name")).asString(), "NEW");
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(), "NEW");
+}
+
 }  // namespace
 }  // namespace qv::test
