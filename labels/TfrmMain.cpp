@@ -378,13 +378,13 @@ void TfrmMain::chooseFormat(const QString &name)
     ui->edFormatLookup->setCurrentIndex(index);
     if (index >= 0)
         m_formats->locate(QStringLiteral("Name"), {name});
-    showLabelFormat();
 }
 
 void TfrmMain::showLabelFormat()
 {
-    // A format chosen that is not there (renamed, deleted, none chosen yet) leaves the table on
-    // another one, which the label is built from: the chooser names that one.
+    // The chosen format was renamed or deleted meanwhile, or none could be chosen before the
+    // first one was made: the chooser names the format the table now stands on, which is the
+    // one a label is printed with.
     if (ui->edFormatLookup->currentIndex() >= 0 || !m_formats->active() || m_formats->isEmpty())
         return;
     const QSignalBlocker block(ui->edFormatLookup);

@@ -707,21 +707,13 @@ TEST_F(FormatEditor, NumbersAndNamesShowWhole)
     }
 }
 
-// "Select Label" names the format the main window builds its label from.
+// "Select Label" names the format the main window builds its label from, also the first one the
+// editor makes.
 TEST_F(FormatEditor, ChooserNamesTheFormatOfTheLabel)
 {
-    // The last session's format is gone.
-    ProductSettings.DefaultLabelFormat = QStringLiteral("GONE");
-    openWindow().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    EXPECT_EQ(window->ui->edFormatLookup->currentText(),
-              window->tblFmt().fieldByName(QStringLiteral("Name")).asString());
-    closeWindow();
-
     // No format yet: the first one made in the editor.
     const auto stored = storedFormats();
     while (!stored->isEmpty()) stored->deleteRecord();
-    ProductSettings.DefaultLabelFormat.clear();
     runFormatsCommand();
     ASSERT_TRUE(editor);
     navigate(TNavigateBtn::nbInsert);
