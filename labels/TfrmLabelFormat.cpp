@@ -244,6 +244,7 @@ void TfrmLabelFormat::processBeforeCreate()
     TGridSetup setup;
     setup.mainView = ui->grdFmt;
     setup.warnToSave = true;
+    setup.navPanel = ui->sDBNavEditPanel1;
     setFormGridViews(setup);
     // The main window offers the formats in a list of its own. It is told first, so that a
     // preview that cannot be built afterwards keeps nothing stored from it.
@@ -307,7 +308,7 @@ void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &ite
     restoreGridLayouts();
 
     ui->cxPageControl1->setEnabled(!m_formats->isEmpty());
-    ui->sDBNavEditPanel1->SetCaption(QString());
+    updateToolBarNavigator();
     UpdateFormatSortStatus();
     if (m_formats->isEmpty())
         return;

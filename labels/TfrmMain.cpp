@@ -153,6 +153,7 @@ void TfrmMain::processBeforeCreate()
     TGridSetup setup;
     setup.mainView = ui->grdItm;
     setup.warnToSave = true;
+    setup.navPanel = ui->sDBNavEditPanel1;
     setMainFormGridViews(setup);
     setFormDetails(ui->sToolBarPanel1, m_findDialog);
 }

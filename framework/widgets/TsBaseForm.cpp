@@ -17,12 +17,14 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TApplication.h"
-#include "framework/widgets/TGridView.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TGridView.h"
 #include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QAbstractItemView>
@@ -257,6 +259,9 @@ void TsBaseForm::setFormGridViews(const TGridSetup &setup)
     m_table = setup.table;
     m_warnToSave = setup.warnToSave;
     m_createStatusBar = setup.createStatusBar;
+    m_navPanel = setup.navPanel;
+    if (m_navPanel)
+        m_navPanel->SetWidth(30);
     restoreGridLayouts();
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;
@@ -289,6 +294,12 @@ void TsBaseForm::setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *search
 {
     m_toolBarPanel = toolBarPanel;
     m_searchForm = searchForm;
+}
+
+void TsBaseForm::updateToolBarNavigator()
+{
+    if (m_navPanel)
+        m_navPanel->SetCaption(QString());
 }
 
 void TsBaseForm::executeSearchForm()
@@ -342,14 +353,18 @@ TDataSet *TsBaseForm::gridTable(int index) const
 
 void TsBaseForm::mainTableAfterPost()
 {
-    if (m_loaded && !m_updating)
-        afterDataUpdate(TdbActionType::dbPost);
+    if (!m_loaded || m_updating)
+        return;
+    afterDataUpdate(TdbActionType::dbPost);
+    updateToolBarNavigator();
 }
 
 void TsBaseForm::mainTableAfterDelete()
 {
-    if (m_loaded && !m_updating)
-        afterDataUpdate(TdbActionType::dbDelete);
+    if (!m_loaded || m_updating)
+        return;
+    afterDataUpdate(TdbActionType::dbDelete);
+    updateToolBarNavigator();
 }
 
 void TsBaseForm::mainTableAfterCancel()
@@ -359,6 +374,7 @@ void TsBaseForm::mainTableAfterCancel()
 
 void TsBaseForm::formShow()
 {
+    updateToolBarNavigator();
     QFont menuFont = QApplication::font("QMenu");
     menuFont.setPointSize(int(Round(AppSystemSettings.FormScale * 9 / 100.0)));
     QApplication::setFont(menuFont, "QMenu");
@@ -529,6 +545,14 @@ void TsBaseForm::appMessage(TAppMessage &message)
             break;
         case WM_SCALEFORM:
             ScaleWidgets(this, int(message.wParam()), int(message.lParam()));
+            updateToolBarNavigator();
+            break;
+        case WM_SORTSTATUS:
+            if (m_statusBar) {
+                if (m_mainView)
+                    ShowSortStatus(*m_mainView, m_statusBar, QString(), QString());
+                m_statusBar->update();
+            }
             break;
         case WM_RECOLOR:
             recolor();
@@ -594,6 +618,7 @@ void TsBaseForm::retranslate()
     setUpdatesEnabled(false);
     const auto paintAgain = qScopeGuard([this] { setUpdatesEnabled(true); });
     TranslateForm(this, textDomain());
+    updateToolBarNavigator();
     processAfterTranslate();
     SendAppMessage(this, WM_RECOLOR);
 }

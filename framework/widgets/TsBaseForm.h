@@ -44,6 +44,7 @@ enum class TCloseAction { caNone, caHide, caFree };
 //
 // A window that closes for good deletes itself, so windows live on the heap.
 class TDBFindDlg;
+class TsDBNavPanel;
 class TsToolBarPanel;
 
 class TsBaseForm : public QWidget {
@@ -82,6 +83,8 @@ public:
     // searches closes once the search has stopped.
     void setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *searchForm);
     TsToolBarPanel *toolBarPanel() const { return m_toolBarPanel; }
+    // The navigator panel's caption shows the main table's record count again.
+    void updateToolBarNavigator();
     TDBFindDlg *searchForm() const { return m_searchForm; }
     void executeSearchForm();
 
@@ -96,6 +99,8 @@ public:
         std::array<TDataSet *, 4> extraTables{};
         bool createStatusBar = false;
         bool warnToSave = false;
+        // Shows the main table's record count (updateToolBarNavigator).
+        TsDBNavPanel *navPanel = nullptr;
     };
     void setFormGridViews(const TGridSetup &setup);
     TGridView *mainView() const { return m_mainView; }
@@ -264,6 +269,7 @@ private:
     QGroupBox *m_mainGroup = nullptr;
 
     TsToolBarPanel *m_toolBarPanel = nullptr;
+    TsDBNavPanel *m_navPanel = nullptr;
     TDBFindDlg *m_searchForm = nullptr;
     TGridView *m_mainView = nullptr;
     std::array<TGridView *, 6> m_views{};

@@ -175,6 +175,10 @@ void TsBaseMainForm::appMessage(TAppMessage &message)
         case WM_BOTTOMPANELTEXT:
             updateBottomMessage(message.messageText());
             break;
+        case WM_UPDATENAVIGATOR:
+            if (TsBaseForm *work = GetActiveWorkForm())
+                work->updateToolBarNavigator();
+            break;
         case WM_CHECKUPDATES:
             checkUpdates();
             break;
@@ -299,6 +303,7 @@ void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, Q
     if (TDataSet *main = gridTable(0); main && main->active())
         main->refresh();
     processAfterFormScale();
+    updateToolBarNavigator();
 }
 
 }  // namespace qv

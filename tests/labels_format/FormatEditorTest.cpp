@@ -12,6 +12,7 @@
 #include "labels/PaperTypes.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QToolButton>
 
 #include <map>
@@ -725,6 +726,37 @@ TEST_F(FormatEditor, ChooserNamesTheFormatOfTheLabel)
     QCoreApplication::processEvents();
     EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Name")).asString(), "NEW");
     EXPECT_EQ(window->ui->edFormatLookup->currentText(), "NEW");
+}
+
+// The editor's navigator counts the formats after a post and a delete, and when the window is
+// retranslated, rescaled or told that a filter changed.
+TEST_F(FormatEditor, TheNavigatorCountsTheFormats)
+{
+    openEditor();
+    QLabel &caption = *editor->ui->sDBNavEditPanel1->sTextLabel;
+    EXPECT_EQ(caption.text(), "Number of records: 2");
+    navigate(TNavigateBtn::nbInsert);
+    formats().fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("NEW"));
+    for (const char *size : {"PaperWidth", "PaperHeight", "Width", "Height"})
+        formats().fieldByName(QLatin1String(size)).setAsFloat(40);
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(caption.text(), "Number of records: 3");
+    navigate(TNavigateBtn::nbDelete);
+    EXPECT_EQ(caption.text(), "Number of records: 2");
+
+    int count = 2;
+    for (const int message : {WM_RETRANSLATE, WM_SCALEFORM, WM_UPDATENAVIGATOR}) {
+        SCOPED_TRACE(message);
+        storeFormat(QStringLiteral("BEHIND %1").arg(++count), 50, 30);
+        formats().refresh();
+        QApplication::setActiveWindow(editor);
+        if (message == WM_UPDATENAVIGATOR)
+            SendAppMessage(window, message);
+        else
+            SendAppMessage(editor, message, AppSystemSettings.FormScale,
+                           AppSystemSettings.FormScale);
+        EXPECT_EQ(caption.text(), QStringLiteral("Number of records: %1").arg(count));
+    }
 }
 
 }  // namespace
