@@ -245,6 +245,8 @@ void TfrmLabelFormat::processBeforeCreate()
     setup.mainView = ui->grdFmt;
     setup.warnToSave = true;
     setup.navPanel = ui->sDBNavEditPanel1;
+    // The format list's search and sort status.
+    setup.createStatusBar = true;
     setFormGridViews(setup);
     // The main window offers the formats in a list of its own. It is told first, so that a
     // preview that cannot be built afterwards keeps nothing stored from it.

@@ -8,6 +8,7 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TscxGrid.h"
 #include "labels/PaperTypes.h"
 
@@ -527,6 +528,15 @@ TEST_F(FormatEditor, FormatListLayoutAndSearch)
     QTest::keyClicks(list, QStringLiteral("ro"));
     EXPECT_EQ(text("Name"), "ROLL 2");
     EXPECT_EQ(list->searchKey(), "RO");
+    // The window's status bar tells what is searched and how the list is sorted, also when asked
+    // again.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->statusBar());
+    EXPECT_EQ(editor->statusBar()->panelText(0), "Search by: RO");
+    editor->statusBar()->setPanelText(1, QString());
+    PostAppMessage(editor, WM_SORTSTATUS);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->statusBar()->panelText(1), "Sorted by: Name");
 
     list->popMenuClick(TscxGrid::ResetColumnsTag);
     EXPECT_TRUE(reopened.isSectionHidden(description));
