@@ -341,6 +341,8 @@ void TfrmLabelFormat::fillFieldNames(const QString &itemTable, const QString &ex
 
 void TfrmLabelFormat::formClose(TCloseAction &action)
 {
+    // A cell still being typed in makes the format edited, so that closing stores it.
+    ui->grdLbl->commitEditor();
     m_updatePreviewScreen = false;
     bool closing = false;
     // A window that stays open (a refused post, a search still running, any failure) goes on

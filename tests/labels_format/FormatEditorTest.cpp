@@ -676,6 +676,22 @@ TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)
     EXPECT_EQ(editor->tblLfd().recNo(), 1);
 }
 
+// A cell still being typed in when the window closes is stored with the format.
+TEST_F(FieldGridFixture, ClosingStoresACellBeingTyped)
+{
+    showFieldGrid();
+    openCell(cell(4, "Format"));
+    QWidget *typing = QApplication::focusWidget();
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("N%.1f"));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    const auto stored = storedFormats();
+    ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+    EXPECT_EQ(stored->fieldByName(QStringLiteral("Field4Format")).asString(), "N%.1f");
+}
+
 // Every millimetre box shows a three-digit length whole, at the window's smallest size too, and
 // the format list the longest name.
 TEST_F(FormatEditor, NumbersAndNamesShowWhole)
