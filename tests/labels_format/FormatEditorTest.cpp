@@ -544,6 +544,30 @@ TEST_F(FormatEditor, FormatListLayoutAndSearch)
     EXPECT_EQ(reopened.logicalIndex(0), name);
 }
 
+// Counts the view's complaints about editors it no longer holds, a sign of a cell stored into
+// rows that were read again under it.
+class ForeignEditorWarnings {
+public:
+    ForeignEditorWarnings()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&record);
+    }
+    ~ForeignEditorWarnings() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.contains(QLatin1String("an editor that does not belong to this view")))
+            ++s_count;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // The field group columns of a stored format, slot by slot.
 std::map<QString, QVariant> StoredFieldSlots(const QString &name)
 {
@@ -563,6 +587,7 @@ std::map<QString, QVariant> StoredFieldSlots(const QString &name)
 // and left open when Post is clicked: each row lands in its own slot and nothing else changes.
 TEST_F(FormatEditor, PostStoresEveryFieldRowAsShown)
 {
+    const ForeignEditorWarnings warnings;
     std::map<QString, QVariant> expected = StoredFieldSlots(QStringLiteral("Shelf"));
     expected[QStringLiteral("Field2X")] = 6.5;
     expected[QStringLiteral("Field5W")] = 33.0;
@@ -602,6 +627,7 @@ TEST_F(FormatEditor, PostStoresEveryFieldRowAsShown)
         EXPECT_EQ(stored.at(column), value)
             << column.toStdString() << ": " << stored.at(column).toString().toStdString();
     }
+    EXPECT_EQ(warnings.count(), 0);
 }
 
 // The field grid on its page, the window active, and a cell's centre by slot and field.
