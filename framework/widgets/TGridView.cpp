@@ -20,7 +20,8 @@ void TGridView::setDataSet(TDataSet *dataSet)
     setModel(m_model);
     delete old;
     if (m_model) {
-        // After the view's own handling of the reset, which focuses a row of its choosing.
+        // While the rows are read again the view focuses a row of its own choosing (its
+        // handlers of the reset were connected first, so the flag spans them).
         connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] { m_modelResetting = true; });
         connect(m_model, &QAbstractItemModel::modelReset, this,
