@@ -76,19 +76,23 @@ QWidget *TFieldGridDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     const QString field = fieldName(index);
     if (isSwitch(index))
         return nullptr;
-    if (field == QLatin1String("FontName"))
-        return new QFontComboBox(parent);
-    if (field == QLatin1String("Field") || field == QLatin1String("Alignment")) {
-        auto *list = new QComboBox(parent);
-        if (field == QLatin1String("Field")) {
-            list->addItem(QString());
-            list->addItems(m_fieldNames);
-        } else {
-            list->addItems(AlignmentNames());
-        }
-        return list;
+    QComboBox *list = nullptr;
+    if (field == QLatin1String("FontName")) {
+        list = new QFontComboBox(parent);
+    } else if (field == QLatin1String("Field")) {
+        list = new QComboBox(parent);
+        list->addItem(QString());
+        list->addItems(m_fieldNames);
+    } else if (field == QLatin1String("Alignment")) {
+        list = new QComboBox(parent);
+        list->addItems(AlignmentNames());
+    } else {
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    // A value picked is an edit at once, as one typed and confirmed.
+    auto *self = const_cast<TFieldGridDelegate *>(this);
+    connect(list, &QComboBox::activated, self, [self, list] { emit self->commitData(list); });
+    return list;
 }
 
 void TFieldGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -103,9 +107,14 @@ void TFieldGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
         list->setCurrentIndex(value.toInt());
         return;
     }
-    // A stored name the list lacks (another letter case, a field since removed) is offered as it
-    // is, so that opening the cell never blanks it.
+    // A stored name the list lacks (another letter case, a field since removed, a font not
+    // installed here) is offered as it is, so that opening the cell never blanks or changes it.
     const QString name = value.toString();
+    if (list->isEditable()) {
+        list->setCurrentIndex(list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        list->setEditText(name);
+        return;
+    }
     if (list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         list->addItem(name);
     list->setCurrentIndex(list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));

@@ -96,6 +96,7 @@ void CopyFieldGridToFormat(TDataSet &grid, TDataSet &format)
             format.fieldByName(FormatColumn(column, slot))
                 .setValue(grid.fieldByName(QLatin1String(column.gridField)).value());
     }
+    grid.first();
 }
 
 }  // namespace qv

@@ -19,10 +19,10 @@ void AppendFieldGridRows(TDataSet &grid);
 // leaves the grid on its first row.
 void CopyFormatToFieldGrid(const TDataSet &format, TDataSet &grid);
 
-// Copies the grid's rows into the format's field columns; the format is put into edit mode when it
-// browses.
 // The grid's current row into its slot's columns of the format, which goes into edit mode.
 void CopyFieldGridRowToFormat(const TDataSet &grid, TDataSet &format);
+// Copies the grid's rows into the format's field columns, the format put into edit mode, and
+// leaves the grid on its first row.
 void CopyFieldGridToFormat(TDataSet &grid, TDataSet &format);
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/BarcodeTypeList.h"
 #include "labels/FieldControlBinding.h"
@@ -27,12 +28,15 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QStyle>
 
 namespace qv {
 
 namespace {
 
 const QString RecIdField = QStringLiteral("RecID");
+// The format table's "Name" index is its first.
+constexpr int NameIndexNo = 0;
 
 // The captions of the field grid's columns, by field.
 struct GridCaption {
@@ -58,6 +62,15 @@ QVariant CurrentKey(const TDataSet &formats)
     if (!formats.active() || formats.isEmpty() || formats.state() == TDataSetState::Insert)
         return {};
     return formats.fieldByName(RecIdField).value();
+}
+
+// The width a box or a grid cell needs to show the text whole: the text, the frame on both sides
+// and the few pixels of margin and caret a line edit or a cell keeps.
+int TextBoxWidth(const QWidget &control, const QString &text)
+{
+    constexpr int MarginsAndCaret = 12;
+    return control.fontMetrics().horizontalAdvance(text) +
+           2 * control.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + MarginsAndCaret;
 }
 
 void ShowRefusal(const EFormatRefused &refusal)
@@ -100,6 +113,7 @@ TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
     ui->grdFmt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->grdFmt->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->splMain->setStretchFactor(1, 1);
+    sizeToShowWhole();
     fillLists();
     setupFieldGrid();
     connectControls();
@@ -114,6 +128,20 @@ TfrmLabelFormat::~TfrmLabelFormat()
     // Closing the tables as they go must reach nothing of a window half taken down.
     m_formats->disconnect();
     m_fields->disconnect();
+}
+
+void TfrmLabelFormat::sizeToShowWhole()
+{
+    // Room for the longest length a box holds and for the widest name the list can show.
+    for (TDBEdit *box : findChildren<TDBEdit *>())
+        if (box->property("DisplayFormat").toString().endsWith(QLatin1String(" mm")))
+            box->setMinimumWidth(TextBoxWidth(*box, QStringLiteral("000.0 mm")));
+    const TTableDef formats = FormatsTableDef();
+    const int nameLength = formats.Fields[size_t(formats.fieldIndex(QStringLiteral("Name")))].Units;
+    TscxGrid &list = *ui->grdFmt;
+    list.setMinimumWidth(list.verticalHeader()->sizeHint().width() +
+                         TextBoxWidth(list, QString(nameLength, u'W')) +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TfrmLabelFormat::fillLists()
@@ -196,6 +224,9 @@ void TfrmLabelFormat::connectControls()
         ui->cxDBTextEdit1->setCursorPosition(caret);
     });
     connect(m_fields.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::tblLfdStateChanged);
+    // A cell being typed in belongs to the format like a text being typed, and goes into its own
+    // row before the rows are copied into the format, which moves through them.
+    connect(m_formats.get(), &TDataSet::updateRecord, ui->grdLbl, &TGridView::commitEditor);
     connect(ui->grdFmt, &TGridView::focusedRecordChanged, this,
             &TfrmLabelFormat::grdFmtViewFocusedRecordChanged);
     connect(m_formats.get(), &TDataSet::recordChanged, this, &TfrmLabelFormat::showRecordRules);
@@ -213,15 +244,19 @@ void TfrmLabelFormat::processBeforeCreate()
     TGridSetup setup;
     setup.mainView = ui->grdFmt;
     setup.warnToSave = true;
+    setup.navPanel = ui->sDBNavEditPanel1;
+    // The format list's search and sort status.
+    setup.createStatusBar = true;
     setFormGridViews(setup);
-    // The main window offers the formats in a list of its own.
+    // The main window offers the formats in a list of its own. It is told first, so that a
+    // preview that cannot be built afterwards keeps nothing stored from it.
     for (auto *event : {&m_formats->AfterPost, &m_formats->AfterDelete}) {
         *event = [this, inherited = *event](TDataSet &dataSet) {
-            if (inherited)
-                inherited(dataSet);
             emit formatsChanged();
             if (MainForm())
                 PostAppMessage(MainForm(), WM_REFRESHDATA);
+            if (inherited)
+                inherited(dataSet);
         };
     }
     setFormDetails(ui->sToolBarPanel1, m_findDialog);
@@ -264,13 +299,18 @@ void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &ite
     m_formats->open();
     if (!labelType.isEmpty())
         m_formats->setRange({labelType}, {labelType});
+    // The list as designed shows the name alone, first, where the search types into it; the
+    // user's stored layout needs the columns of the open table.
     QHeaderView &header = *ui->grdFmt->horizontalHeader();
+    const int name = m_formats->definition().fieldIndex(QStringLiteral("Name"));
     for (int column = 0; column < m_formats->fieldCount(); ++column)
-        header.setSectionHidden(column, m_formats->field(column).name() != QLatin1String("Name"));
+        header.setSectionHidden(column, column != name);
+    header.moveSection(header.visualIndex(name), 0);
     header.setStretchLastSection(true);
+    restoreGridLayouts();
 
     ui->cxPageControl1->setEnabled(!m_formats->isEmpty());
-    ui->sDBNavEditPanel1->SetCaption(QString());
+    updateToolBarNavigator();
     UpdateFormatSortStatus();
     if (m_formats->isEmpty())
         return;
@@ -301,6 +341,8 @@ void TfrmLabelFormat::fillFieldNames(const QString &itemTable, const QString &ex
 
 void TfrmLabelFormat::formClose(TCloseAction &action)
 {
+    // A cell still being typed in makes the format edited, so that closing stores it.
+    ui->grdLbl->commitEditor();
     m_updatePreviewScreen = false;
     bool closing = false;
     // A window that stays open (a refused post, a search still running, any failure) goes on
@@ -342,7 +384,8 @@ void TfrmLabelFormat::appMessage(TAppMessage &message)
 void TfrmLabelFormat::UpdateFormatSortStatus()
 {
     if (!ShowSortStatus(*ui->grdFmt, statusBar(), QString(), QString()))
-        SyncIndexColumn(*ui->grdFmt, 1, m_formats->definition().fieldIndex(QStringLiteral("Name")));
+        SyncIndexColumn(*ui->grdFmt, NameIndexNo,
+                        m_formats->definition().fieldIndex(QStringLiteral("Name")));
 }
 
 void TfrmLabelFormat::tblFmtNewRecord()
@@ -424,6 +467,9 @@ void TfrmLabelFormat::showRecordRules()
     ui->cxPageControl1->setEnabled(hasFormat);
     if (!hasFormat)
         return;
+    // The name index begins with the type: typing in the list searches the names of the
+    // current format's type.
+    ui->grdFmt->setFirstKeyValue(m_formats->fieldByName(QStringLiteral("Type")).value());
     ui->edImageFieldName->setEnabled(
         m_formats->fieldByName(QStringLiteral("ImageF")).asString().isEmpty());
     ui->edImageField->setEnabled(

@@ -67,6 +67,8 @@ protected:
     void appMessage(TAppMessage &message) override;
 
 private:
+    // Millimetre boxes and the format list wide enough to show their longest values whole.
+    void sizeToShowWhole();
     void connectControls();
     void fillLists();
     void fillFieldNames(const QString &itemTable, const QString &extraNames);

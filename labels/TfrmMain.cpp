@@ -166,6 +166,7 @@ void TfrmMain::processBeforeCreate()
     TGridSetup setup;
     setup.mainView = ui->grdItm;
     setup.warnToSave = true;
+    setup.navPanel = ui->sDBNavEditPanel1;
     setMainFormGridViews(setup);
     setFormDetails(ui->sToolBarPanel1, m_findDialog);
 }
@@ -392,13 +393,8 @@ void TfrmMain::fillFormatChooser()
     const QSignalBlocker block(ui->edFormatLookup);
     ui->edFormatLookup->clear();
     ui->edFormatLookup->addItems(list);
-    int shown = ui->edFormatLookup->findText(chosen, Qt::MatchExactly);
-    // The chosen format was renamed or deleted meanwhile: the chooser names the format that the
-    // table now stands on, which is the one a label is printed with.
-    if (shown < 0 && !chosen.isEmpty() && m_formats->active() && !m_formats->isEmpty())
-        shown = ui->edFormatLookup->findText(
-            m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly);
-    ui->edFormatLookup->setCurrentIndex(shown);
+    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(chosen, Qt::MatchExactly));
+    showLabelFormat();
 }
 
 void TfrmMain::chooseFormat(const QString &name)
@@ -408,6 +404,18 @@ void TfrmMain::chooseFormat(const QString &name)
     ui->edFormatLookup->setCurrentIndex(index);
     if (index >= 0)
         m_formats->locate(QStringLiteral("Name"), {name});
+}
+
+void TfrmMain::showLabelFormat()
+{
+    // The chosen format was renamed or deleted meanwhile, or none could be chosen before the
+    // first one was made: the chooser names the format the table now stands on, which is the
+    // one a label is printed with.
+    if (ui->edFormatLookup->currentIndex() >= 0 || !m_formats->active() || m_formats->isEmpty())
+        return;
+    const QSignalBlocker block(ui->edFormatLookup);
+    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(
+        m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly));
 }
 
 void TfrmMain::showScannerMode()

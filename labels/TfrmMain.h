@@ -86,6 +86,8 @@ private:
     void zoomComboChanged();
     void fillFormatChooser();
     void chooseFormat(const QString &name);
+    // The chooser names the format the label is built from when it names none that exists.
+    void showLabelFormat();
     void showScannerMode();
     void openLink(const QString &url);
     QList<TDBEdit *> itemEditors() const;

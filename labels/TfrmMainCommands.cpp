@@ -36,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -327,13 +328,17 @@ void TfrmMain::ButtonClick(int tag)
         case 3000:
             m_scale->Weigh();
             break;
-        case 4150:
+        case 4150: {
+            // Read again only when the editor changed them, not with every item shown; also
+            // when the editor opened but could not show its first format.
+            const auto follow = qScopeGuard([this] {
+                if (TfrmLabelFormat *editor = LabelFormatEditor())
+                    connect(editor, &TfrmLabelFormat::formatsChanged, m_formats.get(),
+                            &TDataSet::refresh, Qt::UniqueConnection);
+            });
             ShowLabelFormats(this);
-            // Read again only when the editor changed them, not with every item shown.
-            if (TfrmLabelFormat *editor = LabelFormatEditor())
-                connect(editor, &TfrmLabelFormat::formatsChanged, m_formats.get(),
-                        &TDataSet::refresh, Qt::UniqueConnection);
             break;
+        }
         case 5001:
             openLink(SupportMail);
             break;

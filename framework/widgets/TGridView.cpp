@@ -19,6 +19,14 @@ void TGridView::setDataSet(TDataSet *dataSet)
     m_model = dataSet ? new TDataSetModel(*dataSet, this) : nullptr;
     setModel(m_model);
     delete old;
+    if (m_model) {
+        // While the rows are read again the view focuses a row of its own choosing (its
+        // handlers of the reset were connected first, so the flag spans them).
+        connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { m_modelResetting = true; });
+        connect(m_model, &QAbstractItemModel::modelReset, this,
+                [this] { m_modelResetting = false; });
+    }
     if (dataSet) {
         connect(dataSet, &TDataSet::recordChanged, this, &TGridView::focusDataSetRecord);
         // After the model's own reset, so that the row found belongs to the new rows.
@@ -43,6 +51,38 @@ void TGridView::focusDataSetRecord()
     scrollTo(cell);
 }
 
+void TGridView::commitEditor()
+{
+    if (state() != EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TGridView::commitData(QWidget *editor)
+{
+    // An editor the rows let go of has nothing left to store.
+    if (!editor || editor->isHidden())
+        return;
+    const QModelIndex cell = currentIndex();
+    const int row = cell.row();
+    const int column = cell.column();
+    QTableView::commitData(editor);
+    if (m_model && row >= 0 && currentIndex() != m_model->index(row, column)) {
+        const bool wasFollowing = std::exchange(m_followingDataSet, true);
+        setCurrentIndex(m_model->index(row, column));
+        m_followingDataSet = wasFollowing;
+    }
+}
+
+void TGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor && editor->isHidden() ? nullptr : editor, hint);
+}
+
 void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
@@ -51,7 +91,8 @@ void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &pr
     if (!current.isValid() || current.row() == m_focusedRow)
         return;
     m_focusedRow = current.row();
-    if (!m_followingDataSet && m_model) {
+    // The rows are read again: the dataset stays where it is, and the view follows it.
+    if (!m_followingDataSet && !m_modelResetting && m_model) {
         try {
             m_model->moveToRow(current.row());
         } catch (const std::exception &failure) {

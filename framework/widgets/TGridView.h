@@ -30,6 +30,8 @@ public:
 
     // Focuses the row of the dataset's current record.
     void focusDataSetRecord();
+    // What is being typed in a cell goes into that cell's record, and the cell's editor closes.
+    void commitEditor();
 
 signals:
     // Another row holds the focus; the dataset stands on its record.
@@ -38,9 +40,14 @@ signals:
 protected:
     // A row the user focuses becomes the dataset's current record.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // Storing a cell resets the rows, which lets go of its editor and of the focus: the focus
+    // stays on the cell, and the key that ended the edit (Tab, Enter) still moves on from it.
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     bool m_followingDataSet = false;
+    bool m_modelResetting = false;
     int m_focusedRow = -1;
     TDataSet *m_dataSet = nullptr;
     TDataSetModel *m_model = nullptr;

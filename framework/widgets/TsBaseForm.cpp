@@ -20,12 +20,14 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TApplication.h"
-#include "framework/widgets/TGridView.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TGridView.h"
 #include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QAbstractItemView>
@@ -275,9 +277,10 @@ void TsBaseForm::setFormGridViews(const TGridSetup &setup)
     m_table = setup.table;
     m_warnToSave = setup.warnToSave;
     m_createStatusBar = setup.createStatusBar;
-    restoreGridViewLayout(m_mainView, QString());
-    for (size_t i = 0; i < m_views.size(); ++i)
-        restoreGridViewLayout(m_views[i], QString::number(i + 1));
+    m_navPanel = setup.navPanel;
+    if (m_navPanel)
+        m_navPanel->SetWidth(30);
+    restoreGridLayouts();
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;
     for (size_t i = 0; i < setup.views.size(); ++i)
@@ -311,10 +314,23 @@ void TsBaseForm::setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *search
     m_searchForm = searchForm;
 }
 
+void TsBaseForm::updateToolBarNavigator()
+{
+    if (m_navPanel)
+        m_navPanel->SetCaption(QString());
+}
+
 void TsBaseForm::executeSearchForm()
 {
     if (m_searchForm)
         m_searchForm->execute();
+}
+
+void TsBaseForm::restoreGridLayouts()
+{
+    restoreGridViewLayout(m_mainView, QString());
+    for (size_t i = 0; i < m_views.size(); ++i)
+        restoreGridViewLayout(m_views[i], QString::number(i + 1));
 }
 
 void TsBaseForm::restoreGridViewLayout(TGridView *view, const QString &suffix)
@@ -355,14 +371,18 @@ TDataSet *TsBaseForm::gridTable(int index) const
 
 void TsBaseForm::mainTableAfterPost()
 {
-    if (m_loaded && !m_updating)
-        afterDataUpdate(TdbActionType::dbPost);
+    if (!m_loaded || m_updating)
+        return;
+    afterDataUpdate(TdbActionType::dbPost);
+    updateToolBarNavigator();
 }
 
 void TsBaseForm::mainTableAfterDelete()
 {
-    if (m_loaded && !m_updating)
-        afterDataUpdate(TdbActionType::dbDelete);
+    if (!m_loaded || m_updating)
+        return;
+    afterDataUpdate(TdbActionType::dbDelete);
+    updateToolBarNavigator();
 }
 
 void TsBaseForm::mainTableAfterCancel()
@@ -372,6 +392,7 @@ void TsBaseForm::mainTableAfterCancel()
 
 void TsBaseForm::formShow()
 {
+    updateToolBarNavigator();
     QFont menuFont = QApplication::font("QMenu");
     menuFont.setPointSize(int(Round(AppSystemSettings.FormScale * 9 / 100.0)));
     QApplication::setFont(menuFont, "QMenu");
@@ -542,6 +563,14 @@ void TsBaseForm::appMessage(TAppMessage &message)
             break;
         case WM_SCALEFORM:
             ScaleWidgets(this, int(message.wParam()), int(message.lParam()));
+            updateToolBarNavigator();
+            break;
+        case WM_SORTSTATUS:
+            if (m_statusBar) {
+                if (m_mainView)
+                    ShowSortStatus(*m_mainView, m_statusBar, QString(), QString());
+                m_statusBar->update();
+            }
             break;
         case WM_RECOLOR:
             recolor();
@@ -607,6 +636,7 @@ void TsBaseForm::retranslate()
     setUpdatesEnabled(false);
     const auto paintAgain = qScopeGuard([this] { setUpdatesEnabled(true); });
     TranslateForm(this, textDomain());
+    updateToolBarNavigator();
     processAfterTranslate();
     SendAppMessage(this, WM_RECOLOR);
 }

@@ -44,6 +44,7 @@ enum class TCloseAction { caNone, caHide, caFree };
 //
 // A window that closes for good deletes itself, so windows live on the heap.
 class TDBFindDlg;
+class TsDBNavPanel;
 class TsToolBarPanel;
 
 class TsBaseForm : public QWidget {
@@ -82,6 +83,8 @@ public:
     // searches closes once the search has stopped.
     void setFormDetails(TsToolBarPanel *toolBarPanel, TDBFindDlg *searchForm);
     TsToolBarPanel *toolBarPanel() const { return m_toolBarPanel; }
+    // The navigator panel's caption shows the main table's record count again.
+    void updateToolBarNavigator();
     TDBFindDlg *searchForm() const { return m_searchForm; }
     void executeSearchForm();
 
@@ -96,6 +99,8 @@ public:
         std::array<TDataSet *, 4> extraTables{};
         bool createStatusBar = false;
         bool warnToSave = false;
+        // Shows the main table's record count (updateToolBarNavigator).
+        TsDBNavPanel *navPanel = nullptr;
     };
     void setFormGridViews(const TGridSetup &setup);
     TGridView *mainView() const { return m_mainView; }
@@ -180,6 +185,10 @@ protected:
     // Handles the private messages; a descendant handles its own and passes the rest on.
     virtual void appMessage(TAppMessage &message);
 
+    // Restores the stored layouts of the views given to setFormGridViews. It runs there; a
+    // window whose table opens later runs it again once the columns are there.
+    void restoreGridLayouts();
+
     // Label colours (textColor) and the window colour; -1 leaves them. A label with Tag -1 keeps
     // its own colour.
     void applyFormColors(int formColor, int textColor);
@@ -260,6 +269,7 @@ private:
     QGroupBox *m_mainGroup = nullptr;
 
     TsToolBarPanel *m_toolBarPanel = nullptr;
+    TsDBNavPanel *m_navPanel = nullptr;
     TDBFindDlg *m_searchForm = nullptr;
     TGridView *m_mainView = nullptr;
     std::array<TGridView *, 6> m_views{};

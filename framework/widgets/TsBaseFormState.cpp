@@ -328,6 +328,7 @@ void TsBaseForm::clearMessagePanel(bool messageOnly)
                 restoreKey(m_mainView, dataSet);
             releaseWindow();
         }
+        updateToolBarNavigator();
         bar.update();
     }
 }

@@ -173,6 +173,10 @@ void TsBaseMainForm::appMessage(TAppMessage &message)
         case WM_BOTTOMPANELTEXT:
             updateBottomMessage(message.messageText());
             break;
+        case WM_UPDATENAVIGATOR:
+            if (TsBaseForm *work = GetActiveWorkForm())
+                work->updateToolBarNavigator();
+            break;
         case WM_CHECKUPDATES:
             checkUpdates();
             break;
@@ -317,6 +321,7 @@ void TsBaseMainForm::applyFormScale(int scale, int current,
     if (TDataSet *main = gridTable(0); main && main->active())
         main->refresh();
     processAfterFormScale();
+    updateToolBarNavigator();
 }
 
 }  // namespace qv

@@ -61,7 +61,7 @@ TSearchKeyKind SearchKindOf(TFieldKind kind)
 class TableSearchTarget : public TSearchTarget {
 public:
     TableSearchTarget(TTable &table, const QString &column, TSearchKeyKind indexKind,
-                      const QString &firstKey)
+                      const std::optional<QVariant> &firstKey)
         : m_table(table), m_column(column), m_indexKind(indexKind), m_firstKey(firstKey)
     {
     }
@@ -73,8 +73,7 @@ public:
             value = key.toLongLong();
         else if (m_indexKind == TSearchKeyKind::Date)
             value = DateTimeToQDateTime(StrToDateTime(key));
-        m_table.findNearest(m_firstKey.isEmpty() ? QVariantList{value}
-                                                 : QVariantList{m_firstKey, value});
+        m_table.findNearest(m_firstKey ? QVariantList{*m_firstKey, value} : QVariantList{value});
         return columnText();
     }
 
@@ -93,7 +92,7 @@ private:
     TTable &m_table;
     QString m_column;
     TSearchKeyKind m_indexKind;
-    QString m_firstKey;
+    std::optional<QVariant> m_firstKey;
 };
 
 }  // namespace
@@ -560,12 +559,12 @@ void TscxGrid::gridKeyPress(QChar key)
     });
     if (index == indexes.end() || index->Fields.empty())
         return;
-    const size_t keyField = !m_firstKey.isEmpty() && index->Fields.size() >= 2 ? 1 : 0;
+    const size_t keyField = m_firstKey && index->Fields.size() >= 2 ? 1 : 0;
     const TSearchKeyKind indexKind =
         SearchKindOf(t.fieldByName(index->Fields[keyField].Field).kind());
     const TSearchKeyKind columnKind = SearchKindOf(t.fieldByName(column).kind());
 
-    TableSearchTarget target(t, column, indexKind, m_firstKey);
+    TableSearchTarget target(t, column, indexKind, keyField == 1 ? m_firstKey : std::nullopt);
     beginUpdate();
     bool searched = false;
     try {

@@ -90,8 +90,11 @@ public:
         return found == m_columnFilter.end() ? QString() : found->second;
     }
 
-    const QString &firstKeyValue() const { return m_firstKey; }
-    void setFirstKeyValue(const QString &value) { m_firstKey = value; }
+    // A value held for the first field of an index of two or more fields, so that the search
+    // types into the second; null and the empty text are such values too. None: the search
+    // types into the first field.
+    const std::optional<QVariant> &firstKeyValue() const { return m_firstKey; }
+    void setFirstKeyValue(const std::optional<QVariant> &value) { m_firstKey = value; }
     const QString &searchKey() const { return m_search.searchKey(); }
     // The view's key press, reachable without an event.
     void gridKeyPress(QChar key);
@@ -134,7 +137,7 @@ private:
     QModelIndex m_menuCell;
     bool m_filterItemsAdded = false;
     std::optional<TGridLayout> m_defaultLayout;
-    QString m_firstKey;
+    std::optional<QVariant> m_firstKey;
     TIncrementalSearch m_search;
     // The key values of the record focused when the view was locked; empty when there was none.
     QVariantList m_currentKey;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +46,17 @@ protected:
         EXPECT_TRUE(editor);
         QCoreApplication::processEvents();
         return *editor;
+    }
+
+    // The main window's "Label Formats" command; what it lets out is the caller's to expect.
+    void runFormatsCommand()
+    {
+        if (!window) {
+            openWindow().show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        const auto opened = qScopeGuard([this] { editor = LabelFormatEditor(); });
+        window->ButtonClick(4150);
     }
 
     TTable &formats() const { return editor->tblFmt(); }

@@ -8,7 +8,15 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/TscxGrid.h"
 #include "labels/PaperTypes.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
+
+#include <map>
 
 namespace qv::test {
 namespace {
@@ -433,6 +441,374 @@ TEST_F(FormatEditor, FieldGridEditsReachTheFormatWhenItIsStored)
     navigate(TNavigateBtn::nbInsert);
     EXPECT_NE(model.data(model.index(1, left), Qt::EditRole).toDouble(), 6.5);
     formats().cancel();
+}
+
+// A field whose display format does not fit its value: the editor's preview of it fails.
+constexpr const char *UnpreviewableFormat = "N%.2f";
+
+void SetFirstField(TDataSet &grid, const QString &field, const QString &format)
+{
+    ASSERT_TRUE(grid.locate(QStringLiteral("RecId"), {1}));
+    grid.edit();
+    grid.fieldByName(QStringLiteral("Print")).setAsBoolean(true);
+    grid.fieldByName(QStringLiteral("Field")).setAsString(field);
+    grid.fieldByName(QStringLiteral("Format")).setAsString(format);
+    grid.post();
+}
+
+// The main window prints with what the editor stored, also when the editor cannot preview it.
+TEST_F(FormatEditor, MainWindowReadsAStoredFormatWhateverThePreviewDid)
+{
+    runFormatsCommand();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(window->tblFmt().fieldByName(QStringLiteral("Name")).asString(), "Shelf");
+    SetFirstField(editor->tblLfd(), QStringLiteral("Price"), QLatin1String(UnpreviewableFormat));
+    formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(61);
+    EXPECT_ANY_THROW(formats().post());
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("PaperWidth")).asFloat(), 61);
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Field1Format")).asString(),
+              QLatin1String(UnpreviewableFormat));
+}
+
+TEST_F(FormatEditor, MainWindowHearsOfFormatsAfterAFailedFirstPreview)
+{
+    {
+        const auto stored = storedFormats();
+        ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+        stored->edit();
+        stored->fieldByName(QStringLiteral("PrintField1")).setAsBoolean(true);
+        stored->fieldByName(QStringLiteral("Field1")).setAsString(QStringLiteral("Price"));
+        stored->fieldByName(QStringLiteral("Field1Format"))
+            .setAsString(QLatin1String(UnpreviewableFormat));
+        stored->post();
+    }
+    EXPECT_ANY_THROW(runFormatsCommand());
+    ASSERT_TRUE(editor);
+
+    // Mended in the editor, the format is stored and the main window reads it.
+    SetFirstField(editor->tblLfd(), QStringLiteral("Price"), QString());
+    formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(61);
+    navigate(TNavigateBtn::nbPost);
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("PaperWidth")).asFloat(), 61);
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Field1Format")).asString(), "");
+}
+
+// The format list keeps the layout the user left, puts the name first and searches by it.
+TEST_F(FormatEditor, FormatListLayoutAndSearch)
+{
+    // Names as the editor stores them, in upper case.
+    storeFormat(QStringLiteral("BIN 4"), 50, 30);
+    storeFormat(QStringLiteral("ROLL 2"), 50, 30);
+    openEditor();
+    TscxGrid *list = editor->ui->grdFmt;
+    QHeaderView &header = *list->horizontalHeader();
+    const int name = formats().definition().fieldIndex(QStringLiteral("Name"));
+    const int description = formats().definition().fieldIndex(QStringLiteral("Description"));
+    EXPECT_EQ(header.logicalIndex(0), name);
+    header.setSectionHidden(description, false);
+    header.resizeSection(name, 210);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(editor);
+
+    openEditor();
+    list = editor->ui->grdFmt;
+    QHeaderView &reopened = *list->horizontalHeader();
+    EXPECT_FALSE(reopened.isSectionHidden(description));
+    EXPECT_EQ(reopened.sectionSize(name), 210);
+    EXPECT_EQ(reopened.logicalIndex(0), name);
+
+    // Typing in the list finds a format by its name.
+    QApplication::setActiveWindow(editor);
+    list->setFocus();
+    QTest::keyClicks(list, QStringLiteral("ro"));
+    EXPECT_EQ(text("Name"), "ROLL 2");
+    EXPECT_EQ(list->searchKey(), "RO");
+    // The window's status bar tells what is searched and how the list is sorted, also when asked
+    // again.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->statusBar());
+    EXPECT_EQ(editor->statusBar()->panelText(0), "Search by: RO");
+    editor->statusBar()->setPanelText(1, QString());
+    PostAppMessage(editor, WM_SORTSTATUS);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->statusBar()->panelText(1), "Sorted by: Name");
+
+    list->popMenuClick(TscxGrid::ResetColumnsTag);
+    EXPECT_TRUE(reopened.isSectionHidden(description));
+    EXPECT_FALSE(reopened.isSectionHidden(name));
+    EXPECT_EQ(reopened.logicalIndex(0), name);
+}
+
+// Counts the view's complaints about editors it no longer holds, a sign of a cell stored into
+// rows that were read again under it.
+class ForeignEditorWarnings {
+public:
+    ForeignEditorWarnings()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&record);
+    }
+    ~ForeignEditorWarnings() { qInstallMessageHandler(s_previous); }
+    int count() const { return s_count; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (text.contains(QLatin1String("an editor that does not belong to this view")))
+            ++s_count;
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline int s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// The field group columns of a stored format, slot by slot.
+std::map<QString, QVariant> StoredFieldSlots(const QString &name)
+{
+    const auto stored = NewAppTable(QLatin1String(FormatsTableName), QStringLiteral("Name"), true);
+    EXPECT_TRUE(stored->locate(QStringLiteral("Name"), {name}));
+    std::map<QString, QVariant> groups;
+    for (int i = 0; i < stored->fieldCount(); ++i) {
+        const QString column = stored->field(i).name();
+        if (column.startsWith(QLatin1String("Field")) ||
+            column.startsWith(QLatin1String("PrintField")))
+            groups[column] = stored->field(i).value();
+    }
+    return groups;
+}
+
+// The field grid edited as a user does, one row by the mouse and Enter, another by the keyboard
+// and left open when Post is clicked: each row lands in its own slot and nothing else changes.
+TEST_F(FormatEditor, PostStoresEveryFieldRowAsShown)
+{
+    const ForeignEditorWarnings warnings;
+    std::map<QString, QVariant> expected = StoredFieldSlots(QStringLiteral("Shelf"));
+    expected[QStringLiteral("Field2X")] = 6.5;
+    expected[QStringLiteral("Field5W")] = 33.0;
+
+    openEditor();
+    editor->resize(1100, 760);
+    editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet1);
+    QApplication::setActiveWindow(editor);
+    QCoreApplication::processEvents();
+    TGridView &grid = *editor->ui->grdLbl;
+    const auto cell = [&](int slot, const char *field) {
+        const QModelIndex index = grid.model()->index(
+            slot - 1, editor->tblLfd().definition().fieldIndex(QLatin1String(field)));
+        grid.scrollTo(index);
+        return grid.visualRect(index).center();
+    };
+    const auto typeOver = [](const QString &text) {
+        QWidget *typing = QApplication::focusWidget();
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typing, text);
+        return typing;
+    };
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(2, "Left"));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell(2, "Left"));
+    QTest::keyClick(typeOver(QStringLiteral("6.5")), Qt::Key_Return);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(5, "Width"));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    typeOver(QStringLiteral("33"));
+    ASSERT_TRUE(grid.indexWidget(grid.currentIndex()));
+
+    QTest::mouseClick(editor->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost),
+                      Qt::LeftButton);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    const std::map<QString, QVariant> stored = StoredFieldSlots(QStringLiteral("Shelf"));
+    for (const auto &[column, value] : expected) {
+        EXPECT_EQ(stored.at(column), value)
+            << column.toStdString() << ": " << stored.at(column).toString().toStdString();
+    }
+    EXPECT_EQ(warnings.count(), 0);
+}
+
+// The field grid on its page, the window active, and a cell's centre by slot and field.
+class FieldGridFixture : public FormatEditorFixture {
+protected:
+    TGridView &showFieldGrid()
+    {
+        openEditor().resize(1100, 760);
+        editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet1);
+        QApplication::setActiveWindow(editor);
+        QCoreApplication::processEvents();
+        return *editor->ui->grdLbl;
+    }
+    QModelIndex cell(int slot, const char *field) const
+    {
+        return editor->ui->grdLbl->model()->index(
+            slot - 1, editor->tblLfd().definition().fieldIndex(QLatin1String(field)));
+    }
+    QPoint centre(const QModelIndex &index) const
+    {
+        editor->ui->grdLbl->scrollTo(index);
+        return editor->ui->grdLbl->visualRect(index).center();
+    }
+    void openCell(const QModelIndex &index)
+    {
+        TGridView &grid = *editor->ui->grdLbl;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(index));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(index));
+        ASSERT_TRUE(grid.indexWidget(index));
+    }
+    QToolButton &postButton() const
+    {
+        return *editor->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost);
+    }
+};
+
+// A value picked in a list cell is an edit at once: the format can be posted without Enter.
+TEST_F(FieldGridFixture, PickedListValueEnablesPost)
+{
+    for (const char *field : {"Field", "Alignment", "FontName"}) {
+        SCOPED_TRACE(field);
+        showFieldGrid();
+        ASSERT_FALSE(postButton().isEnabled());
+        openCell(cell(3, field));
+        auto *list = qobject_cast<QComboBox *>(editor->ui->grdLbl->indexWidget(cell(3, field)));
+        ASSERT_TRUE(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_TRUE(postButton().isEnabled());
+        EXPECT_EQ(formats().state(), TDataSetState::Edit);
+        QTest::mouseClick(&postButton(), Qt::LeftButton);
+        EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    }
+}
+
+TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)
+{
+    TGridView &grid = showFieldGrid();
+    openCell(cell(15, "Format"));
+    QWidget *typing = QApplication::focusWidget();
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("x"));
+    QTest::keyClick(typing, Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), cell(15, "Left"));
+    EXPECT_TRUE(grid.indexWidget(cell(15, "Left")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid.currentIndex(), cell(15, "Top"));
+    EXPECT_EQ(formats().fieldByName(QStringLiteral("Field15Format")).asString(), "x");
+
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(editor->tblLfd().recNo(), 1);
+}
+
+// A cell still being typed in when the window closes is stored with the format.
+TEST_F(FieldGridFixture, ClosingStoresACellBeingTyped)
+{
+    showFieldGrid();
+    openCell(cell(4, "Format"));
+    QWidget *typing = QApplication::focusWidget();
+    QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typing, QStringLiteral("N%.1f"));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    const auto stored = storedFormats();
+    ASSERT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+    EXPECT_EQ(stored->fieldByName(QStringLiteral("Field4Format")).asString(), "N%.1f");
+}
+
+// Every millimetre box shows a three-digit length whole, at the window's smallest size too, and
+// the format list the longest name.
+TEST_F(FormatEditor, NumbersAndNamesShowWhole)
+{
+    storeFormat(QStringLiteral("WWWWWWWWWW"), 50, 30);
+    openEditor();
+    const QString length = QStringLiteral("215.9 mm");
+    for (const QSize size : {editor->size(), editor->minimumSize()}) {
+        SCOPED_TRACE(size.width());
+        editor->resize(size);
+        for (int page = 0; page < editor->ui->cxPageControl1->count(); ++page) {
+            editor->ui->cxPageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (TDBEdit *box : editor->findChildren<TDBEdit *>()) {
+                if (!box->isVisible() ||
+                    !box->property("DisplayFormat").toString().endsWith(QLatin1String(" mm")))
+                    continue;
+                box->setText(length);
+                box->setCursorPosition(int(length.size()));
+                EXPECT_EQ(box->cursorPositionAt(QPoint(0, box->height() / 2)), 0)
+                    << box->objectName().toStdString();
+                // Nothing of it lies outside the window at its opening size. (The smallest
+                // window is narrower than the barcode page's row of four boxes and captions.)
+                const QRect inWindow(box->mapTo(editor, QPoint()), box->size());
+                if (size != editor->minimumSize()) {
+                    EXPECT_TRUE(editor->rect().contains(inWindow))
+                        << box->objectName().toStdString();
+                }
+            }
+        }
+        TscxGrid &list = *editor->ui->grdFmt;
+        ASSERT_TRUE(list.model()->rowCount() > 0);
+        const QModelIndex widest =
+            list.model()->index(list.model()->rowCount() - 1,
+                                formats().definition().fieldIndex(QStringLiteral("Name")));
+        ASSERT_EQ(widest.data().toString(), "WWWWWWWWWW");
+        const QRect shown = list.visualRect(widest) & list.viewport()->rect();
+        EXPECT_GE(shown.width(),
+                  list.fontMetrics().horizontalAdvance(widest.data().toString()) + 8);
+    }
+}
+
+// "Select Label" names the format the main window builds its label from, also the first one the
+// editor makes.
+TEST_F(FormatEditor, ChooserNamesTheFormatOfTheLabel)
+{
+    // No format yet: the first one made in the editor.
+    const auto stored = storedFormats();
+    while (!stored->isEmpty()) stored->deleteRecord();
+    runFormatsCommand();
+    ASSERT_TRUE(editor);
+    navigate(TNavigateBtn::nbInsert);
+    formats().fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("NEW"));
+    for (const char *size : {"PaperWidth", "PaperHeight", "Width", "Height"})
+        formats().fieldByName(QLatin1String(size)).setAsFloat(40);
+    navigate(TNavigateBtn::nbPost);
+    ASSERT_EQ(formats().state(), TDataSetState::Browse);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->tblFmt().fieldByName(QStringLiteral("Name")).asString(), "NEW");
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(), "NEW");
+}
+
+// The editor's navigator counts the formats after a post and a delete, and when the window is
+// retranslated, rescaled or told that a filter changed.
+TEST_F(FormatEditor, TheNavigatorCountsTheFormats)
+{
+    openEditor();
+    QLabel &caption = *editor->ui->sDBNavEditPanel1->sTextLabel;
+    EXPECT_EQ(caption.text(), "Number of records: 2");
+    navigate(TNavigateBtn::nbInsert);
+    formats().fieldByName(QStringLiteral("Name")).setAsString(QStringLiteral("NEW"));
+    for (const char *size : {"PaperWidth", "PaperHeight", "Width", "Height"})
+        formats().fieldByName(QLatin1String(size)).setAsFloat(40);
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(caption.text(), "Number of records: 3");
+    navigate(TNavigateBtn::nbDelete);
+    EXPECT_EQ(caption.text(), "Number of records: 2");
+
+    int count = 2;
+    for (const int message : {WM_RETRANSLATE, WM_SCALEFORM, WM_UPDATENAVIGATOR}) {
+        SCOPED_TRACE(message);
+        storeFormat(QStringLiteral("BEHIND %1").arg(++count), 50, 30);
+        formats().refresh();
+        QApplication::setActiveWindow(editor);
+        if (message == WM_UPDATENAVIGATOR)
+            SendAppMessage(window, message);
+        else
+            SendAppMessage(editor, message, AppSystemSettings.FormScale,
+                           AppSystemSettings.FormScale);
+        EXPECT_EQ(caption.text(), QStringLiteral("Number of records: %1").arg(count));
+    }
 }
 
 }  // namespace

@@ -6,16 +6,19 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
+#include "framework/widgets/TsDBNavPanel.h"
 #include "labels/TfrmLabelFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QTimer>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace qv::test {
@@ -221,6 +224,42 @@ TEST_F(MainCommands, RestoreDefaultsSetsTheReportOptionsButSuppressRepeated)
     EXPECT_FALSE(AppSystemSettings.SuppressRepeated);
     EXPECT_TRUE(child<QCheckBox>("edPrintFrames")->isChecked());
     EXPECT_EQ(child<TsColorButton>("edShadeColor")->color(), 0xF0F0F0);
+}
+
+// The navigator counts the items after the start, an insert, a delete and a filter; the sort
+// status comes back when asked for.
+TEST_F(MainCommands, TheNavigatorCountsTheItems)
+{
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    TsDBNavEditPanel &panel = *window->ui->sDBNavEditPanel1;
+    const auto navigate = [&](TNavigateBtn button) { panel.sDBNavigator->button(button)->click(); };
+    EXPECT_EQ(panel.sTextLabel->text(), "Number of records: 2");
+
+    navigate(TNavigateBtn::nbInsert);
+    window->tblItm().fieldByName(QStringLiteral("ItemCode")).setAsString(QStringLiteral("C-3"));
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(panel.sTextLabel->text(), "Number of records: 3");
+
+    navigate(TNavigateBtn::nbDelete);
+    EXPECT_EQ(panel.sTextLabel->text(), "Number of records: 2");
+
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChildren<QLineEdit *>().at(2)->setText(QStringLiteral("Apples"));
+        dialog->accept();
+    });
+    window->ButtonClick(1500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.sTextLabel->text(), "Number of records: 1");
+
+    window->statusBar()->setPanelText(1, QString());
+    PostAppMessage(window, WM_SORTSTATUS);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->statusBar()->panelText(1), "Sorted by: Label Number");
 }
 
 }  // namespace
