@@ -11,6 +11,7 @@ struct TSqlCondition {
     QVariantList Values;
 
     bool isEmpty() const { return Sql.isEmpty(); }
+    bool operator==(const TSqlCondition &) const = default;
     // Joins with AND; an empty side leaves the other.
     TSqlCondition &operator&=(const TSqlCondition &other);
 };

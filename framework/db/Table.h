@@ -50,6 +50,7 @@ public:
     // is filtered.
     void setFilter(const QString &condition, const QVariantList &values = {});
     const QString &filter() const { return m_filter.Sql; }
+    const TSqlCondition &filterCondition() const { return m_filter; }
     void setFiltered(bool filtered);
     bool filtered() const { return m_filtered; }
 
