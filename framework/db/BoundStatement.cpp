@@ -1,5 +1,6 @@
 #include "framework/db/BoundStatement.h"
 
+#include "framework/core/Translation.h"
 #include "framework/db/Database.h"
 #include "framework/db/FieldValue.h"
 
@@ -221,7 +222,7 @@ bool TBoundStatement::execPostgreSQL(const QVariantList &values)
     m_row = -1;
     PGconn *connection = PgConnection(*m_database);
     if (!connection) {
-        m_error = QStringLiteral("The database is not open.");
+        m_error = _("The database is not open.");
         return false;
     }
     std::vector<PgParameter> parameters;
