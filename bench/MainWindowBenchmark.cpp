@@ -26,12 +26,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,9 +83,10 @@ void PressKey(QWidget &grid, int key, const QString &text = {})
     QApplication::sendEvent(&grid, &press);
 }
 
-// Keys at the pace of a held key. A move is timed from the moment its key comes until its label
-// is shown (the messages and paints it posted are handled; what waits on a timer runs between
-// the keys). Work between the keys that runs past the next key's moment counts against that key.
+// Keys at the pace of a held key. A move is timed from its key until its label is shown (the
+// messages and paints it posted are handled); what it left for a timer runs between the keys,
+// and whatever of that runs past the next key's moment counts against that key. The machine's
+// own delays in waking the program between keys do not count.
 class UserPace {
 public:
     UserPace() { m_clock.start(); }
@@ -94,26 +94,33 @@ public:
     double move(const std::function<void()> &work)
     {
         const double keyMoment = m_nextKey;
-        waitUntil(keyMoment);
+        const double overrun = idleUntil(keyMoment);
+        const double start = now();
         work();
         // A handled message may post the next (the label rebuilt posts its paint).
         for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
         const double shown = now();
-        m_nextKey = std::max(keyMoment + KeyRepeatMs, shown);
-        return shown - keyMoment;
+        m_nextKey = std::max(keyMoment, start) + KeyRepeatMs;
+        return overrun + shown - start;
     }
 
 private:
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
-    void waitUntil(double moment)
+    // Runs the window's events until the moment; the time their handling ran past it.
+    double idleUntil(double moment)
     {
-        const double wait = moment - now();
-        if (wait <= 0)
-            return;
-        QEventLoop loop;
-        QTimer::singleShot(int(wait + 0.5), &loop, &QEventLoop::quit);
-        loop.exec();
+        double overrun = 0;
+        while (now() < moment) {
+            const double before = now();
+            QCoreApplication::processEvents();
+            const double after = now();
+            if (after > moment)
+                overrun = after - std::max(before, moment);
+            else
+                QThread::usleep(500);
+        }
+        return overrun;
     }
 
     QElapsedTimer m_clock;
