@@ -34,8 +34,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace qv::bench {
@@ -83,6 +85,20 @@ void PressKey(QWidget &grid, int key, const QString &text = {})
     QApplication::sendEvent(&grid, &press);
 }
 
+// Milliseconds of processor time the window's thread has used: on a machine that other work
+// keeps busy, what the window itself costs apart from its waits for a processor.
+double ThreadCpuMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+struct MoveTime {
+    double wall;
+    double cpu;
+};
+
 // Keys at the pace of a held key. A move is timed from its key until its label is shown (the
 // messages and paints it posted are handled); what it left for a timer runs between the keys,
 // and whatever of that runs past the next key's moment counts against that key. The machine's
@@ -91,32 +107,34 @@ class UserPace {
 public:
     UserPace() { m_clock.start(); }
 
-    double move(const std::function<void()> &work)
+    MoveTime move(const std::function<void()> &work)
     {
         const double keyMoment = m_nextKey;
-        const double overrun = idleUntil(keyMoment);
+        const MoveTime overrun = idleUntil(keyMoment);
         const double start = now();
+        const double startCpu = ThreadCpuMs();
         work();
         // A handled message may post the next (the label rebuilt posts its paint).
         for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
         const double shown = now();
         m_nextKey = std::max(keyMoment, start) + KeyRepeatMs;
-        return overrun + shown - start;
+        return {overrun.wall + shown - start, overrun.cpu + ThreadCpuMs() - startCpu};
     }
 
 private:
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
     // Runs the window's events until the moment; the time their handling ran past it.
-    double idleUntil(double moment)
+    MoveTime idleUntil(double moment)
     {
-        double overrun = 0;
+        MoveTime overrun{0, 0};
         while (now() < moment) {
             const double before = now();
+            const double beforeCpu = ThreadCpuMs();
             QCoreApplication::processEvents();
             const double after = now();
             if (after > moment)
-                overrun = after - std::max(before, moment);
+                overrun = {after - std::max(before, moment), ThreadCpuMs() - beforeCpu};
             else
                 QThread::usleep(500);
         }
@@ -127,12 +145,17 @@ private:
     double m_nextKey = 0;
 };
 
-// The user's moves through the grid, by kind.
-void MoveThroughGrid(TscxGrid &grid, int items, std::map<const char *, std::vector<double>> &moves)
+using MoveTimes = std::map<std::string, std::vector<double>>;
+
+// The user's moves through the grid, by kind: the time until each label is shown, and the
+// window thread's processor time for it.
+void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves)
 {
     UserPace pace;
-    const auto timeKey = [&](const char *kind, int key, const QString &text = {}) {
-        moves[kind].push_back(pace.move([&] { PressKey(grid, key, text); }));
+    const auto timeKey = [&](const std::string &kind, int key, const QString &text = {}) {
+        const MoveTime time = pace.move([&] { PressKey(grid, key, text); });
+        moves[kind].push_back(time.wall);
+        moves[kind + " (cpu)"].push_back(time.cpu);
     };
     grid.setFocus();
     for (int i = 0; i < ArrowsDown; ++i) timeKey("arrow keys", Qt::Key_Down);
@@ -219,7 +242,7 @@ int Run(int items)
 
     std::vector<double> opening;
     std::vector<double> moving;
-    std::map<const char *, std::vector<double>> gridMoves;
+    MoveTimes gridMoves;
     for (int round = 0; round < Rounds; ++round) {
         TfrmMain *window = nullptr;
         opening.push_back(Elapsed([&] {
@@ -246,12 +269,14 @@ int Run(int items)
     }
     Report("open main window", items, opening);
     Report("move to another item", items, moving);
-    std::vector<double> allGridMoves;
+    MoveTimes everyMove;
     for (const auto &[kind, times] : gridMoves) {
-        Report(kind, items, times);
-        allGridMoves.insert(allGridMoves.end(), times.begin(), times.end());
+        Report(kind.c_str(), items, times);
+        const bool cpu = kind.ends_with(" (cpu)");
+        auto &all = everyMove[cpu ? "every grid move (cpu)" : "every grid move"];
+        all.insert(all.end(), times.begin(), times.end());
     }
-    Report("every move in the grid", items, allGridMoves);
+    for (const auto &[kind, times] : everyMove) Report(kind.c_str(), items, times);
     SetTableQuestions(nullptr);
     Data = nullptr;
     DataNexus = nullptr;
