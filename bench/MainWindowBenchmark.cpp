@@ -1,6 +1,7 @@
 // The main window over 100,000 label items on the embedded database: opening it (tables, grid,
-// first label shown) and moving to another item (its label rebuilt and shown). Goals: opening
-// within 1 s, a move within 20 ms.
+// first label shown) and moving to another item (its label rebuilt and shown): by the dataset,
+// and through the item grid as a user moves (arrow keys, page keys, a jump by typing a label
+// number). Goals: opening within 1 s, 99 % of the moves within 20 ms.
 //
 //   main_window_benchmark [items]
 //   QV_BENCH_DIR   folder of the data (kept between runs; the items are added once)
@@ -13,6 +14,7 @@
 #include "framework/db/Database.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
+#include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/LabelReport.h"
@@ -23,12 +25,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace qv::bench {
@@ -42,11 +51,123 @@ public:
     Answer ask(const QString &, const QString &) override { return Answer::Yes; }
 };
 
-void Report(const char *name, int items, std::vector<double> rounds)
+// Through the grid, per round: arrow keys down and up, page keys, and label numbers typed digit
+// by digit (each keystroke jumps), each search followed by arrow keys from the record found.
+constexpr int ArrowsDown = 200;
+constexpr int ArrowsUp = 50;
+constexpr int PagesDown = 30;
+constexpr int PagesUp = 10;
+constexpr int Searches = 5;
+constexpr int ArrowsAfterSearch = 20;
+constexpr double MoveGoalMs = 20;
+// A held key repeats about thirty times a second; the program has the time between two keys for
+// the work a move leaves for later.
+constexpr double KeyRepeatMs = 33;
+
+void Report(const char *name, int items, std::vector<double> times)
 {
-    std::sort(rounds.begin(), rounds.end());
-    std::printf("%-26s %8d items  median %8.2f ms  max %8.2f ms\n", name, items,
-                rounds[rounds.size() / 2], rounds.back());
+    std::sort(times.begin(), times.end());
+    const auto percentile = [&](double share) {
+        return times[std::min(times.size() - 1, size_t(share * double(times.size())))];
+    };
+    const auto withinGoal =
+        std::count_if(times.begin(), times.end(), [](double time) { return time < MoveGoalMs; });
+    std::printf(
+        "%-26s %8d items  %5zu times  median %7.2f ms  p99 %7.2f ms  max %7.2f ms  "
+        "under %.0f ms %5.1f %%\n",
+        name, items, times.size(), percentile(0.5), percentile(0.99), times.back(), MoveGoalMs,
+        100.0 * double(withinGoal) / double(times.size()));
+}
+
+void PressKey(QWidget &grid, int key, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&grid, &press);
+}
+
+// Milliseconds of processor time the window's thread has used: on a machine that other work
+// keeps busy, what the window itself costs apart from its waits for a processor.
+double ThreadCpuMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+struct MoveTime {
+    double wall;
+    double cpu;
+};
+
+// Keys at the pace of a held key. A move is timed from its key until its label is shown (the
+// messages and paints it posted are handled); what it left for a timer runs between the keys,
+// and whatever of that runs past the next key's moment counts against that key. The machine's
+// own delays in waking the program between keys do not count.
+class UserPace {
+public:
+    UserPace() { m_clock.start(); }
+
+    MoveTime move(const std::function<void()> &work)
+    {
+        const double keyMoment = m_nextKey;
+        const MoveTime overrun = idleUntil(keyMoment);
+        const double start = now();
+        const double startCpu = ThreadCpuMs();
+        work();
+        // A handled message may post the next (the label rebuilt posts its paint).
+        for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+        const double shown = now();
+        m_nextKey = std::max(keyMoment, start) + KeyRepeatMs;
+        return {overrun.wall + shown - start, overrun.cpu + ThreadCpuMs() - startCpu};
+    }
+
+private:
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+    // Runs the window's events until the moment; the time their handling ran past it.
+    MoveTime idleUntil(double moment)
+    {
+        MoveTime overrun{0, 0};
+        while (now() < moment) {
+            const double before = now();
+            const double beforeCpu = ThreadCpuMs();
+            QCoreApplication::processEvents();
+            const double after = now();
+            if (after > moment)
+                overrun = {after - std::max(before, moment), ThreadCpuMs() - beforeCpu};
+            else
+                QThread::usleep(500);
+        }
+        return overrun;
+    }
+
+    QElapsedTimer m_clock;
+    double m_nextKey = 0;
+};
+
+using MoveTimes = std::map<std::string, std::vector<double>>;
+
+// The user's moves through the grid, by kind: the time until each label is shown, and the
+// window thread's processor time for it.
+void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves)
+{
+    UserPace pace;
+    const auto timeKey = [&](const std::string &kind, int key, const QString &text = {}) {
+        const MoveTime time = pace.move([&] { PressKey(grid, key, text); });
+        moves[kind].push_back(time.wall);
+        moves[kind + " (cpu)"].push_back(time.cpu);
+    };
+    grid.setFocus();
+    for (int i = 0; i < ArrowsDown; ++i) timeKey("arrow keys", Qt::Key_Down);
+    for (int i = 0; i < ArrowsUp; ++i) timeKey("arrow keys", Qt::Key_Up);
+    for (int i = 0; i < PagesDown; ++i) timeKey("page keys", Qt::Key_PageDown);
+    for (int i = 0; i < PagesUp; ++i) timeKey("page keys", Qt::Key_PageUp);
+    for (int search = 0; search < Searches; ++search) {
+        const QString labelNo = QString::number(1 + QRandomGenerator::global()->bounded(items));
+        for (const QChar digit : labelNo) timeKey("search keystroke", 0, QString(digit));
+        for (int i = 0; i < ArrowsAfterSearch; ++i)
+            timeKey("arrow keys", i % 4 == 3 ? Qt::Key_Up : Qt::Key_Down);
+    }
 }
 
 // Two formats and the items, once per data folder.
@@ -121,6 +242,7 @@ int Run(int items)
 
     std::vector<double> opening;
     std::vector<double> moving;
+    MoveTimes gridMoves;
     for (int round = 0; round < Rounds; ++round) {
         TfrmMain *window = nullptr;
         opening.push_back(Elapsed([&] {
@@ -136,6 +258,9 @@ int Run(int items)
                 else
                     window->tblItm().moveBy(37);
             }));
+        window->tblItm().first();
+        QApplication::processEvents();
+        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, gridMoves);
         if (!window->labelReport().preparedReport())
             std::fprintf(stderr, "No label was shown.\n");
         window->close();
@@ -144,6 +269,14 @@ int Run(int items)
     }
     Report("open main window", items, opening);
     Report("move to another item", items, moving);
+    MoveTimes everyMove;
+    for (const auto &[kind, times] : gridMoves) {
+        Report(kind.c_str(), items, times);
+        const bool cpu = kind.ends_with(" (cpu)");
+        auto &all = everyMove[cpu ? "every grid move (cpu)" : "every grid move"];
+        all.insert(all.end(), times.begin(), times.end());
+    }
+    for (const auto &[kind, times] : everyMove) Report(kind.c_str(), items, times);
     SetTableQuestions(nullptr);
     Data = nullptr;
     DataNexus = nullptr;

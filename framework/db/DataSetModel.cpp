@@ -92,6 +92,17 @@ bool TDataSetModel::moveToRow(int row)
     return true;
 }
 
+void TDataSetModel::readAhead(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const int number = row / m_blockSize;
+    for (const int beside : {number + 1, number - 1}) {
+        if (beside >= 0 && beside * m_blockSize < rowCount() && !m_blocks.contains(beside))
+            block(beside);
+    }
+}
+
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);

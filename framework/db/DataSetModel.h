@@ -38,6 +38,9 @@ public:
     // Makes the row's record the dataset's current one, as focusing a row of a grid does; a
     // pending edit is posted first. False when there is no such row.
     bool moveToRow(int row);
+    // Reads the blocks on either side of the row's block where they are not read yet, so that
+    // moving on from the row finds its neighbours read. Meant for the idle time after a move.
+    void readAhead(int row);
 
 signals:
     void editFailed(const QString &message);

@@ -55,8 +55,6 @@ public:
     // Connects again as configured, e.g. after the connection was lost. False with the driver's
     // message in error.
     bool reconnect(QString &error);
-    // Counts the opens: a statement prepared under an earlier one is gone with its connection.
-    int generation() const { return m_generation; }
 
     // After a statement failed: when another program kept the database busy beyond the wait,
     // asks the user whether to wait again and returns True to retry; declined, throws the failure
@@ -118,7 +116,6 @@ private:
     int m_statementTimeout = -1;
     // Opened by the program and not closed by it since: a connection found closed was lost.
     bool m_opened = false;
-    int m_generation = 0;
 };
 
 }  // namespace qv

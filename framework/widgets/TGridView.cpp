@@ -7,7 +7,14 @@
 
 namespace qv {
 
-TGridView::TGridView(QWidget *parent) : QTableView(parent) {}
+TGridView::TGridView(QWidget *parent) : QTableView(parent)
+{
+    m_readAhead.setSingleShot(true);
+    connect(&m_readAhead, &QTimer::timeout, this, [this] {
+        if (m_model && currentIndex().isValid())
+            m_model->readAhead(currentIndex().row());
+    });
+}
 
 void TGridView::setDataSet(TDataSet *dataSet)
 {
@@ -91,6 +98,7 @@ void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &pr
     if (!current.isValid() || current.row() == m_focusedRow)
         return;
     m_focusedRow = current.row();
+    m_readAhead.start(0);
     // The rows are read again: the dataset stays where it is, and the view follows it.
     if (!m_followingDataSet && !m_modelResetting && m_model) {
         try {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 
 namespace qv {
 
@@ -53,6 +54,9 @@ private:
     TDataSetModel *m_model = nullptr;
     QString m_keyFieldNames;
     int m_updateCount = 0;
+    // Once a move is shown, the rows beyond the focused row's block are read while the user
+    // looks: the next moves then find them read.
+    QTimer m_readAhead;
 };
 
 }  // namespace qv

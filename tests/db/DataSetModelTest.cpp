@@ -51,6 +51,25 @@ TEST_P(DataSetModelTest, RowsAreTheRecordsInTheDataSetsOrderReadInBlocks)
     EXPECT_EQ(m_model->columnCount(), 0);
 }
 
+// Blocks of three rows (Item Code order 4 2 9 | 1 5 7 | 6 10 3 | 8): reading ahead around a row
+// reads the blocks on either side of its own, and only those, so moving on finds them read.
+TEST_P(DataSetModelTest, ReadingAheadReadsTheBlocksBesideTheRowsBlock)
+{
+    const auto descriptionAt = [&](int row) {
+        return m_model->data(m_model->index(row, 2)).toString();
+    };
+    EXPECT_EQ(labelNoAt(4), 5);
+    m_model->readAhead(4);
+    // What is read is shown as read; what is not yet read comes from the table as it is now.
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed'");
+    const std::vector<std::pair<int, QString>> expected{
+        {0, "widget"}, {2, "Anchor"}, {3, "Widget"}, {6, "nut"}, {8, "Gizmo"}, {9, "changed"}};
+    for (const auto &[row, text] : expected) EXPECT_EQ(descriptionAt(row), text) << "row " << row;
+    // At the last block there is nothing beyond to read.
+    m_model->readAhead(9);
+    EXPECT_EQ(descriptionAt(9), "changed");
+}
+
 TEST_P(DataSetModelTest, EditingACellPostsThroughTheDataSet)
 {
     const QModelIndex code = m_model->index(3, 1);

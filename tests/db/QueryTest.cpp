@@ -54,6 +54,14 @@ TEST_P(QueryTest, ExecutesStatementsAndReportsRefusals)
     statement.setParamValue("weight", 2.5);
     EXPECT_EQ(statement.execSql(), 4);
     EXPECT_EQ(column("SELECT SUM(\"Weight\") FROM \"Items\"").value(0).toDouble(), 10.0);
+    // A value is never part of the statement: quotes, question marks and colons in it stay text.
+    statement.setSql("UPDATE \"Items\" SET \"Description\" = CAST(:text AS varchar(40)) "
+                     "WHERE \"LabelNo\" = :labelNo");
+    statement.setParamValue("text", "it's :labelNo ?");
+    statement.setParamValue("labelNo", 3);
+    EXPECT_EQ(statement.execSql(), 1);
+    EXPECT_EQ(column("SELECT \"Description\" FROM \"Items\" WHERE \"LabelNo\" = 3").value(0),
+              "it's :labelNo ?");
     statement.setSql("SELECT * FROM \"Nothing\"");
     EXPECT_THROW(statement.execSql(), EDatabaseError);
     EXPECT_THROW(statement.open(), EDatabaseError);

@@ -1,4 +1,5 @@
 #include "framework/core/SystemSettings.h"
+#include "framework/db/DataSetModel.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/TFindDialog.h"
@@ -126,6 +127,23 @@ TEST_P(FormGridTest, TheFocusedRowAndTheCurrentRecordFollowEachOther)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
     EXPECT_EQ(changes, 2);
+}
+
+// Once the user's move has been shown, the grid reads the rows beyond the focused row's block,
+// so that the next moves do not wait for a read.
+TEST_P(FormGridTest, AfterAMoveTheRowsBeyondTheFocusedBlockAreReadAhead)
+{
+    auto grid = newGrid();
+    auto *model = qobject_cast<TDataSetModel *>(grid->model());
+    ASSERT_TRUE(model);
+    model->setBlockSize(4);
+    const int description = fieldIndex("Description");
+    grid->setCurrentIndex(grid->model()->index(5, description));
+    QCoreApplication::processEvents();
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed'");
+    // Rows 0-3 and 8-10 lie in the blocks beside the focused one (4-7).
+    for (const int row : {0, 3, 8, 10})
+        EXPECT_NE(model->data(model->index(row, description)).toString(), "changed") << row;
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(FormGridTest);
