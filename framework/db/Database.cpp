@@ -121,6 +121,13 @@ bool TDatabase::prepareConnection(QString &error)
         db.driver()->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!CreatePostgreSQLCollations(db, error))
             return false;
+        // Each read of a window is planned for its own key, even where a server's setting would
+        // reuse one plan for every key: a generic plan of a key condition reads far slower.
+        QSqlQuery session(db);
+        if (!session.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"))) {
+            error = session.lastError().text();
+            return false;
+        }
     } else {
         if (!RegisterSQLiteCollations(db, error))
             return false;

@@ -154,7 +154,8 @@ QVariant toDateTime(const QVariant &value, const TFieldDef &field)
 
 QVariant toText(const QVariant &value, const TFieldDef &field)
 {
-    const QString text = isText(value) ? value.toString() : FieldValueText(value);
+    const QString text =
+        WithoutNulCharacters(isText(value) ? value.toString() : FieldValueText(value));
     const int size = field.Kind == TFieldKind::Char ? 1 : field.Units;
     const qsizetype length = CharacterCount(text);
     if (size > 0 && length > size)

@@ -190,11 +190,18 @@ QVariant FitFieldValue(const QVariant &value, const TFieldDef &field)
         case TFieldKind::DateTime:
             return toDateTime(value);
         case TFieldKind::Char:
-            return cut(textOf(value), 1);
+            return cut(WithoutNulCharacters(textOf(value)), 1);
         case TFieldKind::ShortString:
-            return cut(textOf(value), field.Units);
+            return cut(WithoutNulCharacters(textOf(value)), field.Units);
     }
     return {};
+}
+
+QString WithoutNulCharacters(QString text)
+{
+    if (text.contains(QChar(0)))
+        text.remove(QChar(0));
+    return text;
 }
 
 QString CurrencyDecimalText(Currency value)

@@ -44,6 +44,9 @@ struct TIntegerRange {
 };
 TIntegerRange IntegerRange(TFieldKind kind);
 
+// A text as a field keeps it: PostgreSQL cannot hold a NUL character, so neither engine does.
+QString WithoutNulCharacters(QString text);
+
 // Exact decimal text of an amount with "." as separator and without trailing zeros, e.g. "0.01".
 QString CurrencyDecimalText(Currency value);
 

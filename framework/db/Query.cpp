@@ -56,6 +56,11 @@ TFieldDef inferredField(const QSqlField &column)
     return field;
 }
 
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
 bool sameValue(const QVariant &stored, const QVariant &wanted, TFieldKind kind,
                TLocateOptions options)
 {
@@ -95,26 +100,48 @@ void TQuery::setParamValue(const QString &name, const QVariant &value)
 
 int TQuery::execSql()
 {
-    QSqlQuery query = run();
-    return query.numRowsAffected();
+    return run().numRowsAffected();
 }
 
-QSqlQuery TQuery::run()
+TBoundStatement TQuery::run()
 {
-    QSqlQuery query(m_database.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(m_sql))
-        throw EDatabaseError(query.lastError().text());
-    for (auto param = m_params.cbegin(); param != m_params.cend(); ++param)
-        query.bindValue(param.key(), param.value());
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+    QVariantList values;
+    TBoundStatement query(m_database, positionalSql(m_sql, values), false);
+    if (!query.exec(values))
+        throw EDatabaseError(query.lastError());
     return query;
+}
+
+QString TQuery::positionalSql(const QString &sql, QVariantList &values) const
+{
+    QString result;
+    result.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u':' && (i == 0 || sql[i - 1] != u':') && i + 1 < sql.size() &&
+                   isNameCharacter(sql[i + 1])) {
+            // ":name" stands for a value; "::type" is a PostgreSQL cast.
+            qsizetype end = i + 1;
+            while (end < sql.size() && isNameCharacter(sql[end])) ++end;
+            values.append(m_params.value(sql.mid(i, end - i)));
+            result += u'?';
+            i = end - 1;
+            continue;
+        }
+        result += c;
+    }
+    return result;
 }
 
 std::vector<TFieldDef> TQuery::openCursor()
 {
-    QSqlQuery query = run();
+    TBoundStatement query = run();
     std::vector<TFieldDef> fields = fieldsOf(query);
     m_result.clear();
     while (query.next()) {
@@ -127,7 +154,7 @@ std::vector<TFieldDef> TQuery::openCursor()
     return fields;
 }
 
-std::vector<TFieldDef> TQuery::fieldsOf(const QSqlQuery &query) const
+std::vector<TFieldDef> TQuery::fieldsOf(const TBoundStatement &query) const
 {
     std::map<QString, std::optional<TTableDef>> tables;
     const QSqlRecord record = query.record();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "framework/db/BoundStatement.h"
 #include "framework/db/DataSet.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
@@ -37,8 +37,10 @@ protected:
                                          TLocateOptions options) override;
 
 private:
-    QSqlQuery run();
-    std::vector<TFieldDef> fieldsOf(const QSqlQuery &query) const;
+    TBoundStatement run();
+    // The statement with "?" for its ":name" placeholders, whose values go to values in order.
+    QString positionalSql(const QString &sql, QVariantList &values) const;
+    std::vector<TFieldDef> fieldsOf(const TBoundStatement &query) const;
 
     TDatabase &m_database;
     QString m_sql;

@@ -1,12 +1,11 @@
 #include "framework/db/RecordLocks.h"
 
+#include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
 
 #include <QDeadlineTimer>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QSysInfo>
 #include <QThread>
@@ -53,13 +52,11 @@ qint64 LockKey(TTable &table)
     return qint64(hash);
 }
 
-QSqlQuery Run(TDatabase &database, const QString &sql, const QVariantList &values)
+TBoundStatement Run(TDatabase &database, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query(database.connection());
-    query.prepare(sql);
-    for (const QVariant &value : values) query.addBindValue(value);
-    if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+    TBoundStatement query(database, sql, false);
+    if (!query.exec(values))
+        throw EDatabaseError(query.lastError());
     return query;
 }
 
@@ -68,7 +65,7 @@ TRecordLockState PostgresState(TDatabase &database, qint64 key, TRecordLockOwner
     // A one-number advisory lock shows its high and low halves as classid and objid.
     const auto high = qint64(quint64(key) >> 32);
     const auto low = qint64(quint64(key) & 0xFFFFFFFFu);
-    QSqlQuery query =
+    TBoundStatement query =
         Run(database,
             QStringLiteral("SELECT l.pid = pg_backend_pid(), host(a.client_addr), a.client_port "
                            "FROM pg_locks l LEFT JOIN pg_stat_activity a ON a.pid = l.pid "
@@ -88,7 +85,7 @@ TRecordLockState PostgresState(TDatabase &database, qint64 key, TRecordLockOwner
 
 bool PostgresTryLock(TDatabase &database, qint64 key)
 {
-    QSqlQuery query = Run(database, QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key});
+    TBoundStatement query = Run(database, QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key});
     return query.next() && query.value(0).toBool();
 }
 

@@ -8,8 +8,6 @@
 #include "framework/db/FieldConversion.h"
 #include "framework/db/TableStore.h"
 
-#include <QSqlError>
-
 #include <algorithm>
 
 namespace qv {
@@ -226,7 +224,8 @@ int TTable::count(const std::vector<TSqlCondition> &conditions)
         counts.append(sql + u')');
         values += condition.Values;
     }
-    QSqlQuery &query = run(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values);
+    TBoundStatement &query =
+        run(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values);
     const int count = query.next() ? query.value(0).toInt() : 0;
     query.finish();
     return count;
@@ -289,7 +288,7 @@ TRecordData TTable::writeRow(const TRecordData *original, const std::vector<QVar
                                            QStringList(columns.size(), QStringLiteral("?"))
                                                .join(QStringLiteral(", ")),
                                            rowKeyColumn());
-        QSqlQuery &query = run(sql, stored);
+        TBoundStatement &query = run(sql, stored);
         const QVariant rowKey = query.next() ? query.value(0) : QVariant();
         query.finish();
         return readByKey(rowKey);
@@ -300,7 +299,7 @@ TRecordData TTable::writeRow(const TRecordData *original, const std::vector<QVar
         QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
             .arg(quotedTable(), columns.join(QStringLiteral(" = ?, ")), rowKeyColumn());
     stored.append(original->RowKey);
-    QSqlQuery &query = run(sql, stored);
+    TBoundStatement &query = run(sql, stored);
     if (query.numRowsAffected() == 0)
         throw EDatabaseError(_("The record no longer exists: another user deleted it."));
     return readByKey(original->RowKey);
@@ -308,7 +307,7 @@ TRecordData TTable::writeRow(const TRecordData *original, const std::vector<QVar
 
 void TTable::deleteRow(const TRecordData &row)
 {
-    QSqlQuery &query =
+    TBoundStatement &query =
         run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotedTable(), rowKeyColumn()),
             {row.RowKey});
     if (query.numRowsAffected() == 0)
@@ -367,7 +366,7 @@ std::vector<TRecordData> TTable::select(const TSqlCondition &condition, bool rev
         sql += QStringLiteral(" OFFSET %1").arg(skip);
 
     // Jumps by a distance are one-off statements; everything else is read again and again.
-    QSqlQuery &query = run(sql, condition.Values, skip == 0);
+    TBoundStatement &query = run(sql, condition.Values, skip == 0);
     std::vector<TRecordData> rows;
     if (limit > 0)
         rows.reserve(size_t(limit));
@@ -378,7 +377,7 @@ std::vector<TRecordData> TTable::select(const TSqlCondition &condition, bool rev
     return rows;
 }
 
-TRecordData TTable::readRecord(const QSqlQuery &query) const
+TRecordData TTable::readRecord(const TBoundStatement &query) const
 {
     const std::vector<TFieldDef> &fields = m_definition->Fields;
     const int autoInc = m_definition->autoIncField();
@@ -408,51 +407,24 @@ TRecordData TTable::readByKey(const QVariant &rowKey)
     return std::move(rows.front());
 }
 
-QSqlQuery &TTable::run(const QString &sql, const QVariantList &values, bool again)
+TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, bool again)
 {
-    QSqlQuery *query = nullptr;
-    bool done = false;
-    // PostgreSQL's driver sends a prepared statement's values as the literals of an EXECUTE
-    // anyway. Written into the statement they spare the PREPARE and DEALLOCATE round trips, and the
-    // server plans each read for its own key: a generic plan of a key condition read windows
-    // noticeably slower.
-    if (m_database.engine() == TEngine::PostgreSQL) {
-        query = &freshQuery();
-        done = query->exec(WithLiterals(sql, values, *m_database.connection().driver()));
+    TBoundStatement *statement = nullptr;
+    if (again) {
+        auto found = m_statements.find(sql);
+        if (found == m_statements.end()) {
+            if (m_statements.size() >= MaxPreparedStatements)
+                m_statements.clear();
+            found = m_statements.emplace(sql, TBoundStatement(m_database, sql, true)).first;
+        }
+        statement = &found->second;
     } else {
-        query = again ? &prepared(sql) : &freshQuery();
-        if (!again && !query->prepare(sql))
-            throw EDatabaseError(query->lastError().text());
-        for (qsizetype i = 0; i < values.size(); ++i) query->bindValue(int(i), values[i]);
-        done = query->exec();
+        m_oneOff.emplace(m_database, sql, false);
+        statement = &*m_oneOff;
     }
-    if (!done) {
-        const QString message = query->lastError().text();
-        query->finish();
-        throw EDatabaseError(message);
-    }
-    return *query;
-}
-
-QSqlQuery &TTable::prepared(const QString &sql)
-{
-    const auto found = m_statements.find(sql);
-    if (found != m_statements.end())
-        return found->second;
-    if (m_statements.size() >= MaxPreparedStatements)
-        m_statements.clear();
-    QSqlQuery query(m_database.connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
-    return m_statements.emplace(sql, std::move(query)).first->second;
-}
-
-QSqlQuery &TTable::freshQuery()
-{
-    m_oneOff = QSqlQuery(m_database.connection());
-    m_oneOff->setForwardOnly(true);
-    return *m_oneOff;
+    if (!statement->exec(values))
+        throw EDatabaseError(statement->lastError());
+    return *statement;
 }
 
 void TTable::clearStatements()

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "framework/db/BoundStatement.h"
 #include "framework/db/DataSet.h"
 #include "framework/db/RecordOrder.h"
 #include "framework/db/SqlCondition.h"
 #include "framework/db/TableDef.h"
 
-#include <QSqlQuery>
 #include <QString>
 
 #include <map>
@@ -50,6 +50,7 @@ public:
     // is filtered.
     void setFilter(const QString &condition, const QVariantList &values = {});
     const QString &filter() const { return m_filter.Sql; }
+    const TSqlCondition &filterCondition() const { return m_filter; }
     void setFiltered(bool filtered);
     bool filtered() const { return m_filtered; }
 
@@ -85,13 +86,11 @@ private:
     int count(const std::vector<TSqlCondition> &conditions);
     std::vector<TRecordData> select(const TSqlCondition &condition, bool reversed, int skip,
                                     int limit);
-    TRecordData readRecord(const QSqlQuery &query) const;
+    TRecordData readRecord(const TBoundStatement &query) const;
     TRecordData readByKey(const QVariant &rowKey);
     // Runs the statement with the values for its "?"; again: it will run again, so SQLite keeps
     // it prepared.
-    QSqlQuery &run(const QString &sql, const QVariantList &values, bool again = true);
-    QSqlQuery &prepared(const QString &sql);
-    QSqlQuery &freshQuery();
+    TBoundStatement &run(const QString &sql, const QVariantList &values, bool again = true);
     void clearStatements();
 
     std::unique_ptr<TDatabase> m_ownDatabase;
@@ -105,8 +104,8 @@ private:
     std::vector<QVariant> m_rangeEnd;
     TSqlCondition m_filter;
     bool m_filtered = false;
-    std::map<QString, QSqlQuery> m_statements;
-    std::optional<QSqlQuery> m_oneOff;
+    std::map<QString, TBoundStatement> m_statements;
+    std::optional<TBoundStatement> m_oneOff;
 };
 
 // A table on the database, without owner; opened when open is set and the table exists.

@@ -2,13 +2,12 @@
 
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"
+#include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
 #include "framework/db/TableDefJson.h"
 #include "framework/db/VerifyProgress.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -32,10 +31,12 @@ void run(QSqlQuery &query, const QString &statement)
         throw StoreFailure(statement + QStringLiteral(": ") + query.lastError().text());
 }
 
-void run(QSqlQuery &query)
+TBoundStatement runBound(TDatabase &database, const QString &sql, const QVariantList &values)
 {
-    if (!query.exec())
-        throw StoreFailure(query.lastQuery() + QStringLiteral(": ") + query.lastError().text());
+    TBoundStatement statement(database, sql, false);
+    if (!statement.exec(values))
+        throw StoreFailure(sql + QStringLiteral(": ") + statement.lastError());
+    return statement;
 }
 
 // Everything here happens in one transaction, rolled back unless commit() is reached.
@@ -127,15 +128,11 @@ void storeTableDef(TDatabase &database, const TTableDef &definition)
     database.forgetDefinitions();
     ensureTableDefsTable(database);
     const QString table = database.quoteIdentifier(QLatin1String(TableDefsTable));
-    QSqlQuery query(database.connection());
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE table_name = ?").arg(table));
-    query.addBindValue(definition.Name);
-    run(query);
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (table_name, definition) VALUES (?, ?)").arg(table));
-    query.addBindValue(definition.Name);
-    query.addBindValue(QString::fromUtf8(TableDefToJson(definition)));
-    run(query);
+    runBound(database, QStringLiteral("DELETE FROM %1 WHERE table_name = ?").arg(table),
+             {definition.Name});
+    runBound(database,
+             QStringLiteral("INSERT INTO %1 (table_name, definition) VALUES (?, ?)").arg(table),
+             {definition.Name, QString::fromUtf8(TableDefToJson(definition))});
 }
 
 void createTableWithIndexes(TDatabase &database, const TTableDef &definition)
@@ -179,23 +176,22 @@ bool hasSQLiteSequence(TDatabase &database)
 // number twice; 0 when none is known.
 qint64 keySequenceHighWater(TDatabase &database, const QString &tableName, const QString &column)
 {
-    QSqlQuery query(database.connection());
     if (database.engine() == TEngine::SQLite) {
         if (!hasSQLiteSequence(database))
             return 0;
-        query.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
-        query.addBindValue(tableName);
-        run(query);
-        return query.next() ? query.value(0).toLongLong() : 0;
+        TBoundStatement seq =
+            runBound(database, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"),
+                     {tableName});
+        return seq.next() ? seq.value(0).toLongLong() : 0;
     }
-    query.prepare(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"));
-    query.addBindValue(database.quoteIdentifier(tableName));
-    query.addBindValue(column);
-    run(query);
-    if (!query.next() || query.value(0).isNull())
+    TBoundStatement sequence =
+        runBound(database, QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
+                 {database.quoteIdentifier(tableName), column});
+    if (!sequence.next() || sequence.value(0).isNull())
         return 0;
+    QSqlQuery query(database.connection());
     run(query,
-        QStringLiteral("SELECT last_value, is_called FROM %1").arg(query.value(0).toString()));
+        QStringLiteral("SELECT last_value, is_called FROM %1").arg(sequence.value(0).toString()));
     if (!query.next())
         return 0;
     return query.value(1).toBool() ? query.value(0).toLongLong() : query.value(0).toLongLong() - 1;
@@ -204,35 +200,28 @@ qint64 keySequenceHighWater(TDatabase &database, const QString &tableName, const
 void setKeySequence(TDatabase &database, const QString &tableName, const QString &column,
                     qint64 highWater)
 {
-    QSqlQuery query(database.connection());
     const QString table = database.quoteIdentifier(tableName);
     const QString key = database.quoteIdentifier(column);
     if (database.engine() == TEngine::SQLite) {
         // AUTOINCREMENT keeps its counter in sqlite_sequence; the plain row key needs none.
         if (highWater <= 0 || !hasSQLiteSequence(database))
             return;
-        query.prepare(
-            QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
-        query.addBindValue(highWater);
-        query.addBindValue(tableName);
-        run(query);
-        if (query.numRowsAffected() > 0)
+        const TBoundStatement update = runBound(
+            database, QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+            {highWater, tableName});
+        if (update.numRowsAffected() > 0)
             return;
-        query.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
-        query.addBindValue(tableName);
-        query.addBindValue(highWater);
-        run(query);
+        runBound(database, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                 {tableName, highWater});
         return;
     }
     // A sequence cannot be set below 1: a table that never gave a number keeps its start.
-    query.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), top, true) FROM "
-                                 "(SELECT GREATEST(?, (SELECT max(%1) FROM %2)) AS top) AS s "
-                                 "WHERE top > 0")
-                      .arg(key, table));
-    query.addBindValue(table);
-    query.addBindValue(column);
-    query.addBindValue(highWater);
-    run(query);
+    runBound(database,
+             QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), top, true) FROM "
+                            "(SELECT GREATEST(?, (SELECT max(%1) FROM %2)) AS top) AS s "
+                            "WHERE top > 0")
+                 .arg(key, table),
+             {table, column, highWater});
 }
 
 void reportProgress(VerifyProgress *progress, const QString &tableName, int percent)
@@ -351,29 +340,27 @@ private:
         source.setForwardOnly(m_database.engine() == TEngine::SQLite);
         qv::run(source, QStringLiteral("SELECT %1 FROM %2")
                             .arg(sourceColumns.join(QStringLiteral(", ")), quote(m_tableName)));
-        QSqlQuery insert(m_database.connection());
-        QStringList placeholders;
-        for (qsizetype i = 0; i < targetColumns.size(); ++i)
-            placeholders.append(QStringLiteral("?"));
-        insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(quote(m_newName), targetColumns.join(QStringLiteral(", ")),
-                                placeholders.join(QStringLiteral(", "))));
+        const QString insertSql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quote(m_newName), targetColumns.join(QStringLiteral(", ")),
+                     QStringList(targetColumns.size(), QStringLiteral("?"))
+                         .join(QStringLiteral(", ")));
+        TBoundStatement insert(m_database, insertSql, true);
         qint64 copied = 0;
         int reportedPercent = 0;
         while (source.next()) {
+            QVariantList values;
             int column = 0;
-            if (copyHiddenKey) {
-                insert.bindValue(column, source.value(column));
-                ++column;
-            }
+            if (copyHiddenKey)
+                values.append(source.value(column++));
             for (const FieldCopy &copy : copies) {
-                const QVariant stored = source.value(column);
+                const QVariant stored = source.value(column++);
                 const QVariant value =
                     copy.old ? m_database.fromStorage(*copy.old, stored) : stored;
-                insert.bindValue(column, m_database.toStorage(*copy.target, value));
-                ++column;
+                values.append(m_database.toStorage(*copy.target, value));
             }
-            qv::run(insert);
+            if (!insert.exec(values))
+                throw StoreFailure(insertSql + QStringLiteral(": ") + insert.lastError());
             ++copied;
             const int percent = total > 0 ? int(copied * 100 / total) : 100;
             if (percent != reportedPercent) {
@@ -428,20 +415,14 @@ std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tabl
         return *cached;
     if (!database.hasTableDefinitions())
         return std::nullopt;
-    // Every table open asks: one plain statement with the name as an escaped literal saves the
-    // prepare round trip on PostgreSQL.
-    QSqlField name(QStringLiteral("table_name"), QMetaType(QMetaType::QString));
-    name.setValue(tableName);
-    QSqlQuery query(database.connection());
-    query.setForwardOnly(true);
-    const QString statement = QStringLiteral("SELECT definition FROM %1 WHERE table_name = %2")
-                                  .arg(database.quoteIdentifier(QLatin1String(TableDefsTable)),
-                                       database.connection().driver()->formatValue(name));
-    if (!query.exec(statement)) {
+    const QString statement = QStringLiteral("SELECT definition FROM %1 WHERE table_name = ?")
+                                  .arg(database.quoteIdentifier(QLatin1String(TableDefsTable)));
+    TBoundStatement query(database, statement, false);
+    if (!query.exec({tableName})) {
         // Dropped since it was last seen: no table has a stored definition any more.
         if (!database.hasTableDefinitions(true))
             return std::nullopt;
-        throw StoreFailure(statement + QStringLiteral(": ") + query.lastError().text());
+        throw StoreFailure(statement + QStringLiteral(": ") + query.lastError());
     }
     if (!query.next())
         return std::nullopt;

@@ -3,7 +3,9 @@
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
+#include "framework/db/Database.h"
 #include "framework/db/DatabaseError.h"
+#include "framework/db/FieldConversion.h"
 #include "framework/db/MemTable.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
@@ -27,19 +29,28 @@ namespace qv {
 namespace {
 
 // Each part keeps its own meaning: a part holding "or" must not swallow its neighbours.
-QString JoinFilterParts(const QStringList &parts)
+TGridFilter JoinFilterParts(const std::vector<TGridFilter> &parts)
 {
-    QStringList kept;
-    for (const QString &part : parts)
-        if (!part.trimmed().isEmpty())
-            kept.append(part);
+    std::vector<const TGridFilter *> kept;
+    for (const TGridFilter &part : parts)
+        if (!part.Condition.Sql.trimmed().isEmpty())
+            kept.push_back(&part);
     if (kept.size() < 2)
-        return kept.value(0);
-    for (QString &part : kept) part = u'(' + part + u')';
-    return kept.join(QStringLiteral(" and "));
+        return kept.empty() ? TGridFilter() : *kept.front();
+    TGridFilter joined;
+    QStringList texts;
+    QStringList conditions;
+    for (const TGridFilter *part : kept) {
+        conditions.append(u'(' + part->Condition.Sql + u')');
+        joined.Condition.Values += part->Condition.Values;
+        texts.append(u'(' + part->Text + u')');
+    }
+    joined.Condition.Sql = conditions.join(QStringLiteral(" and "));
+    joined.Text = texts.join(QStringLiteral(" and "));
+    return joined;
 }
 
-QString SqlText(QString value)
+QString QuotedText(QString value)
 {
     return u'\'' + value.replace(u'\'', QStringLiteral("''")) + u'\'';
 }
@@ -165,8 +176,7 @@ void TscxGrid::prepareActiveView()
     data->AfterOpen = [this](TDataSet &) { unLockCurrentView(); };
     data->BeforeClose = [this](TDataSet &) { lockCurrentView(); };
     m_wiredDataSet = data;
-    if (TTable *t = table())
-        BaseFilter = t->filter();
+    BaseFilter = currentFilter();
     BaseFilterActive = true;
     if (!m_filterItemsAdded) {
         m_popMenu->addSeparator();
@@ -223,14 +233,14 @@ void TscxGrid::popMenuClick(int tag)
             filterByCellValue(m_menuCell);
             break;
         case RemoveFilterTag:
-            setGridDBFilterEx(QString(), false, false);
+            setGridDBFilterEx(TGridFilter(), false, false);
             break;
         default:
             break;
     }
 }
 
-void TscxGrid::setGridDBFilterEx(const QString &filter, bool toggle, bool updateNavPanel)
+void TscxGrid::setGridDBFilterEx(const TGridFilter &filter, bool toggle, bool updateNavPanel)
 {
     TTable *t = table();
     if (!t)
@@ -244,19 +254,19 @@ void TscxGrid::setGridDBFilterEx(const QString &filter, bool toggle, bool update
             t->refresh();
     };
     try {
-        QString text;
+        TGridFilter combined;
         if (toggle) {
             BaseFilterActive = !BaseFilterActive;
-            text = JoinFilterParts({BaseFilterActive ? BaseFilter : QString(), GridFilter});
+            combined = JoinFilterParts({BaseFilterActive ? BaseFilter : TGridFilter(), GridFilter});
         } else {
             BaseFilterActive = false;
-            text = filter.isEmpty() ? QString() : JoinFilterParts({filter, GridFilter});
+            combined = filter.isEmpty() ? TGridFilter() : JoinFilterParts({filter, GridFilter});
         }
-        t->setFilter(text);
-        t->setFiltered(!text.isEmpty());
+        setTableFilter(*t, combined);
         if (!toggle) {
-            MessageText =
-                text.isEmpty() ? QString() : _("Filtered by") + QStringLiteral(": ") + text;
+            MessageText = combined.isEmpty()
+                              ? QString()
+                              : _("Filtered by") + QStringLiteral(": ") + combined.Text;
             SendAppMessage(GetActiveWorkFormHandle(), WM_FILTERSTATUS, MessageText, QString());
         }
     } catch (...) {
@@ -268,8 +278,25 @@ void TscxGrid::setGridDBFilterEx(const QString &filter, bool toggle, bool update
 
 void TscxGrid::toggleGridDBFilter()
 {
-    if (TTable *t = table())
-        setGridDBFilterEx(t->filter(), true, true);
+    if (table())
+        setGridDBFilterEx(currentFilter(), true, true);
+}
+
+TGridFilter TscxGrid::currentFilter() const
+{
+    const TTable *t = table();
+    if (!t)
+        return {};
+    if (t->filterCondition() == m_appliedFilter.Condition)
+        return m_appliedFilter;
+    return {t->filterCondition(), t->filter()};
+}
+
+void TscxGrid::setTableFilter(TTable &table, const TGridFilter &filter)
+{
+    table.setFilter(filter.Condition.Sql, filter.Condition.Values);
+    table.setFiltered(!filter.isEmpty());
+    m_appliedFilter = filter;
 }
 
 QString TscxGrid::fieldNameOf(int column) const
@@ -279,13 +306,24 @@ QString TscxGrid::fieldNameOf(int column) const
                                                               : QString();
 }
 
-QString TscxGrid::equalsCondition(const QString &field, const QString &value) const
+TGridFilter TscxGrid::equalsCondition(const QString &field, const QVariant &value) const
 {
-    const QString name = u'"' + field + u'"';
-    const bool text = dataSet() && dataSet()->fieldByName(field).kind() == TFieldKind::ShortString;
-    if (m_caseInsensitiveFiltering && text)
-        return QStringLiteral("lower(%1) = lower(%2)").arg(name, SqlText(value));
-    return name + u'=' + SqlText(value);
+    const TTable *t = table();
+    if (!t)
+        return {};
+    const TDatabase &database = t->database();
+    const TFieldDef definition = SearchDefinition(t->fieldByName(field).definition());
+    const QString column = database.quoteIdentifier(definition.Name);
+    const QVariant typed = ConvertFieldValue(value, definition);
+    if (typed.isNull())
+        return {{column + QStringLiteral(" IS NULL"), {}}, column + QStringLiteral(" IS NULL")};
+    const QString text = column + u'=' + QuotedText(FieldValueText(typed));
+    if (m_caseInsensitiveFiltering && HoldsText(definition.Kind))
+        return {{database.collatedColumn(definition, TTextCollation::IgnoreCase) +
+                     QStringLiteral(" = ?"),
+                 {typed}},
+                text};
+    return {{column + QStringLiteral(" = ?"), {database.toStorage(definition, typed)}}, text};
 }
 
 void TscxGrid::filterByCellValue(const QModelIndex &cell)
@@ -294,40 +332,48 @@ void TscxGrid::filterByCellValue(const QModelIndex &cell)
     const QString field = fieldNameOf(cell.column());
     if (!t || !cell.isValid() || field.isEmpty())
         return;
-    const QString condition = equalsCondition(field, cell.data(Qt::EditRole).toString());
-    setGridDBFilterEx(JoinFilterParts({t->filter(), condition}), false, false);
+    const TGridFilter condition = equalsCondition(field, cell.data(Qt::EditRole));
+    setGridDBFilterEx(JoinFilterParts({currentFilter(), condition}), false, false);
 }
 
 void TscxGrid::setColumnFilterValue(int column, const QString &value)
 {
+    std::map<int, QString> values = m_columnFilter;
     if (value.isEmpty())
-        m_columnFilter.erase(column);
+        values.erase(column);
     else
-        m_columnFilter[column] = value;
+        values[column] = value;
+    const TGridFilter filter = columnFilter(values, !values.empty());
+    m_columnFilter = std::move(values);
     m_columnFilterActive = !m_columnFilter.empty();
-    applyColumnFilter();
+    gridFilterChanged(filter);
 }
 
 void TscxGrid::applyColumnFilter()
 {
-    QStringList parts;
-    if (m_columnFilterActive)
-        for (const auto &[column, value] : m_columnFilter)
-            parts.append(equalsCondition(fieldNameOf(column), value));
-    gridFilterChanged(JoinFilterParts(parts));
+    gridFilterChanged(columnFilter(m_columnFilter, m_columnFilterActive));
 }
 
-void TscxGrid::gridFilterChanged(const QString &gridFilter)
+TGridFilter TscxGrid::columnFilter(const std::map<int, QString> &values, bool active) const
+{
+    std::vector<TGridFilter> parts;
+    if (active)
+        for (const auto &[column, value] : values)
+            parts.push_back(equalsCondition(fieldNameOf(column), value));
+    return JoinFilterParts(parts);
+}
+
+void TscxGrid::gridFilterChanged(const TGridFilter &gridFilter)
 {
     TTable *t = table();
     if (!t)
         return;
     GridFilter = gridFilter;
-    const QString text = JoinFilterParts({gridFilter, BaseFilterActive ? BaseFilter : QString()});
+    const TGridFilter combined =
+        JoinFilterParts({gridFilter, BaseFilterActive ? BaseFilter : TGridFilter()});
     lockCurrentView();
     try {
-        t->setFilter(text);
-        t->setFiltered(!text.isEmpty());
+        setTableFilter(*t, combined);
     } catch (...) {
         unLockCurrentView();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/db/SqlCondition.h"
 #include "framework/widgets/GridExport.h"
 #include "framework/widgets/GridLayout.h"
 #include "framework/widgets/IncrementalSearch.h"
@@ -22,6 +23,15 @@ class TTable;
 // column filters, column lock, default layout, exports, filter by a cell's value), a dataset
 // filter made of the window's base filter and the grid's column filter, and the incremental
 // search on the dataset's current index.
+// A dataset filter as the dataset applies it, values bound apart, and as the user reads it, values
+// written in.
+struct TGridFilter {
+    TSqlCondition Condition;
+    QString Text;
+
+    bool isEmpty() const { return Condition.isEmpty(); }
+};
+
 class TscxGrid : public TGridView {
     Q_OBJECT
 public:
@@ -55,12 +65,13 @@ public:
 
     // Replaces the base part of the dataset filter by the condition (SQL over quoted field
     // names); toggle instead switches the base filter in or out.
-    void setGridDBFilterEx(const QString &filter, bool toggle, bool updateNavPanel);
-    void setGridDBFilter(const QString &filter) { setGridDBFilterEx(filter, false, false); }
+    void setGridDBFilterEx(const TGridFilter &filter, bool toggle, bool updateNavPanel);
+    void setGridDBFilter(const TGridFilter &filter) { setGridDBFilterEx(filter, false, false); }
     void toggleGridDBFilter();
     // Adds "field equals the cell's value" to the dataset filter.
     void filterByCellValue(const QModelIndex &cell);
-    // The column filter: one value a column's field must equal; an empty value removes it.
+    // The column filter: one value a column's field must equal; an empty value removes it. A
+    // value the field cannot hold is refused (EDatabaseError) and the filter stays as it was.
     void setColumnFilterValue(int column, const QString &value);
 
     bool gridMode() const;
@@ -97,8 +108,8 @@ public:
     void gridKeyPress(QChar key);
 
     bool BaseFilterActive = false;
-    QString BaseFilter;
-    QString GridFilter;
+    TGridFilter BaseFilter;
+    TGridFilter GridFilter;
     bool AlwaysLoadAllRecords = false;
     // The header click of the window (it chooses the index of the column); the reset to the
     // default layout runs it for the first column.
@@ -118,7 +129,12 @@ private:
     void addFilterMenuItems();
     void setColumnLock(bool locked);
     void applyColumnFilter();
-    void gridFilterChanged(const QString &gridFilter);
+    // The column filter of these values; throws EDatabaseError for a value a field cannot hold.
+    TGridFilter columnFilter(const std::map<int, QString> &values, bool active) const;
+    void gridFilterChanged(const TGridFilter &gridFilter);
+    // The dataset's filter, read as the grid last set it.
+    TGridFilter currentFilter() const;
+    void setTableFilter(TTable &table, const TGridFilter &filter);
     void loadAllRecords();
     void resetColumnDefaults();
     void exportGrid(TGridExportFormat format);
@@ -126,7 +142,9 @@ private:
     void endSearch();
     void focusCurrentRecord();
     QString fieldNameOf(int column) const;
-    QString equalsCondition(const QString &field, const QString &value) const;
+    // The field equals the value, compared as the field's type: texts without regard to case
+    // (by the rules of the collations) when the grid filters so, a null value as IS NULL.
+    TGridFilter equalsCondition(const QString &field, const QVariant &value) const;
 
     QMenu *m_popMenu;
     // The dataset whose open and close events hold the view; they are let go with the grid.
@@ -143,6 +161,7 @@ private:
     bool m_caseInsensitiveFiltering = false;
     bool m_columnFilterActive = false;
     std::map<int, QString> m_columnFilter;
+    TGridFilter m_appliedFilter;
 };
 
 }  // namespace qv

@@ -253,6 +253,36 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTripExactly)
     EXPECT_TRUE(table->fieldByName("ItemCode").isNull());
 }
 
+// PostgreSQL cannot keep a NUL in a text, so neither engine does: a text is stored, found and
+// located without it, and the quotes and question marks around it stay plain characters.
+TEST_P(DataSetTest, TextsWithANulCharacterAreKeptWithoutItOnBothEngines)
+{
+    const QString nul(QChar(0));
+    auto table = openItems(QStringLiteral("Item Code"));
+    table->append();
+    table->fieldByName("ItemCode").setAsString(QStringLiteral("x") + nul + QStringLiteral("y"));
+    table->fieldByName("Description")
+        .setAsString(QStringLiteral("it's") + nul + QStringLiteral(" ?"));
+    table->post();
+    table->edit();
+    table->fieldByName("Barcode").setAsString(nul + QStringLiteral("'; --"));
+    table->post();
+    table->close();
+    table->open();
+    EXPECT_EQ(table->fieldByName("ItemCode").asString(), QStringLiteral("xy"));
+    EXPECT_EQ(table->fieldByName("Description").asString(), QStringLiteral("it's ?"));
+    EXPECT_EQ(table->fieldByName("Barcode").asString(), QStringLiteral("'; --"));
+
+    insert(standardItems());
+    EXPECT_TRUE(table->findKey({QStringLiteral("x") + nul + QStringLiteral("y")}));
+    EXPECT_EQ(table->fieldByName("ItemCode").asString(), QStringLiteral("xy"));
+    table->first();
+    EXPECT_TRUE(table->locate(QStringLiteral("Description"),
+                              {QStringLiteral("IT'S") + nul + QStringLiteral(" ?")},
+                              TLocateOption::CaseInsensitive));
+    EXPECT_EQ(table->fieldByName("ItemCode").asString(), QStringLiteral("xy"));
+}
+
 // Whatever refuses the post, the record stays in its edit state with the values typed, moving
 // off it is refused too, and once mended it posts.
 TEST_P(DataSetTest, RefusedPostKeepsTheRecordBeingEdited)

@@ -1,3 +1,5 @@
+#include "framework/core/DateTime.h"
+#include "framework/db/DatabaseError.h"
 #include "framework/widgets/FormGlobals.h"
 #include "tests/widgets/grid/GridTest.h"
 
@@ -15,13 +17,14 @@ TEST_P(GridFilterTest, BaseAndColumnFiltersStayApartAndEachPartKeepsItsMeaning)
     table->setFilter(QStringLiteral("\"Category\" = 1 or \"Category\" = 3"));
     table->setFiltered(true);
     auto grid = newGrid();
-    EXPECT_EQ(grid->BaseFilter, table->filter());
+    EXPECT_EQ(grid->BaseFilter.Condition, table->filterCondition());
 
     // Without parentheses the base part's "or" would let every item of category 3 through.
     grid->setColumnFilterValue(fieldIndex("Description"), QStringLiteral("nut"));
     EXPECT_EQ(shownLabels(), std::vector<int>{6});
-    EXPECT_EQ(table->filter(), QStringLiteral("(\"Description\"='nut') and (\"Category\" = 1 or "
+    EXPECT_EQ(table->filter(), QStringLiteral("(\"Description\" = ?) and (\"Category\" = 1 or "
                                               "\"Category\" = 3)"));
+    EXPECT_EQ(table->filterCondition().Values, QVariantList{QStringLiteral("nut")});
 
     grid->toggleGridDBFilter();
     EXPECT_FALSE(grid->BaseFilterActive);
@@ -43,10 +46,10 @@ TEST_P(GridFilterTest, FilterByCellValueAddsAConditionAndRemoveFilterClearsEvery
     };
 
     grid->filterByCellValue(cellOf(11, "Description"));
-    EXPECT_EQ(table->filter(),
-              QStringLiteral("(\"Category\" <> 2) and (\"Description\"='O''Brien')"));
+    EXPECT_EQ(table->filter(), QStringLiteral("(\"Category\" <> 2) and (\"Description\" = ?)"));
     EXPECT_EQ(shownLabels(), std::vector<int>{11});
-    EXPECT_EQ(MessageText, QStringLiteral("Filtered by: ") + table->filter());
+    EXPECT_EQ(MessageText,
+              QStringLiteral("Filtered by: (\"Category\" <> 2) and (\"Description\"='O''Brien')"));
 
     grid->popMenuClick(TscxGrid::RemoveFilterTag);
     EXPECT_TRUE(table->filter().isEmpty());
@@ -69,6 +72,71 @@ TEST_P(GridFilterTest, CaseInsensitiveFilteringComparesTextsWithoutCase)
     EXPECT_EQ(shownLabels().size(), 11u);
     grid->popMenuClick(TscxGrid::ColumnFilteringTag);
     EXPECT_EQ(shownLabels(), (std::vector<int>{5, 7}));
+}
+
+// Case folds by the ICU rules of the collations on both engines (SQL lower() folds only ASCII on
+// SQLite); a value holding a quote or a NUL character is a value, never SQL.
+TEST_P(GridFilterTest, ColumnFilterFoldsCaseAsTheCollationsDoOnBothEngines)
+{
+    insert({{"y", "CRÈME BRÛLÉE", 4}});
+    table->refresh();
+    auto grid = newGrid();
+    grid->popMenuClick(TscxGrid::CaseInsensitiveTag);
+    const struct {
+        const char *field;
+        QString typed;
+        std::vector<int> shown;
+    } cases[] = {
+        {"Description", QStringLiteral("crème brûlée"), {12}},
+        {"Description", QStringLiteral("o'brien"), {11}},
+        {"Description", QStringLiteral("O'Brien") + QChar(0), {11}},
+        {"Description", QStringLiteral("?"), {}},
+        {"ItemCode", QStringLiteral("b2"), {5, 7}},
+        {"Category", QStringLiteral("4"), {11, 12}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        grid->setColumnFilterValue(fieldIndex(c.field), c.typed);
+        EXPECT_EQ(shownLabels(), c.shown);
+        grid->setColumnFilterValue(fieldIndex(c.field), QString());
+    }
+
+    // A value the field cannot hold is refused and the filter stays as it was.
+    grid->setColumnFilterValue(fieldIndex("Category"), QStringLiteral("4"));
+    EXPECT_THROW(grid->setColumnFilterValue(fieldIndex("Category"), QStringLiteral("four")),
+                 EDatabaseError);
+    EXPECT_EQ(grid->columnFilterValue(fieldIndex("Category")), QStringLiteral("4"));
+    EXPECT_EQ(shownLabels(), (std::vector<int>{11, 12}));
+}
+
+// The cell's value is compared as the field's type, so amounts, numbers, dates and Booleans
+// find their records on both engines; an empty cell finds the records where the field is empty.
+TEST_P(GridFilterTest, FilterByFieldValueComparesAValueAsItsFieldsType)
+{
+    for (const int labelNo : {2, 4}) {
+        ASSERT_TRUE(table->locate(QStringLiteral("LabelNo"), {labelNo}));
+        table->edit();
+        table->fieldByName("Price").setAsCurrency(Currency::fromRaw(15000));
+        table->fieldByName("Weight").setAsFloat(0.1);
+        table->fieldByName("Stamp").setAsDateTime(EncodeDate(2024, 2, 29) +
+                                                  EncodeTime(13, 45, 30, 500));
+        table->fieldByName("InStock").setAsBoolean(false);
+        table->post();
+    }
+    auto grid = newGrid();
+    const auto cellOf = [&](int labelNo, const char *field) {
+        EXPECT_TRUE(table->locate(QStringLiteral("LabelNo"), {labelNo}));
+        return grid->model()->index(table->recNo() - 1, fieldIndex(field));
+    };
+    for (const char *field : {"Price", "Weight", "Stamp", "InStock", "Category"}) {
+        SCOPED_TRACE(field);
+        grid->filterByCellValue(cellOf(4, field));
+        EXPECT_EQ(shownLabels(), (std::string(field) == "Category" ? std::vector<int>{2, 4, 7}
+                                                                   : std::vector<int>{2, 4}));
+        grid->popMenuClick(TscxGrid::RemoveFilterTag);
+    }
+    grid->filterByCellValue(cellOf(1, "Price"));
+    EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)

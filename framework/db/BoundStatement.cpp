@@ -1,0 +1,315 @@
+#include "framework/db/BoundStatement.h"
+
+#include "framework/db/Database.h"
+#include "framework/db/FieldValue.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+
+#include <libpq-fe.h>
+
+namespace qv {
+
+namespace {
+
+// Catalog numbers of the PostgreSQL types the program's columns and statements use.
+enum PgType : Oid {
+    BoolType = 16,
+    ByteaType = 17,
+    Int8Type = 20,
+    Int2Type = 21,
+    Int4Type = 23,
+    OidType = 26,
+    Float4Type = 700,
+    Float8Type = 701,
+    DateType = 1082,
+    TimeType = 1083,
+    TimestampType = 1114,
+    TimestampTzType = 1184,
+    NumericType = 1700,
+};
+
+PGconn *PgConnection(const TDatabase &database)
+{
+    // Qt names the handle's type after libpq's struct, whatever the driver declared.
+    const QVariant handle = database.connection().driver()->handle();
+    const char *type = handle.typeName();
+    if (!type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// A parameter as libpq takes it: its text and, where the statement alone would leave it open,
+// its type. Texts and dates stay untyped, as quoted literals were: the column they meet gives
+// their type.
+struct PgParameter {
+    QByteArray Text;
+    Oid Type = 0;
+    bool Null = false;
+};
+
+PgParameter ToPgParameter(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {{}, 0, true};
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+            return {value.toBool() ? "true" : "false", BoolType};
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return {QByteArray::number(value.toLongLong()), Int8Type};
+        case QMetaType::ULongLong:
+            return {QByteArray::number(value.toULongLong()), NumericType};
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return {QByteArray::number(value.toDouble(), 'g', 17), Float8Type};
+        case QMetaType::QDateTime:
+            return {value.toDateTime().toString(Qt::ISODateWithMs).toUtf8()};
+        case QMetaType::QDate:
+            return {value.toDate().toString(Qt::ISODate).toUtf8()};
+        case QMetaType::QByteArray:
+            return {value.toByteArray().toHex().prepend("\\x"), ByteaType};
+        default:
+            return {WithoutNulCharacters(value.toString()).toUtf8()};
+    }
+}
+
+QMetaType MetaTypeOf(Oid type)
+{
+    switch (type) {
+        case BoolType:
+            return QMetaType::fromType<bool>();
+        case Int2Type:
+        case Int4Type:
+            return QMetaType::fromType<int>();
+        case Int8Type:
+        case OidType:
+            return QMetaType::fromType<qlonglong>();
+        case Float4Type:
+        case Float8Type:
+        // A number to the column's description, though its values come as exact decimal text.
+        case NumericType:
+            return QMetaType::fromType<double>();
+        case DateType:
+            return QMetaType::fromType<QDate>();
+        case TimeType:
+            return QMetaType::fromType<QTime>();
+        case TimestampType:
+        case TimestampTzType:
+            return QMetaType::fromType<QDateTime>();
+        case ByteaType:
+            return QMetaType::fromType<QByteArray>();
+        default:
+            return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant FromPgText(const char *text, int length, Oid type)
+{
+    const QByteArray bytes = QByteArray::fromRawData(text, length);
+    switch (type) {
+        case BoolType:
+            return length > 0 && text[0] == 't';
+        case Int2Type:
+        case Int4Type:
+            return bytes.toInt();
+        case Int8Type:
+        case OidType:
+            return bytes.toLongLong();
+        case Float4Type:
+        case Float8Type:
+            return bytes.toDouble();
+        case DateType:
+            return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
+        case TimeType:
+            return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODateWithMs);
+        case TimestampType:
+        case TimestampTzType: {
+            // The session's date style is ISO: "2024-01-31 12:00:00.5".
+            QString stamp = QString::fromLatin1(bytes);
+            stamp.replace(u' ', u'T');
+            return QDateTime::fromString(stamp, Qt::ISODateWithMs);
+        }
+        case ByteaType: {
+            size_t size = 0;
+            unsigned char *raw =
+                PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+            const QByteArray data(reinterpret_cast<const char *>(raw), qsizetype(size));
+            PQfreemem(raw);
+            return data;
+        }
+        default:
+            // Texts, and amounts as their exact decimal text.
+            return QString::fromUtf8(bytes);
+    }
+}
+
+}  // namespace
+
+QString NumberedPlaceholders(const QString &sql)
+{
+    QString result;
+    result.reserve(sql.size() + 16);
+    QChar quote;
+    int next = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            result += u'$' + QString::number(++next);
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+void TBoundStatement::PgResultDeleter::operator()(pg_result *result) const
+{
+    PQclear(result);
+}
+
+TBoundStatement::TBoundStatement(const TDatabase &database, const QString &sql, bool keepPrepared)
+    : m_database(&database),
+      m_postgreSQL(database.engine() == TEngine::PostgreSQL),
+      m_sql(sql),
+      m_query(database.connection())
+{
+    if (m_postgreSQL) {
+        m_numberedSql = NumberedPlaceholders(sql).toUtf8();
+        return;
+    }
+    m_query.setForwardOnly(true);
+    if (!keepPrepared)
+        return;
+    m_prepared = m_query.prepare(sql);
+    if (!m_prepared)
+        m_error = m_query.lastError().text();
+}
+
+TBoundStatement::~TBoundStatement() = default;
+TBoundStatement::TBoundStatement(TBoundStatement &&) noexcept = default;
+TBoundStatement &TBoundStatement::operator=(TBoundStatement &&) noexcept = default;
+
+bool TBoundStatement::exec(const QVariantList &values)
+{
+    if (m_postgreSQL)
+        return execPostgreSQL(values);
+    if (!m_prepared && !m_query.prepare(m_sql)) {
+        m_error = m_query.lastError().text();
+        return false;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i) m_query.bindValue(int(i), values[i]);
+    if (m_query.exec())
+        return true;
+    m_error = m_query.lastError().text();
+    m_query.finish();
+    return false;
+}
+
+bool TBoundStatement::execPostgreSQL(const QVariantList &values)
+{
+    m_result.reset();
+    m_row = -1;
+    PGconn *connection = PgConnection(*m_database);
+    if (!connection) {
+        m_error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    std::vector<PgParameter> parameters;
+    parameters.reserve(size_t(values.size()));
+    for (const QVariant &value : values) parameters.push_back(ToPgParameter(value));
+    std::vector<Oid> types;
+    std::vector<const char *> texts;
+    for (const PgParameter &parameter : parameters) {
+        types.push_back(parameter.Type);
+        texts.push_back(parameter.Null ? nullptr : parameter.Text.constData());
+    }
+    m_result.reset(PQexecParams(connection, m_numberedSql.constData(), int(parameters.size()),
+                                types.data(), texts.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return true;
+    m_error = QString::fromUtf8(m_result ? PQresultErrorMessage(m_result.get())
+                                         : PQerrorMessage(connection))
+                  .trimmed();
+    m_result.reset();
+    return false;
+}
+
+bool TBoundStatement::next()
+{
+    if (!m_postgreSQL)
+        return m_query.next();
+    if (!m_result || m_row + 1 >= PQntuples(m_result.get()))
+        return false;
+    ++m_row;
+    return true;
+}
+
+QVariant TBoundStatement::value(int column) const
+{
+    if (!m_postgreSQL)
+        return m_query.value(column);
+    const Oid type = PQftype(m_result.get(), column);
+    if (PQgetisnull(m_result.get(), m_row, column))
+        return QVariant(MetaTypeOf(type));
+    return FromPgText(PQgetvalue(m_result.get(), m_row, column),
+                      PQgetlength(m_result.get(), m_row, column), type);
+}
+
+int TBoundStatement::columnCount() const
+{
+    if (!m_postgreSQL)
+        return m_query.record().count();
+    return m_result ? PQnfields(m_result.get()) : 0;
+}
+
+QSqlRecord TBoundStatement::record() const
+{
+    if (!m_postgreSQL)
+        return m_query.record();
+    QSqlRecord record;
+    for (int column = 0; column < columnCount(); ++column) {
+        const Oid type = PQftype(m_result.get(), column);
+        QSqlField field(QString::fromUtf8(PQfname(m_result.get(), column)), MetaTypeOf(type));
+        // Type modifiers carry the declared sizes: varchar(n) as n + 4, numeric(p,s) as
+        // (p << 16 | s) + 4.
+        const int modifier = PQfmod(m_result.get(), column);
+        if (type == NumericType && modifier >= 4) {
+            field.setLength(((modifier - 4) >> 16) & 0xffff);
+            field.setPrecision((modifier - 4) & 0xffff);
+        } else if (modifier >= 4) {
+            field.setLength(modifier - 4);
+        }
+        record.append(field);
+    }
+    return record;
+}
+
+int TBoundStatement::numRowsAffected() const
+{
+    if (!m_postgreSQL)
+        return m_query.numRowsAffected();
+    return m_result ? QByteArray(PQcmdTuples(m_result.get())).toInt() : -1;
+}
+
+void TBoundStatement::finish()
+{
+    if (m_postgreSQL) {
+        m_result.reset();
+        m_row = -1;
+    } else {
+        m_query.finish();
+    }
+}
+
+}  // namespace qv
