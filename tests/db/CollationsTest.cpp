@@ -70,6 +70,45 @@ TEST_P(CollationsTest, UniqueIndexFollowsTheCollation)
     }
 }
 
+// The text sought is a plain piece of text: no character of it is a wildcard, and without case
+// the fold drops case, accents and width alike on both engines.
+TEST_P(CollationsTest, ContainsFindsThePieceOfTextAsTyped)
+{
+    const TFieldDef text{QStringLiteral("t"), QString(), TFieldKind::ShortString, 40, 0, {}, false};
+    const auto contains = [&](const QString &value, const QString &piece, bool ignoreCase) {
+        QSqlQuery query(db().connection());
+        query.prepare(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT "
+                                     "CAST(? AS text) AS \"t\") AS v")
+                          .arg(db().containsCondition(text, ignoreCase)));
+        // The condition's placeholder comes first in the statement.
+        query.addBindValue(piece);
+        query.addBindValue(value);
+        EXPECT_TRUE(query.exec() && query.next()) << qPrintable(query.lastError().text());
+        return query.value(0).toInt() == 1;
+    };
+    const struct {
+        const char16_t *value;
+        const char16_t *piece;
+        bool ignoringCase;
+        bool withCase;
+    } cases[] = {
+        {u"CRÈME BRÛLÉE", u"brûlée", true, false}, {u"CRÈME BRÛLÉE", u"BRULEE", true, false},
+        {u"crème brûlée", u"brûlée", true, true},  {u"ＺＥＢＲＡ", u"zeb", true, false},
+        {u"İstanbul", u"istan", true, false},       {u"Salt 50% off", u"50%", true, true},
+        {u"Salt 50 off", u"50%", false, false},    {u"Salt 50 off", u"5_", false, false},
+        {u"a_b", u"_", true, true},                 {u"ab", u"_", false, false},
+        {u"a\\b", u"\\", true, true},             {u"ab", u"a%b", false, false},
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf16(c.value);
+        const QString piece = QString::fromUtf16(c.piece);
+        EXPECT_EQ(contains(value, piece, true), c.ignoringCase)
+            << qPrintable(value) << " / " << qPrintable(piece);
+        EXPECT_EQ(contains(value, piece, false), c.withCase)
+            << qPrintable(value) << " / " << qPrintable(piece);
+    }
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(CollationsTest);
 
 // The strings a shop's lists hold, in an order that differs between binary, case-blind and
