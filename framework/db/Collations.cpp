@@ -66,8 +66,9 @@ void foldSqlText(sqlite3_context *context, int, sqlite3_value **arguments)
         return;
     }
     const QByteArray folded =
-        FoldedText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[0])),
-                                     sqlite3_value_bytes(arguments[0])))
+        FoldedText(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[0])),
+                              sqlite3_value_bytes(arguments[0])))
             .toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }

@@ -190,8 +190,8 @@ QString TDatabase::containsCondition(const TFieldDef &field, bool ignoreCase) co
 {
     const QString column = quoteIdentifier(field.Name);
     const QString sought = QStringLiteral("CAST(? AS text)");
-    const QString position = m_engine == TEngine::SQLite ? QStringLiteral("instr")
-                                                         : QStringLiteral("strpos");
+    const QString position =
+        m_engine == TEngine::SQLite ? QStringLiteral("instr") : QStringLiteral("strpos");
     const auto condition = [&](const QString &text, const QString &piece) {
         return position + u'(' + text + QStringLiteral(", ") + piece + QStringLiteral(") > 0");
     };

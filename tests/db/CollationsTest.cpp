@@ -92,12 +92,18 @@ TEST_P(CollationsTest, ContainsFindsThePieceOfTextAsTyped)
         bool ignoringCase;
         bool withCase;
     } cases[] = {
-        {u"CRÈME BRÛLÉE", u"brûlée", true, false}, {u"CRÈME BRÛLÉE", u"BRULEE", true, false},
-        {u"crème brûlée", u"brûlée", true, true},  {u"ＺＥＢＲＡ", u"zeb", true, false},
-        {u"İstanbul", u"istan", true, false},       {u"Salt 50% off", u"50%", true, true},
-        {u"Salt 50 off", u"50%", false, false},    {u"Salt 50 off", u"5_", false, false},
-        {u"a_b", u"_", true, true},                 {u"ab", u"_", false, false},
-        {u"a\\b", u"\\", true, true},             {u"ab", u"a%b", false, false},
+        {u"CRÈME BRÛLÉE", u"brûlée", true, false},
+        {u"CRÈME BRÛLÉE", u"BRULEE", true, false},
+        {u"crème brûlée", u"brûlée", true, true},
+        {u"ＺＥＢＲＡ", u"zeb", true, false},
+        {u"İstanbul", u"istan", true, false},
+        {u"Salt 50% off", u"50%", true, true},
+        {u"Salt 50 off", u"50%", false, false},
+        {u"Salt 50 off", u"5_", false, false},
+        {u"a_b", u"_", true, true},
+        {u"ab", u"_", false, false},
+        {u"a\\b", u"\\", true, true},
+        {u"ab", u"a%b", false, false},
     };
     for (const auto &c : cases) {
         const QString value = QString::fromUtf16(c.value);
