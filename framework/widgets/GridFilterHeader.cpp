@@ -26,9 +26,10 @@ void MarkBox(QLineEdit &box, bool filtered, const QString &refusal)
     if (!refusal.isEmpty())
         palette.setColor(QPalette::Text, Qt::red);
     box.setPalette(palette);
-    QFont font = box.font();
-    font.setBold(filtered);
-    box.setFont(font);
+    // Only the weight: the rest follows the grid's font, which the window scales.
+    QFont weight;
+    weight.setBold(filtered);
+    box.setFont(weight);
 }
 
 }  // namespace
