@@ -143,6 +143,8 @@ TscxGrid::TscxGrid(QWidget *parent)
 
 TscxGrid::~TscxGrid()
 {
+    // The header goes after this grid's own parts, and a box it loses may still hand on a value.
+    m_filterHeader->disconnect(this);
     if (m_wiredDataSet) {
         m_wiredDataSet->AfterOpen = nullptr;
         m_wiredDataSet->BeforeClose = nullptr;

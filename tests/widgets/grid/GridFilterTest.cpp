@@ -215,6 +215,13 @@ TEST_P(GridFilterTest, TheFilterRowKeepsTheRowsHoldingWhatIsTyped)
     grid->setCaseInsensitive(true);
     typeInto(*box, QStringLiteral("wash"), false);
     QTRY_COMPARE(shownLabels(), std::vector<int>{8});
+
+    // A grid going away with a value typed in its focused box takes it nowhere.
+    QApplication::setActiveWindow(grid.get());
+    typeInto(*box, QStringLiteral("gad"), false);
+    ASSERT_TRUE(box->hasFocus());
+    grid.reset();
+    EXPECT_EQ(shownLabels(), std::vector<int>{8});
 }
 
 // The row shows the column filter in force, whichever road set it, and marks it only while it
