@@ -50,12 +50,6 @@ TGridFilterHeader::TGridFilterHeader(QWidget *parent) : QHeaderView(Qt::Horizont
                 &TGridFilterHeader::placeBoxes);
 }
 
-TGridFilterHeader::~TGridFilterHeader()
-{
-    // A focused box leaves its value when it goes, after this header's own parts are gone.
-    for (QLineEdit *box : m_boxes) box->disconnect(this);
-}
-
 QLineEdit *TGridFilterHeader::filterBox(int column) const
 {
     return column >= 0 && column < int(m_boxes.size()) ? m_boxes[size_t(column)] : nullptr;

@@ -18,7 +18,6 @@ class TGridFilterHeader : public QHeaderView {
     Q_OBJECT
 public:
     explicit TGridFilterHeader(QWidget *parent);
-    ~TGridFilterHeader() override;
 
     // The box over the column, named "edFilter" and the column; null for a column out of range.
     QLineEdit *filterBox(int column) const;
