@@ -9,16 +9,23 @@ using C = TTextCollation;
 
 class CollationsTest : public EngineTest {
 protected:
-    bool equalKeys(const QString &left, const QString &right, TTextCollation collation)
+    // Whether the condition holds for the values of its placeholders, in order, over the row
+    // source given.
+    bool holds(const QString &condition, const QVariantList &values, const QString &from = {})
     {
         QSqlQuery query(db().connection());
-        query.prepare(QStringLiteral("SELECT CASE WHEN CAST(? AS text) = CAST(? AS text) "
-                                     "COLLATE %1 THEN 1 ELSE 0 END")
-                          .arg(db().collationName(collation)));
-        query.addBindValue(left);
-        query.addBindValue(right);
+        query.prepare(
+            QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END %2").arg(condition, from));
+        for (const QVariant &value : values) query.addBindValue(value);
         EXPECT_TRUE(query.exec() && query.next()) << qPrintable(query.lastError().text());
         return query.value(0).toInt() == 1;
+    }
+
+    bool equalKeys(const QString &left, const QString &right, TTextCollation collation)
+    {
+        return holds(QStringLiteral("CAST(? AS text) = CAST(? AS text) COLLATE %1")
+                         .arg(db().collationName(collation)),
+                     {left, right});
     }
 };
 
@@ -75,16 +82,10 @@ TEST_P(CollationsTest, UniqueIndexFollowsTheCollation)
 TEST_P(CollationsTest, ContainsFindsThePieceOfTextAsTyped)
 {
     const TFieldDef text{QStringLiteral("t"), QString(), TFieldKind::ShortString, 40, 0, {}, false};
+    // The condition's placeholder comes before the row's in the statement.
     const auto contains = [&](const QString &value, const QString &piece, bool ignoreCase) {
-        QSqlQuery query(db().connection());
-        query.prepare(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM (SELECT "
-                                     "CAST(? AS text) AS \"t\") AS v")
-                          .arg(db().containsCondition(text, ignoreCase)));
-        // The condition's placeholder comes first in the statement.
-        query.addBindValue(piece);
-        query.addBindValue(value);
-        EXPECT_TRUE(query.exec() && query.next()) << qPrintable(query.lastError().text());
-        return query.value(0).toInt() == 1;
+        return holds(db().containsCondition(text, ignoreCase), {piece, value},
+                     QStringLiteral("FROM (SELECT CAST(? AS text) AS \"t\") AS v"));
     };
     const struct {
         const char16_t *value;
