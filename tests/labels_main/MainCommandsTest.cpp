@@ -9,6 +9,7 @@
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/TscxGrid.h"
 #include "labels/TfrmLabelFormat.h"
@@ -214,6 +215,7 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Apples"));
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apples")));
+    EXPECT_TRUE(window->statusBar()->panelText(2).startsWith(QStringLiteral("Filtered by: ")));
 
     typeFilter(QStringLiteral("BRULEE"));
     EXPECT_EQ(items.recordCount(), 1);
@@ -221,6 +223,7 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
 
     typeFilter(QString());
     EXPECT_EQ(items.recordCount(), 4);
+    EXPECT_TRUE(window->statusBar()->panelText(2).isEmpty());
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Bananas"));
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Bananas")));
 
