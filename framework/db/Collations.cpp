@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 namespace qv {
 
@@ -65,6 +66,43 @@ bool AlreadyExists(const QSqlError &error)
     return code == QLatin1String("42710") || code == QLatin1String("23505");
 }
 
+// A null stays null, so that it contains nothing.
+void foldSqlText(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray folded =
+        FoldedText(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(arguments[0])),
+                              sqlite3_value_bytes(arguments[0])))
+            .toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+QString lowerCase(const QString &text)
+{
+    // Lower case can lengthen a text (İ becomes i and a combining dot).
+    QString lower(text.size() + 16, Qt::Uninitialized);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            u_strToLower(reinterpret_cast<UChar *>(lower.data()), int32_t(lower.size()),
+                         reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()),
+                         "en_US", &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            lower.resize(length);
+            continue;
+        }
+        if (U_FAILURE(status))
+            return text.toLower();
+        lower.resize(length);
+        return lower;
+    }
+    return text.toLower();
+}
+
 sqlite3 *sqliteHandle(const QSqlDatabase &connection)
 {
     const QVariant handle = connection.driver()->handle();
@@ -88,6 +126,13 @@ QString TextCollationName(TTextCollation collation)
     return {};
 }
 
+QString FoldedText(const QString &text)
+{
+    QString folded = lowerCase(text.normalized(QString::NormalizationForm_KD));
+    folded.removeIf([](QChar c) { return c.unicode() >= 0x0300 && c.unicode() <= 0x036F; });
+    return folded;
+}
+
 bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
 {
     sqlite3 *handle = sqliteHandle(connection);
@@ -107,6 +152,12 @@ bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
             error = QString::fromUtf8(sqlite3_errmsg(handle));
             return false;
         }
+    }
+    if (sqlite3_create_function_v2(handle, TextFoldFunction, 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   foldSqlText, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
     }
     return true;
 }

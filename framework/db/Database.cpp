@@ -250,6 +250,29 @@ QString TDatabase::collatedColumn(const TFieldDef &field, TTextCollation collati
     return column + QStringLiteral(" COLLATE ") + collationName(collation);
 }
 
+QString TDatabase::containsCondition(const TFieldDef &field, bool ignoreCase) const
+{
+    const QString column = quoteIdentifier(field.Name);
+    const QString sought = QStringLiteral("CAST(? AS text)");
+    const QString position =
+        m_engine == TEngine::SQLite ? QStringLiteral("instr") : QStringLiteral("strpos");
+    const auto condition = [&](const QString &text, const QString &piece) {
+        return position + u'(' + text + QStringLiteral(", ") + piece + QStringLiteral(") > 0");
+    };
+    if (!ignoreCase)
+        return condition(column, sought);
+    const auto fold = [&](const QString &text) {
+        if (m_engine == TEngine::SQLite)
+            return QLatin1String(TextFoldFunction) + u'(' + text + u')';
+        // FoldedText's steps. lower() folds by ICU only under an ICU collation, and the pattern
+        // functions refuse a non-deterministic one, hence "C" after it.
+        return QStringLiteral("regexp_replace(lower(normalize(") + text +
+               QStringLiteral(", NFKD) COLLATE ") + collationName(TTextCollation::IgnoreCase) +
+               QStringLiteral(") COLLATE \"C\", E'[\\u0300-\\u036f]', '', 'g')");
+    };
+    return condition(fold(column), fold(sought));
+}
+
 QString TDatabase::columnType(const TFieldDef &field) const
 {
     const ColumnTypes &types = ColumnTypesByKind[size_t(field.Kind)];

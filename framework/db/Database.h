@@ -72,6 +72,10 @@ public:
     // The field as a key column in ORDER BY, comparisons and indexes: a text field with the
     // collation (None compares binary on both engines), other fields as they are.
     QString collatedColumn(const TFieldDef &field, TTextCollation collation) const;
+    // "The field's text contains the text of the one placeholder": without regard to case,
+    // accents and width (FoldedText) when ignoreCase, else exactly. The text sought is plain
+    // text, no character of it a wildcard.
+    QString containsCondition(const TFieldDef &field, bool ignoreCase) const;
     // The column type of a field, e.g. "varchar(40)", "double precision", "numeric(19,4)". An
     // AutoInc field's type makes it the table's primary key.
     QString columnType(const TFieldDef &field) const;

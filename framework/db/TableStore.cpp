@@ -35,7 +35,7 @@ TBoundStatement runBound(TDatabase &database, const QString &sql, const QVariant
 {
     TBoundStatement statement(database, sql, false);
     if (!statement.exec(values))
-        throw StoreFailure(sql + QStringLiteral(": ") + statement.lastError());
+        throw StoreFailure(sql + QStringLiteral(": ") + statement.lastError().text());
     return statement;
 }
 
@@ -360,7 +360,7 @@ private:
                 values.append(m_database.toStorage(*copy.target, value));
             }
             if (!insert.exec(values))
-                throw StoreFailure(insertSql + QStringLiteral(": ") + insert.lastError());
+                throw StoreFailure(insertSql + QStringLiteral(": ") + insert.lastError().text());
             ++copied;
             const int percent = total > 0 ? int(copied * 100 / total) : 100;
             if (percent != reportedPercent) {
@@ -428,7 +428,7 @@ std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tabl
         // Dropped since it was last seen: no table has a stored definition any more.
         if (!database.hasTableDefinitions(true))
             return std::nullopt;
-        throw StoreFailure(statement + QStringLiteral(": ") + query.lastError());
+        throw StoreFailure(statement + QStringLiteral(": ") + query.lastError().text());
     }
     if (!query.next())
         return std::nullopt;

@@ -39,6 +39,9 @@ signals:
     void focusedRecordChanged();
 
 protected:
+    // The next row focused is announced even when it is the row focused now: it holds another
+    // record.
+    void forgetFocusedRow() { m_focusedRow = -1; }
     // A row the user focuses becomes the dataset's current record.
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     // Storing a cell resets the rows, which lets go of its editor and of the focus: the focus

@@ -68,6 +68,16 @@ void TStatusBar::setPanelWidth(int index, int width)
     panel(index)->setFixedWidth(width);
 }
 
+void TStatusBar::stretchPanel(int index)
+{
+    QLabel *label = panel(index);
+    // Its fixed width stays the least it gets.
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_layout->setStretchFactor(label, 1);
+    // The stretch after the progress item gives way.
+    m_layout->setStretch(m_layout->count() - 1, 0);
+}
+
 bool TStatusBar::isPanelVisible(int index) const
 {
     return !panel(index)->isHidden();

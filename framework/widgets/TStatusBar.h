@@ -24,6 +24,9 @@ public:
     void setPanelText(int index, const QString &text);
     int panelWidth(int index) const;
     void setPanelWidth(int index, int width);
+    // The panel takes whatever width the bar has beyond its other items, never less than the
+    // width it was given.
+    void stretchPanel(int index);
     bool isPanelVisible(int index) const;
     void setPanelVisible(int index, bool visible);
     void setPanelBold(int index, bool bold);
@@ -39,7 +42,6 @@ public:
     QLabel *panel(int index) const;
 
 private:
-
     QHBoxLayout *m_layout;
     std::vector<QLabel *> m_panels;
     QProgressBar *m_progressBar;

@@ -342,7 +342,8 @@ void TsBaseForm::restoreGridViewLayout(TGridView *view, const QString &suffix)
     grid->prepareActiveView();
     if (!GridIniFileName.isEmpty())
         grid->gRestoreFromIniFile(GridIniFileName, m_baseFormName + suffix);
-    grid->setCaseInsensitive(AppSystemSettings.GridFilterCaseInsensitive);
+    grid->setCaseInsensitive(AppSystemSettings.GridFilterCaseInsensitive ||
+                             grid->caseInsensitiveByDesign());
 }
 
 void TsBaseForm::storeGridViewLayouts() const

@@ -149,7 +149,8 @@ void TsBaseForm::createStatusBar()
     m_statusBar->setFixedHeight(ScaleValue(23));
     m_statusBar->addPanel(ScaleValue(150));
     m_statusBar->addPanel(ScaleValue(250), Qt::AlignCenter);
-    m_statusBar->addPanel(50, Qt::AlignCenter);
+    // The filter text takes the rest of the bar: a filter is long.
+    m_statusBar->stretchPanel(m_statusBar->addPanel(50, Qt::AlignCenter));
     if (auto *box = qobject_cast<QBoxLayout *>(layout()))
         box->addWidget(m_statusBar);
     else if (auto *grid = qobject_cast<QGridLayout *>(layout()))

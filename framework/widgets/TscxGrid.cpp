@@ -6,6 +6,7 @@
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/FieldConversion.h"
+#include "framework/db/FieldValue.h"
 #include "framework/db/MemTable.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
@@ -108,8 +109,11 @@ private:
 
 }  // namespace
 
-TscxGrid::TscxGrid(QWidget *parent) : TGridView(parent), m_popMenu(new QMenu(this))
+TscxGrid::TscxGrid(QWidget *parent)
+    : TGridView(parent), m_popMenu(new QMenu(this)), m_filterHeader(new TGridFilterHeader(this))
 {
+    setHorizontalHeader(m_filterHeader);
+    connect(m_filterHeader, &TGridFilterHeader::filterEdited, this, &TscxGrid::filterRowEdited);
     addMenuItem(QStringLiteral("Load All Records"), LoadAllRecordsTag, true);
     addMenuItem(QStringLiteral("Column Filtering"), ColumnFilteringTag, true);
     addMenuItem(QStringLiteral("Case Insensitive Filtering"), CaseInsensitiveTag, true);
@@ -138,6 +142,8 @@ TscxGrid::TscxGrid(QWidget *parent) : TGridView(parent), m_popMenu(new QMenu(thi
 
 TscxGrid::~TscxGrid()
 {
+    // The header goes after this grid's own parts, and a box it loses may still hand on a value.
+    m_filterHeader->disconnect(this);
     if (m_wiredDataSet) {
         m_wiredDataSet->AfterOpen = nullptr;
         m_wiredDataSet->BeforeClose = nullptr;
@@ -232,6 +238,10 @@ void TscxGrid::popMenuClick(int tag)
             filterByCellValue(m_menuCell);
             break;
         case RemoveFilterTag:
+            // The filter row would otherwise show values that no longer filter.
+            m_columnFilter.clear();
+            GridFilter = TGridFilter();
+            m_filterHeader->showFilter(m_columnFilter, m_columnFilterActive);
             setGridDBFilterEx(TGridFilter(), false, false);
             break;
         default:
@@ -305,6 +315,24 @@ QString TscxGrid::fieldNameOf(int column) const
                                                               : QString();
 }
 
+TGridFilter TscxGrid::containsCondition(const QString &field, const QString &value) const
+{
+    const TTable *t = table();
+    if (!t)
+        return {};
+    const TDatabase &database = t->database();
+    const TFieldDef &definition = t->fieldByName(field).definition();
+    const QString sought = WithoutNulCharacters(value);
+    // Shown as a LIKE pattern in which the characters typed stand for themselves.
+    QString pattern = sought;
+    pattern.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
+    return {{database.containsCondition(definition, m_caseInsensitiveFiltering), {sought}},
+            database.quoteIdentifier(definition.Name) + QStringLiteral(" LIKE ") +
+                QuotedText(u'%' + pattern + u'%')};
+}
+
 TGridFilter TscxGrid::equalsCondition(const QString &field, const QVariant &value) const
 {
     const TTable *t = table();
@@ -353,12 +381,28 @@ void TscxGrid::applyColumnFilter()
     gridFilterChanged(columnFilter(m_columnFilter, m_columnFilterActive));
 }
 
+void TscxGrid::filterRowEdited(int column, const QString &value)
+{
+    try {
+        columnFilter({{column, value}}, true);
+    } catch (const EDatabaseError &refused) {
+        m_filterHeader->showRefused(column, refused.message());
+        return;
+    }
+    setColumnFilterValue(column, value);
+}
+
 TGridFilter TscxGrid::columnFilter(const std::map<int, QString> &values, bool active) const
 {
+    const TTable *t = table();
     std::vector<TGridFilter> parts;
-    if (active)
-        for (const auto &[column, value] : values)
-            parts.push_back(equalsCondition(fieldNameOf(column), value));
+    if (active && t)
+        for (const auto &[column, value] : values) {
+            const QString field = fieldNameOf(column);
+            parts.push_back(HoldsText(t->fieldByName(field).kind())
+                                ? containsCondition(field, value)
+                                : equalsCondition(field, value));
+        }
     return JoinFilterParts(parts);
 }
 
@@ -368,9 +412,14 @@ void TscxGrid::gridFilterChanged(const TGridFilter &gridFilter)
     if (!t)
         return;
     GridFilter = gridFilter;
+    m_filterHeader->showFilter(m_columnFilter, m_columnFilterActive);
     const TGridFilter combined =
         JoinFilterParts({gridFilter, BaseFilterActive ? BaseFilter : TGridFilter()});
     lockCurrentView();
+    // The first record left becomes the current one, and the window hears of it even when it
+    // stands in the row the old current record had.
+    m_currentKey.clear();
+    forgetFocusedRow();
     try {
         setTableFilter(*t, combined);
     } catch (...) {
@@ -378,6 +427,9 @@ void TscxGrid::gridFilterChanged(const TGridFilter &gridFilter)
         throw;
     }
     unLockCurrentView();
+    MessageText =
+        combined.isEmpty() ? QString() : _("Filtered by") + QStringLiteral(": ") + combined.Text;
+    SendAppMessage(GetActiveWorkFormHandle(), WM_FILTERSTATUS, MessageText, QString());
     PostAppMessage(MainForm(), WM_UPDATENAVIGATOR);
 }
 

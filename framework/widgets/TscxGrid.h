@@ -2,6 +2,7 @@
 
 #include "framework/db/SqlCondition.h"
 #include "framework/widgets/GridExport.h"
+#include "framework/widgets/GridFilterHeader.h"
 #include "framework/widgets/GridLayout.h"
 #include "framework/widgets/IncrementalSearch.h"
 #include "framework/widgets/TGridView.h"
@@ -34,6 +35,8 @@ struct TGridFilter {
 
 class TscxGrid : public TGridView {
     Q_OBJECT
+    Q_PROPERTY(
+        bool caseInsensitiveByDesign READ caseInsensitiveByDesign WRITE setCaseInsensitiveByDesign)
 public:
     // The menu commands, by the Tag each item carries.
     enum MenuTag {
@@ -70,8 +73,10 @@ public:
     void toggleGridDBFilter();
     // Adds "field equals the cell's value" to the dataset filter.
     void filterByCellValue(const QModelIndex &cell);
-    // The column filter: one value a column's field must equal; an empty value removes it. A
-    // value the field cannot hold is refused (EDatabaseError) and the filter stays as it was.
+    // The column filter, typed in the header's filter row: one value for a column, which a text
+    // field must contain and another field equal; an empty value removes it. A value the field
+    // cannot hold is refused (EDatabaseError) and the filter stays as it was. The first record left
+    // becomes the current one.
     void setColumnFilterValue(int column, const QString &value);
 
     bool gridMode() const;
@@ -89,6 +94,13 @@ public:
     void gRestoreFromIniFile(const QString &iniFileName, const QString &viewName);
     // Column filters compare without regard to case; a filter in force is applied again.
     void setCaseInsensitive(bool caseInsensitive);
+    // Whether the window designed the grid to filter without regard to case; the setting "Grid
+    // Filter Case Insensitive" can only add to it.
+    bool caseInsensitiveByDesign() const { return m_caseInsensitiveByDesign; }
+    void setCaseInsensitiveByDesign(bool caseInsensitive)
+    {
+        m_caseInsensitiveByDesign = caseInsensitive;
+    }
     const std::optional<TGridLayout> &defaultLayout() const { return m_defaultLayout; }
 
     bool gridIsLocked() const { return m_gridIsLocked; }
@@ -132,6 +144,8 @@ private:
     void addFilterMenuItems();
     void setColumnLock(bool locked);
     void applyColumnFilter();
+    // A value typed in the filter row; one the field cannot hold is refused in its box.
+    void filterRowEdited(int column, const QString &value);
     // The column filter of these values; throws EDatabaseError for a value a field cannot hold.
     TGridFilter columnFilter(const std::map<int, QString> &values, bool active) const;
     void gridFilterChanged(const TGridFilter &gridFilter);
@@ -145,11 +159,15 @@ private:
     void endSearch();
     void focusCurrentRecord();
     QString fieldNameOf(int column) const;
+    // The text field contains the value, without regard to case and accents when the grid
+    // filters so.
+    TGridFilter containsCondition(const QString &field, const QString &value) const;
     // The field equals the value, compared as the field's type: texts without regard to case
     // (by the rules of the collations) when the grid filters so, a null value as IS NULL.
     TGridFilter equalsCondition(const QString &field, const QVariant &value) const;
 
     QMenu *m_popMenu;
+    TGridFilterHeader *m_filterHeader;
     // The dataset whose open and close events hold the view; they are let go with the grid.
     QPointer<TDataSet> m_wiredDataSet;
     QModelIndex m_menuCell;
@@ -162,6 +180,7 @@ private:
     bool m_updateMode = false;
     bool m_gridIsLocked = false;
     bool m_caseInsensitiveFiltering = false;
+    bool m_caseInsensitiveByDesign = false;
     bool m_columnFilterActive = false;
     std::map<int, QString> m_columnFilter;
     TGridFilter m_appliedFilter;

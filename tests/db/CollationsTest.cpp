@@ -9,16 +9,23 @@ using C = TTextCollation;
 
 class CollationsTest : public EngineTest {
 protected:
-    bool equalKeys(const QString &left, const QString &right, TTextCollation collation)
+    // Whether the condition holds for the values of its placeholders, in order, over the row
+    // source given.
+    bool holds(const QString &condition, const QVariantList &values, const QString &from = {})
     {
         QSqlQuery query(db().connection());
-        query.prepare(QStringLiteral("SELECT CASE WHEN CAST(? AS text) = CAST(? AS text) "
-                                     "COLLATE %1 THEN 1 ELSE 0 END")
-                          .arg(db().collationName(collation)));
-        query.addBindValue(left);
-        query.addBindValue(right);
+        query.prepare(
+            QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END %2").arg(condition, from));
+        for (const QVariant &value : values) query.addBindValue(value);
         EXPECT_TRUE(query.exec() && query.next()) << qPrintable(query.lastError().text());
         return query.value(0).toInt() == 1;
+    }
+
+    bool equalKeys(const QString &left, const QString &right, TTextCollation collation)
+    {
+        return holds(QStringLiteral("CAST(? AS text) = CAST(? AS text) COLLATE %1")
+                         .arg(db().collationName(collation)),
+                     {left, right});
     }
 };
 
@@ -67,6 +74,45 @@ TEST_P(CollationsTest, UniqueIndexFollowsTheCollation)
         EXPECT_EQ(duplicate.exec(
                       QStringLiteral("INSERT INTO \"%1\" (\"Code\") VALUES ('ABC')").arg(name)),
                   collation == C::CaseSensitive);
+    }
+}
+
+// The text sought is a plain piece of text: no character of it is a wildcard, and without case
+// the fold drops case, accents and width alike on both engines.
+TEST_P(CollationsTest, ContainsFindsThePieceOfTextAsTyped)
+{
+    const TFieldDef text{QStringLiteral("t"), QString(), TFieldKind::ShortString, 40, 0, {}, false};
+    // The condition's placeholder comes before the row's in the statement.
+    const auto contains = [&](const QString &value, const QString &piece, bool ignoreCase) {
+        return holds(db().containsCondition(text, ignoreCase), {piece, value},
+                     QStringLiteral("FROM (SELECT CAST(? AS text) AS \"t\") AS v"));
+    };
+    const struct {
+        const char16_t *value;
+        const char16_t *piece;
+        bool ignoringCase;
+        bool withCase;
+    } cases[] = {
+        {u"CRÈME BRÛLÉE", u"brûlée", true, false},
+        {u"CRÈME BRÛLÉE", u"BRULEE", true, false},
+        {u"crème brûlée", u"brûlée", true, true},
+        {u"ＺＥＢＲＡ", u"zeb", true, false},
+        {u"İstanbul", u"istan", true, false},
+        {u"Salt 50% off", u"50%", true, true},
+        {u"Salt 50 off", u"50%", false, false},
+        {u"Salt 50 off", u"5_", false, false},
+        {u"a_b", u"_", true, true},
+        {u"ab", u"_", false, false},
+        {u"a\\b", u"\\", true, true},
+        {u"ab", u"a%b", false, false},
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf16(c.value);
+        const QString piece = QString::fromUtf16(c.piece);
+        EXPECT_EQ(contains(value, piece, true), c.ignoringCase)
+            << qPrintable(value) << " / " << qPrintable(piece);
+        EXPECT_EQ(contains(value, piece, false), c.withCase)
+            << qPrintable(value) << " / " << qPrintable(piece);
     }
 }
 

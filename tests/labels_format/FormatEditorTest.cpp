@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <map>
@@ -70,6 +71,38 @@ TEST_F(FormatEditor, OpensOnTheFirstFormatAndStoresNothing)
         EXPECT_TRUE(stored->fieldByName(QStringLiteral("Username")).isNull());
         EXPECT_TRUE(stored->fieldByName(QStringLiteral("DateModified")).isNull());
     }
+}
+
+// The format list's filter row keeps the formats whose name holds what is typed, letter case
+// aside, and the editor moves to the first of them; hidden columns have no box.
+TEST_F(FormatEditor, TheFormatListsFilterRowFindsFormatsByAPieceOfTheirName)
+{
+    AppSystemSettings.GridFilterCaseInsensitive = false;
+    openEditor();
+    TscxGrid &list = *editor->ui->grdFmt;
+    const auto boxOf = [&](const char *field) {
+        for (int column = 0; column < formats().fieldCount(); ++column)
+            if (formats().field(column).name() == QLatin1String(field))
+                return list.horizontalHeader()->findChild<QLineEdit *>(
+                    QStringLiteral("edFilter%1").arg(column));
+        return static_cast<QLineEdit *>(nullptr);
+    };
+    QLineEdit *name = boxOf("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_FALSE(boxOf("RecID")->isVisible());
+
+    name->setFocus();
+    name->setText(QStringLiteral("MAL"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(formats().recordCount(), 1);
+    EXPECT_EQ(text("Name"), "Small");
+    EXPECT_TRUE(name->property("filtered").toBool());
+
+    name->setText(QString());
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(formats().recordCount(), 2);
+    EXPECT_EQ(text("Name"), "Shelf");
 }
 
 TEST_F(FormatEditor, AnotherFormatRefillsTheFieldGrid)

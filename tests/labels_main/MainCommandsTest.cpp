@@ -2,13 +2,17 @@
 
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
+#include "framework/report/MemoView.h"
+#include "framework/report/PreparedReport.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/TscxGrid.h"
 #include "labels/TfrmLabelFormat.h"
 
 #include <QApplication>
@@ -171,6 +175,66 @@ TEST_F(MainCommands, TheFilterBuilderKeepsTheItemsOfTheValuesGiven)
     EXPECT_EQ(window->tblItm().recordCount(), 1) << "a cancelled dialog changes nothing";
 }
 
+// The item grid filters without regard to case or accents as its window is designed, whatever
+// the setting; the current item becomes the first item left and the label shows it.
+TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFirstItemLeft)
+{
+    AppSystemSettings.GridFilterCaseInsensitive = false;
+    storeItem(QStringLiteral("C-3"), QStringLiteral("Crème brûlée"));
+    storeItem(QStringLiteral("A-2"), QStringLiteral("Apple pie"));
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
+    TTable &items = window->tblItm();
+    TscxGrid &grid = *window->ui->grdItm;
+    const auto labelTexts = [&] {
+        QCoreApplication::processEvents();
+        QStringList texts;
+        if (const auto label = window->ui->frxPreview1->preparedReport())
+            for (const auto &object : label->pages.at(0).objects)
+                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
+                    texts << memo->text();
+        return texts;
+    };
+    int description = -1;
+    for (int column = 0; column < items.fieldCount(); ++column)
+        if (items.field(column).name() == QLatin1String("Description"))
+            description = column;
+    auto *box = grid.horizontalHeader()->findChild<QLineEdit *>(
+        QStringLiteral("edFilter%1").arg(description));
+    ASSERT_NE(box, nullptr);
+    const auto typeFilter = [&](const QString &text) {
+        box->setFocus();
+        box->setText(text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    ASSERT_TRUE(items.locate(QStringLiteral("ItemCode"), {QStringLiteral("A-2")}));
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apple pie")));
+    typeFilter(QStringLiteral("APP"));
+    EXPECT_EQ(items.recordCount(), 2);
+    EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Apples"));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apples")));
+    EXPECT_TRUE(window->statusBar()->panelText(2).startsWith(QStringLiteral("Filtered by: ")));
+
+    typeFilter(QStringLiteral("BRULEE"));
+    EXPECT_EQ(items.recordCount(), 1);
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Crème brûlée")));
+
+    typeFilter(QString());
+    EXPECT_EQ(items.recordCount(), 4);
+    EXPECT_TRUE(window->statusBar()->panelText(2).isEmpty());
+    EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Bananas"));
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Bananas")));
+
+    // The captions above the row still choose the index.
+    QHeaderView &header = *grid.horizontalHeader();
+    const QPoint caption(header.sectionViewportPosition(description) + 5, 5);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    EXPECT_EQ(items.indexName(), QStringLiteral("Description"));
+}
+
 TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)
 {
     openWindow().show();
@@ -185,7 +249,7 @@ TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)
 TEST_F(MainCommands, EditColoursRepaintTheEditorsAndAreKeptAfterClosing)
 {
     openWindow().show();
-    child<TsColorButton>("edEditTextColor")->setColor(0x0000FF);  // red, as BGR
+    child<TsColorButton>("edEditTextColor")->setColor(0x0000FF);   // red, as BGR
     child<TsColorButton>("edEditBackground")->setColor(0x00FFFF);  // yellow
     EXPECT_TRUE(window->ui->edStyle->styleSheet().contains("#ff0000", Qt::CaseInsensitive))
         << window->ui->edStyle->styleSheet().toStdString();

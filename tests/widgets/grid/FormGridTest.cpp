@@ -3,12 +3,15 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsBaseChildForm.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 #include "tests/widgets/grid/GridTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,6 +42,7 @@ protected:
     {
         TGridSetup setup;
         setup.mainView = grid;
+        setup.createStatusBar = true;
         setFormGridViews(setup);
         setFormDetails(nullptr, finder);
     }
@@ -91,6 +95,22 @@ TEST_P(FormGridTest, TheLayoutIsStoredOnCloseAndRestoredWithTheSettingsFilterCas
         reopened->grid->popMenuClick(TscxGrid::ResetColumnsTag);
         EXPECT_NE(reopened->grid->horizontalHeader()->sectionSize(description), 157);
     }
+}
+
+// The filter panel is the last of the window's status bar and takes the rest of its width, so
+// that what filters can be read.
+TEST_P(FormGridTest, TheStatusBarShowsTheWholeFilter)
+{
+    std::unique_ptr<TListForm> form(newForm());
+    form->resize(900, 300);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    form->grid->setColumnFilterValue(fieldIndex("Description"), QStringLiteral("widget"));
+    QCoreApplication::processEvents();
+    const TStatusBar &bar = *form->statusBar();
+    ASSERT_FALSE(MessageText.isEmpty());
+    EXPECT_EQ(bar.panelText(2), MessageText);
+    EXPECT_GE(bar.panelWidth(2), QFontMetrics(bar.panelFont(2)).horizontalAdvance(MessageText));
 }
 
 TEST_P(FormGridTest, ClosingDuringAFindWaitsForTheSearchThenCloses)

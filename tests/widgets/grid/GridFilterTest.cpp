@@ -5,11 +5,37 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 namespace qv {
 namespace {
 
-class GridFilterTest : public test::GridTest {};
+class GridFilterTest : public test::GridTest {
+protected:
+    // The box of the header's filter row over the field's column.
+    QLineEdit *filterBox(TscxGrid &grid, const char *field)
+    {
+        return grid.horizontalHeader()->findChild<QLineEdit *>(
+            QStringLiteral("edFilter%1").arg(fieldIndex(field)));
+    }
+
+    // Types over what the box holds, one key event a character as a keyboard gives them.
+    static void typeInto(QLineEdit &box, const QString &text, bool enter = true)
+    {
+        box.setFocus();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Delete);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&box, &press);
+        }
+        if (enter)
+            QTest::keyClick(&box, Qt::Key_Return);
+    }
+
+    static bool marked(const QLineEdit &box) { return box.property("filtered").toBool(); }
+};
 
 // Standard items: LabelNo 1-10 with categories 1 2 1 2 1 3 2 3 1 3, and 11 "O'Brien" in 4.
 TEST_P(GridFilterTest, BaseAndColumnFiltersStayApartAndEachPartKeepsItsMeaning)
@@ -22,8 +48,9 @@ TEST_P(GridFilterTest, BaseAndColumnFiltersStayApartAndEachPartKeepsItsMeaning)
     // Without parentheses the base part's "or" would let every item of category 3 through.
     grid->setColumnFilterValue(fieldIndex("Description"), QStringLiteral("nut"));
     EXPECT_EQ(shownLabels(), std::vector<int>{6});
-    EXPECT_EQ(table->filter(), QStringLiteral("(\"Description\" = ?) and (\"Category\" = 1 or "
-                                              "\"Category\" = 3)"));
+    EXPECT_EQ(table->filter(), QStringLiteral("(%1) and (\"Category\" = 1 or \"Category\" = 3)")
+                                   .arg(db().containsCondition(
+                                       table->fieldByName("Description").definition(), false)));
     EXPECT_EQ(table->filterCondition().Values, QVariantList{QStringLiteral("nut")});
 
     grid->toggleGridDBFilter();
@@ -137,6 +164,104 @@ TEST_P(GridFilterTest, FilterByFieldValueComparesAValueAsItsFieldsType)
     }
     grid->filterByCellValue(cellOf(1, "Price"));
     EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// The row under the column headers: a text column keeps the rows holding what is typed, without
+// regard to case and accents when the grid filters so; a wildcard typed is a character sought.
+TEST_P(GridFilterTest, TheFilterRowKeepsTheRowsHoldingWhatIsTyped)
+{
+    insert({{"y", "CRÈME BRÛLÉE", 4}, {"z", "Salt 50% off", 4}, {"w", "Salt 500 off", 4}});
+    table->refresh();
+    auto grid = newGrid();
+    grid->show();
+    QLineEdit *box = filterBox(*grid, "Description");
+    ASSERT_NE(box, nullptr);
+    const QHeaderView &header = *grid->horizontalHeader();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->geometry().left(), header.sectionViewportPosition(fieldIndex("Description")));
+    EXPECT_EQ(box->width(), header.sectionSize(fieldIndex("Description")));
+    EXPECT_GE(box->geometry().top(), header.viewport()->geometry().bottom())
+        << "under the captions";
+
+    const struct {
+        bool caseInsensitive;
+        const char16_t *typed;
+        std::vector<int> shown;
+    } cases[] = {
+        {true, u"brûlée", {12}},   {true, u"BRULEE", {12}}, {true, u"dge", {1, 2, 4}},
+        {true, u"o'b", {11}},      {true, u"50%", {13}},    {true, u"%", {13}},
+        {true, u"_", {}},          {false, u"brûlée", {}},  {false, u"BRÛLÉE", {12}},
+        {false, u"idget", {1, 4}},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        grid->setCaseInsensitive(c.caseInsensitive);
+        typeInto(*box, typed);
+        EXPECT_EQ(shownLabels(), c.shown);
+        EXPECT_EQ(grid->columnFilterValue(fieldIndex("Description")), typed);
+        EXPECT_TRUE(MessageText.startsWith(QStringLiteral("Filtered by: ")))
+            << qPrintable(MessageText);
+        EXPECT_TRUE(marked(*box));
+        EXPECT_FALSE(marked(*filterBox(*grid, "ItemCode")));
+
+        typeInto(*box, QString());
+        EXPECT_EQ(shownLabels().size(), 14u);
+        EXPECT_TRUE(MessageText.isEmpty());
+        EXPECT_FALSE(marked(*box));
+    }
+
+    // A pause in typing applies the value too.
+    grid->setCaseInsensitive(true);
+    typeInto(*box, QStringLiteral("wash"), false);
+    QTRY_COMPARE(shownLabels(), std::vector<int>{8});
+
+    // A grid going away with a value typed in its focused box takes it nowhere.
+    QApplication::setActiveWindow(grid.get());
+    typeInto(*box, QStringLiteral("gad"), false);
+    ASSERT_TRUE(box->hasFocus());
+    grid.reset();
+    EXPECT_EQ(shownLabels(), std::vector<int>{8});
+}
+
+// The row shows the column filter in force, whichever road set it, and marks it only while it
+// filters; a value the field cannot hold is refused in the box and the filter stays.
+TEST_P(GridFilterTest, TheFilterRowShowsTheFilterInForceAndRefusesWhatAFieldCannotHold)
+{
+    auto grid = newGrid();
+    grid->show();
+    QLineEdit *category = filterBox(*grid, "Category");
+    QLineEdit *description = filterBox(*grid, "Description");
+    ASSERT_NE(category, nullptr);
+    ASSERT_NE(description, nullptr);
+    const QColor plain = description->palette().color(QPalette::Base);
+
+    grid->setColumnFilterValue(fieldIndex("Category"), QStringLiteral("3"));
+    EXPECT_EQ(category->text(), QStringLiteral("3"));
+    EXPECT_TRUE(marked(*category));
+    EXPECT_NE(category->palette().color(QPalette::Base), plain);
+    EXPECT_EQ(shownLabels(), (std::vector<int>{6, 8, 10}));
+
+    typeInto(*category, QStringLiteral("three"));
+    EXPECT_EQ(shownLabels(), (std::vector<int>{6, 8, 10}));
+    EXPECT_EQ(grid->columnFilterValue(fieldIndex("Category")), QStringLiteral("3"));
+    EXPECT_TRUE(category->property("refused").toBool());
+    EXPECT_FALSE(category->toolTip().isEmpty());
+    typeInto(*category, QStringLiteral("1"));
+    EXPECT_FALSE(category->property("refused").toBool());
+    EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 9}));
+
+    grid->popMenuClick(TscxGrid::ColumnFilteringTag);
+    EXPECT_EQ(shownLabels().size(), 11u);
+    EXPECT_FALSE(marked(*category)) << "kept, but not filtering";
+    EXPECT_EQ(category->palette().color(QPalette::Base), plain);
+    grid->popMenuClick(TscxGrid::ColumnFilteringTag);
+    EXPECT_TRUE(marked(*category));
+
+    grid->popMenuClick(TscxGrid::RemoveFilterTag);
+    EXPECT_EQ(shownLabels().size(), 11u);
+    EXPECT_TRUE(category->text().isEmpty());
+    EXPECT_FALSE(marked(*category));
 }
 
 TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
