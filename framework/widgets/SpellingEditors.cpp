@@ -1,0 +1,255 @@
+#include "framework/widgets/SpellingEditors.h"
+
+#include "framework/widgets/SpellChecker.h"
+#include "framework/widgets/TsValidatedEdit.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+QTextCharFormat MisspeltFormat()
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(Qt::red);
+    return format;
+}
+
+// The word of text that position lies in or touches.
+std::optional<TWordSpan> WordAt(const QString &text, int position)
+{
+    for (const TWordSpan &word : CheckableWords(text)) {
+        if (position >= word.start && position <= word.start + word.length)
+            return word;
+    }
+    return std::nullopt;
+}
+
+// Puts the suggestions for the misspelt word of text at position above the entries of menu; each
+// hands its text to replace. False when there is nothing to offer.
+bool AddSuggestions(QMenu &menu, const TSpellChecker &checker, const QString &text, int position,
+                    const std::function<void(TWordSpan, const QString &)> &replace)
+{
+    const std::optional<TWordSpan> word = WordAt(text, position);
+    if (!word)
+        return false;
+    const QString misspelt = text.mid(word->start, word->length);
+    if (checker.isCorrect(misspelt))
+        return false;
+    const QStringList suggestions = checker.suggestions(misspelt);
+    if (suggestions.isEmpty())
+        return false;
+    QAction *first = menu.actions().value(0);
+    for (const QString &suggestion : suggestions) {
+        auto *action = new QAction(suggestion, &menu);
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [replace, span = *word, suggestion] { replace(span, suggestion); });
+        menu.insertAction(first, action);
+    }
+    menu.insertSeparator(first);
+    return true;
+}
+
+void ShowMenu(QMenu *menu, const QPoint &globalPosition)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
+}
+
+// A one-line editor has no highlighter: its misspelt words are given their underline through the
+// text formats an input method may set on the editor's text, which are counted from the cursor
+// and so are laid again whenever the text or the cursor moves.
+class TLineEditSpelling : public QObject {
+public:
+    TLineEditSpelling(QLineEdit *editor, const TSpellChecker &checker)
+        : QObject(editor), m_editor(editor), m_checker(checker)
+    {
+        connect(editor, &QLineEdit::textChanged, this, &TLineEditSpelling::mark);
+        connect(editor, &QLineEdit::cursorPositionChanged, this, &TLineEditSpelling::mark);
+        editor->installEventFilter(this);
+        mark();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ContextMenu || watched != m_editor || m_editor->isReadOnly())
+            return false;
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        const int position = menuEvent->reason() == QContextMenuEvent::Mouse
+                                 ? m_editor->cursorPositionAt(menuEvent->pos())
+                                 : m_editor->cursorPosition();
+        QMenu *menu = m_editor->createStandardContextMenu();
+        const QPointer<QLineEdit> editor = m_editor;
+        const QString text = m_editor->text();
+        const bool offered = AddSuggestions(
+            *menu, m_checker, text, position, [editor, text](TWordSpan word, const QString &with) {
+                // The text may have changed while the menu was open.
+                if (!editor || editor->text() != text)
+                    return;
+                editor->setSelection(word.start, word.length);
+                editor->insert(with);
+            });
+        if (!offered) {
+            delete menu;
+            return false;
+        }
+        ShowMenu(menu, menuEvent->globalPos());
+        return true;
+    }
+
+private:
+    void mark()
+    {
+        if (m_editor->isReadOnly())
+            return;
+        const QString text = m_editor->text();
+        const int cursor = m_editor->cursorPosition();
+        QList<QInputMethodEvent::Attribute> formats;
+        for (const TWordSpan &word : m_checker.misspeltWords(text))
+            formats.append({QInputMethodEvent::TextFormat, word.start - cursor, word.length,
+                            MisspeltFormat()});
+        if (formats.isEmpty() && !m_marked)
+            return;
+        m_marked = !formats.isEmpty();
+        QInputMethodEvent event(QString(), formats);
+        QCoreApplication::sendEvent(m_editor, &event);
+    }
+
+    QLineEdit *m_editor;
+    const TSpellChecker &m_checker;
+    bool m_marked = false;
+};
+
+class TSpellingHighlighter : public QSyntaxHighlighter {
+public:
+    TSpellingHighlighter(QTextDocument *document, const TSpellChecker &checker)
+        : QSyntaxHighlighter(document), m_checker(checker)
+    {
+    }
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        for (const TWordSpan &word : m_checker.misspeltWords(text))
+            setFormat(word.start, word.length, MisspeltFormat());
+    }
+
+private:
+    const TSpellChecker &m_checker;
+};
+
+// The context menu of a multi-line editor (QTextEdit or QPlainTextEdit, which share no base with
+// these members), watched on its viewport, where the menu events arrive.
+template <typename Editor>
+class TTextEditSpelling : public QObject {
+public:
+    TTextEditSpelling(Editor *editor, const TSpellChecker &checker)
+        : QObject(editor), m_editor(editor), m_viewport(editor->viewport()), m_checker(checker)
+    {
+        new TSpellingHighlighter(editor->document(), checker);
+        m_viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The editor may be half destroyed while its viewport still has events.
+        if (event->type() != QEvent::ContextMenu || watched != m_viewport ||
+            m_editor->isReadOnly())
+            return false;
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        const QTextCursor at = menuEvent->reason() == QContextMenuEvent::Mouse
+                                   ? m_editor->cursorForPosition(menuEvent->pos())
+                                   : m_editor->textCursor();
+        const QTextBlock block = at.block();
+        const QString text = block.text();
+        QMenu *menu = m_editor->createStandardContextMenu();
+        const QPointer<Editor> editor = m_editor;
+        const int blockStart = block.position();
+        const bool offered = AddSuggestions(
+            *menu, m_checker, text, at.positionInBlock(),
+            [editor, blockStart, text](TWordSpan word, const QString &with) {
+                if (!editor)
+                    return;
+                const QTextBlock now = editor->document()->findBlock(blockStart);
+                if (now.position() != blockStart || now.text() != text)
+                    return;
+                QTextCursor cursor(editor->document());
+                cursor.setPosition(blockStart + word.start);
+                cursor.setPosition(blockStart + word.start + word.length, QTextCursor::KeepAnchor);
+                cursor.insertText(with);
+                editor->setTextCursor(cursor);
+            });
+        if (!offered) {
+            delete menu;
+            return false;
+        }
+        ShowMenu(menu, menuEvent->globalPos());
+        return true;
+    }
+
+private:
+    Editor *m_editor;
+    QWidget *m_viewport;
+    const TSpellChecker &m_checker;
+};
+
+bool IsFreeTextLineEdit(const QLineEdit *editor)
+{
+    const QObject *parent = editor->parent();
+    return editor->echoMode() == QLineEdit::Normal && !editor->validator() &&
+           editor->inputMask().isEmpty() && !qobject_cast<const TsValidatedEdit *>(editor) &&
+           !qobject_cast<const QAbstractSpinBox *>(parent) &&
+           !qobject_cast<const QComboBox *>(parent);
+}
+
+// Marks editor as bound; false when it already was.
+bool BindOnce(QWidget *editor)
+{
+    static constexpr char Bound[] = "SpellingBound";
+    if (editor->property(Bound).toBool())
+        return false;
+    editor->setProperty(Bound, true);
+    return true;
+}
+
+}  // namespace
+
+void AttachSpelling(QWidget *window, const TSpellChecker &checker)
+{
+    if (!checker.active())
+        return;
+    for (QLineEdit *editor : window->findChildren<QLineEdit *>()) {
+        if (IsFreeTextLineEdit(editor) && BindOnce(editor))
+            new TLineEditSpelling(editor, checker);
+    }
+    for (QTextEdit *editor : window->findChildren<QTextEdit *>()) {
+        if (!editor->isReadOnly() && BindOnce(editor))
+            new TTextEditSpelling<QTextEdit>(editor, checker);
+    }
+    for (QPlainTextEdit *editor : window->findChildren<QPlainTextEdit *>()) {
+        if (!editor->isReadOnly() && BindOnce(editor))
+            new TTextEditSpelling<QPlainTextEdit>(editor, checker);
+    }
+}
+
+}  // namespace qv
