@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace qv {
@@ -24,7 +26,8 @@ public:
     explicit TDataExtra(const QString &dictionaryFolder = QString::fromLatin1(DictionaryFolder),
                         QObject *parent = nullptr);
 
-    TSpellChecker SpellChecker;
+    // Shared with the editors bound to it, which may outlive this module.
+    const std::shared_ptr<TSpellChecker> SpellChecker = std::make_shared<TSpellChecker>();
 
     // Checks spelling as one types in the text editors of window.
     void bindSpelling(QWidget *window) const;

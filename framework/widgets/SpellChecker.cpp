@@ -41,8 +41,11 @@ struct TSpellChecker::Dictionary {
 
     std::string encoded(const QString &word) const
     {
+        // Not every dictionary knows the typographic apostrophe ("l’été") as its plain one.
+        QString plain = word;
+        plain.replace(QChar(0x2019), QLatin1Char('\''));
         QStringEncoder encoder(encoding);
-        const QByteArray bytes = encoder.encode(word);
+        const QByteArray bytes = encoder.encode(plain);
         return std::string(bytes.constData(), size_t(bytes.size()));
     }
     QString decoded(const std::string &word) const
@@ -74,13 +77,25 @@ QByteArray AffixEncodingName(const QString &affPath)
     return QByteArrayLiteral("ISO8859-1");
 }
 
+// A word list starts with the count of its words; hunspell loads one without it as an empty
+// dictionary that would mark every word wrong.
+bool HasWordCount(const QString &dicPath)
+{
+    QFile dic(dicPath);
+    if (!dic.open(QIODevice::ReadOnly))
+        return false;
+    bool isNumber = false;
+    const int count = dic.readLine().trimmed().toInt(&isNumber);
+    return isNumber && count > 0;
+}
+
 }  // namespace
 
 bool TSpellChecker::addDictionary(const QString &folder, const QString &name)
 {
     const QString aff = folder + QLatin1Char('/') + name + QStringLiteral(".aff");
     const QString dic = folder + QLatin1Char('/') + name + QStringLiteral(".dic");
-    if (!QFileInfo(aff).isReadable() || !QFileInfo(dic).isReadable())
+    if (!QFileInfo(aff).isReadable() || !HasWordCount(dic))
         return false;
     const QByteArray encodingName = AffixEncodingName(aff);
     const std::optional<QStringConverter::Encoding> encoding =

@@ -35,8 +35,8 @@ public:
     TSpellChecker(const TSpellChecker &) = delete;
     TSpellChecker &operator=(const TSpellChecker &) = delete;
 
-    // Loads "<name>.aff" and "<name>.dic" from folder; false when either is missing or unreadable
-    // or in an encoding we cannot convert to.
+    // Loads "<name>.aff" and "<name>.dic" from folder; false when either is missing or unreadable,
+    // the word list is damaged, or the words are in an encoding we cannot convert.
     bool addDictionary(const QString &folder, const QString &name);
     bool active() const { return !m_dictionaries.empty(); }
 

@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv {
@@ -79,8 +80,8 @@ void ShowMenu(QMenu *menu, const QPoint &globalPosition)
 // and so are laid again whenever the text or the cursor moves.
 class TLineEditSpelling : public QObject {
 public:
-    TLineEditSpelling(QLineEdit *editor, const TSpellChecker &checker)
-        : QObject(editor), m_editor(editor), m_checker(checker)
+    TLineEditSpelling(QLineEdit *editor, std::shared_ptr<const TSpellChecker> checker)
+        : QObject(editor), m_editor(editor), m_checker(std::move(checker))
     {
         connect(editor, &QLineEdit::textChanged, this, &TLineEditSpelling::mark);
         connect(editor, &QLineEdit::cursorPositionChanged, this, &TLineEditSpelling::mark);
@@ -101,7 +102,7 @@ protected:
         const QPointer<QLineEdit> editor = m_editor;
         const QString text = m_editor->text();
         const bool offered = AddSuggestions(
-            *menu, m_checker, text, position, [editor, text](TWordSpan word, const QString &with) {
+            *menu, *m_checker, text, position, [editor, text](TWordSpan word, const QString &with) {
                 // The text may have changed while the menu was open.
                 if (!editor || editor->text() != text)
                     return;
@@ -124,7 +125,7 @@ private:
         const QString text = m_editor->text();
         const int cursor = m_editor->cursorPosition();
         QList<QInputMethodEvent::Attribute> formats;
-        for (const TWordSpan &word : m_checker.misspeltWords(text))
+        for (const TWordSpan &word : m_checker->misspeltWords(text))
             formats.append({QInputMethodEvent::TextFormat, word.start - cursor, word.length,
                             MisspeltFormat()});
         if (formats.isEmpty() && !m_marked)
@@ -135,26 +136,26 @@ private:
     }
 
     QLineEdit *m_editor;
-    const TSpellChecker &m_checker;
+    std::shared_ptr<const TSpellChecker> m_checker;
     bool m_marked = false;
 };
 
 class TSpellingHighlighter : public QSyntaxHighlighter {
 public:
-    TSpellingHighlighter(QTextDocument *document, const TSpellChecker &checker)
-        : QSyntaxHighlighter(document), m_checker(checker)
+    TSpellingHighlighter(QTextDocument *document, std::shared_ptr<const TSpellChecker> checker)
+        : QSyntaxHighlighter(document), m_checker(std::move(checker))
     {
     }
 
 protected:
     void highlightBlock(const QString &text) override
     {
-        for (const TWordSpan &word : m_checker.misspeltWords(text))
+        for (const TWordSpan &word : m_checker->misspeltWords(text))
             setFormat(word.start, word.length, MisspeltFormat());
     }
 
 private:
-    const TSpellChecker &m_checker;
+    std::shared_ptr<const TSpellChecker> m_checker;
 };
 
 // The context menu of a multi-line editor (QTextEdit or QPlainTextEdit, which share no base with
@@ -162,10 +163,10 @@ private:
 template <typename Editor>
 class TTextEditSpelling : public QObject {
 public:
-    TTextEditSpelling(Editor *editor, const TSpellChecker &checker)
+    TTextEditSpelling(Editor *editor, std::shared_ptr<const TSpellChecker> checker)
         : QObject(editor), m_editor(editor), m_viewport(editor->viewport()), m_checker(checker)
     {
-        new TSpellingHighlighter(editor->document(), checker);
+        new TSpellingHighlighter(editor->document(), std::move(checker));
         m_viewport->installEventFilter(this);
     }
 
@@ -186,7 +187,7 @@ protected:
         const QPointer<Editor> editor = m_editor;
         const int blockStart = block.position();
         const bool offered = AddSuggestions(
-            *menu, m_checker, text, at.positionInBlock(),
+            *menu, *m_checker, text, at.positionInBlock(),
             [editor, blockStart, text](TWordSpan word, const QString &with) {
                 if (!editor)
                     return;
@@ -210,7 +211,7 @@ protected:
 private:
     Editor *m_editor;
     QWidget *m_viewport;
-    const TSpellChecker &m_checker;
+    std::shared_ptr<const TSpellChecker> m_checker;
 };
 
 bool IsFreeTextLineEdit(const QLineEdit *editor)
@@ -234,9 +235,9 @@ bool BindOnce(QWidget *editor)
 
 }  // namespace
 
-void AttachSpelling(QWidget *window, const TSpellChecker &checker)
+void AttachSpelling(QWidget *window, const std::shared_ptr<const TSpellChecker> &checker)
 {
-    if (!checker.active())
+    if (!checker->active())
         return;
     for (QLineEdit *editor : window->findChildren<QLineEdit *>()) {
         if (IsFreeTextLineEdit(editor) && BindOnce(editor))

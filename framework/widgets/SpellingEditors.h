@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QWidget;
 
 namespace qv {
@@ -12,7 +14,7 @@ class TSpellChecker;
 // entries; choosing one replaces the word as if typed. Editors of numbers, dates and passwords,
 // read-only editors and the editors inside spin and combo boxes are left alone. An editor is
 // bound once however often this runs; nothing is bound while the checker has no dictionary. The
-// checker must outlive the window.
-void AttachSpelling(QWidget *window, const TSpellChecker &checker);
+// editors share the checker, so it lasts as long as they do.
+void AttachSpelling(QWidget *window, const std::shared_ptr<const TSpellChecker> &checker);
 
 }  // namespace qv

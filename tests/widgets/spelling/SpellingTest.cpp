@@ -44,7 +44,7 @@ class SpellChecking : public ::testing::Test {
 protected:
     RecordingMessageBoxes boxes;
     TDataExtra extra;
-    const TSpellChecker &checker = extra.SpellChecker;
+    const TSpellChecker &checker = *extra.SpellChecker;
 };
 
 TEST_F(SpellChecking, KnowsBothLanguagesAndTheirCapitals)
@@ -59,6 +59,7 @@ TEST_F(SpellChecking, KnowsBothLanguagesAndTheirCapitals)
         {"bibliothèque", true}, {"théâtre", true},    {"bibliotèque", false},
         {"Canada", true},       {"CANADA", true},     {"canada", false},
         {"Montréal", true},     {"montréal", false},  {"Bread", true},
+        {"l'été", true},        {"l’été", true},      {"don’t", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checker.isCorrect(QString::fromUtf8(c.word)), c.correct) << c.word;
@@ -243,21 +244,98 @@ TEST_F(SpellingEditors, MisspeltWordsAreUnderlinedAsOneTypesAndTheSelectionStays
     EXPECT_EQ(RedPixels(*notes), 0);
 }
 
+TEST(SpellingLifetime, AnEditorGoesOnCheckingAfterTheModuleIsGone)
+{
+    QWidget window;
+    auto *editor = new QLineEdit(&window);
+    auto extra = std::make_unique<TDataExtra>();
+    extra->bindSpelling(&window);
+    extra.reset();
+    window.show();
+    editor->setText(QStringLiteral("recieve"));
+    EXPECT_GT(RedPixels(*editor), 0);
+}
+
 TEST(SpellingWithoutDictionaries, IsOffAndLeavesTheEditorsAlone)
 {
     RecordingMessageBoxes boxes;
     QTemporaryDir empty;
     TDataExtra extra(empty.path());
-    EXPECT_FALSE(extra.SpellChecker.active());
-    EXPECT_TRUE(extra.SpellChecker.isCorrect(QStringLiteral("recieve")));
-    EXPECT_TRUE(extra.SpellChecker.misspeltWords(QStringLiteral("recieve it")).isEmpty());
-    EXPECT_TRUE(extra.SpellChecker.suggestions(QStringLiteral("recieve")).isEmpty());
+    EXPECT_FALSE(extra.SpellChecker->active());
+    EXPECT_TRUE(extra.SpellChecker->isCorrect(QStringLiteral("recieve")));
+    EXPECT_TRUE(extra.SpellChecker->misspeltWords(QStringLiteral("recieve it")).isEmpty());
+    EXPECT_TRUE(extra.SpellChecker->suggestions(QStringLiteral("recieve")).isEmpty());
 
     QWidget window;
     auto *editor = new QLineEdit(QStringLiteral("recieve it"), &window);
     extra.bindSpelling(&window);
     extra.bindSpelling(&window);
     EXPECT_FALSE(editor->property("SpellingBound").toBool());
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A folder holding the installed English dictionary and a French one in the state given.
+class OneLanguageMissing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *extension : {".aff", ".dic"}) {
+            const QString name = QStringLiteral("en_CA") + QLatin1String(extension);
+            ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/hunspell/") + name,
+                                    folder.filePath(name)));
+        }
+    }
+    void write(const QString &name, const QByteArray &content)
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
+    RecordingMessageBoxes boxes;
+    QTemporaryDir folder;
+};
+
+TEST_F(OneLanguageMissing, TheOtherLanguageIsStillChecked)
+{
+    struct Case {
+        const char *state;
+        QByteArray aff;
+        QByteArray dic;
+    };
+    const Case cases[] = {
+        {"absent", {}, {}},
+        {"empty word list", "SET UTF-8\n", ""},
+        {"word list without its count", "SET UTF-8\n", "bibliothèque\nthéâtre\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        QFile::remove(folder.filePath("fr_CA.aff"));
+        QFile::remove(folder.filePath("fr_CA.dic"));
+        if (!c.aff.isNull()) {
+            write("fr_CA.aff", c.aff);
+            write("fr_CA.dic", c.dic);
+        }
+        TDataExtra extra(folder.path());
+        ASSERT_TRUE(extra.SpellChecker->active());
+        EXPECT_TRUE(extra.SpellChecker->isCorrect(QStringLiteral("colour")));
+        EXPECT_FALSE(extra.SpellChecker->isCorrect(QStringLiteral("recieve")));
+        EXPECT_FALSE(extra.SpellChecker->isCorrect(QStringLiteral("théâtre")));
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(OneLanguageMissing, DamagedDictionariesAloneLeaveSpellingOff)
+{
+    QFile::remove(folder.filePath("en_CA.aff"));
+    QFile::remove(folder.filePath("en_CA.dic"));
+    write("en_CA.aff", "SET UTF-8\n");
+    write("en_CA.dic", "");
+    write("fr_CA.aff", "SET UTF-8\n");
+    write("fr_CA.dic", "bibliothèque\nthéâtre\n");
+    TDataExtra extra(folder.path());
+    EXPECT_FALSE(extra.SpellChecker->active());
+    EXPECT_TRUE(extra.SpellChecker->misspeltWords(QStringLiteral("colour théâtre")).isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(SpellingBinding, AWindowChecksItsTextEditorsButNotItsValueEditors)
 {
-    ASSERT_TRUE(extra.SpellChecker.active());
+    ASSERT_TRUE(extra.SpellChecker->active());
     TSampleForm *form = newForm();
     struct Case {
         QWidget *editor;
