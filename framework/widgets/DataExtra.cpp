@@ -11,8 +11,8 @@ TDataExtra::TDataExtra(const QString &dictionaryFolder, QObject *parent) : QObje
     setObjectName(QStringLiteral("DataExtra"));
     for (const char *name : {"en_CA", "fr_CA"}) {
         if (!SpellChecker->addDictionary(dictionaryFolder, QString::fromLatin1(name)))
-            qWarning("Spelling: the dictionary %s is not in %s; its language is not checked.",
-                     name, qPrintable(dictionaryFolder));
+            qWarning("Spelling: the dictionary %s is not in %s; its language is not checked.", name,
+                     qPrintable(dictionaryFolder));
     }
 }
 

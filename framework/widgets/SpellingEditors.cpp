@@ -44,35 +44,74 @@ std::optional<TWordSpan> WordAt(const QString &text, int position)
     return std::nullopt;
 }
 
-// Puts the suggestions for the misspelt word of text at position above the entries of menu; each
-// hands its text to replace. False when there is nothing to offer.
-bool AddSuggestions(QMenu &menu, const TSpellChecker &checker, const QString &text, int position,
-                    const std::function<void(TWordSpan, const QString &)> &replace)
+// A misspelt word of a text and what the checker offers for it.
+struct TCorrection {
+    TWordSpan word;
+    QStringList suggestions;
+};
+
+// The suggestions for the word of text at position; nothing when it is right or the checker has
+// nothing to offer.
+std::optional<TCorrection> CorrectionAt(const TSpellChecker &checker, const QString &text,
+                                        int position)
 {
     const std::optional<TWordSpan> word = WordAt(text, position);
     if (!word)
-        return false;
+        return std::nullopt;
     const QString misspelt = text.mid(word->start, word->length);
     if (checker.isCorrect(misspelt))
-        return false;
-    const QStringList suggestions = checker.suggestions(misspelt);
+        return std::nullopt;
+    QStringList suggestions = checker.suggestions(misspelt);
     if (suggestions.isEmpty())
-        return false;
-    QAction *first = menu.actions().value(0);
-    for (const QString &suggestion : suggestions) {
-        auto *action = new QAction(suggestion, &menu);
-        QObject::connect(action, &QAction::triggered, &menu,
-                         [replace, span = *word, suggestion] { replace(span, suggestion); });
-        menu.insertAction(first, action);
-    }
-    menu.insertSeparator(first);
-    return true;
+        return std::nullopt;
+    return TCorrection{*word, std::move(suggestions)};
 }
 
-void ShowMenu(QMenu *menu, const QPoint &globalPosition)
+using TReplaceWord = std::function<void(TWordSpan, const QString &)>;
+
+// Opens the editor's own menu with the suggestions above its entries; each hands its text to
+// replace.
+void ShowCorrection(QMenu *menu, const TCorrection &correction, const QPoint &globalPosition,
+                    const TReplaceWord &replace)
 {
+    QAction *first = menu->actions().value(0);
+    for (const QString &suggestion : correction.suggestions) {
+        auto *action = new QAction(suggestion, menu);
+        QObject::connect(
+            action, &QAction::triggered, menu,
+            [replace, word = correction.word, suggestion] { replace(word, suggestion); });
+        menu->insertAction(first, action);
+    }
+    menu->insertSeparator(first);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPosition);
+}
+
+// Replaces the word as if typed, unless the text changed while the menu was open.
+void ReplaceInLineEdit(const QPointer<QLineEdit> &editor, const QString &textWhenOpened,
+                       TWordSpan word, const QString &with)
+{
+    if (!editor || editor->text() != textWhenOpened)
+        return;
+    editor->setSelection(word.start, word.length);
+    editor->insert(with);
+}
+
+// The same for a word of one block (paragraph) of a multi-line editor.
+template <typename Editor>
+void ReplaceInBlock(const QPointer<Editor> &editor, int blockStart, const QString &textWhenOpened,
+                    TWordSpan word, const QString &with)
+{
+    if (!editor)
+        return;
+    const QTextBlock block = editor->document()->findBlock(blockStart);
+    if (block.position() != blockStart || block.text() != textWhenOpened)
+        return;
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(blockStart + word.start);
+    cursor.setPosition(blockStart + word.start + word.length, QTextCursor::KeepAnchor);
+    cursor.insertText(with);
+    editor->setTextCursor(cursor);
 }
 
 // A one-line editor has no highlighter: its misspelt words are given their underline through the
@@ -98,22 +137,12 @@ protected:
         const int position = menuEvent->reason() == QContextMenuEvent::Mouse
                                  ? m_editor->cursorPositionAt(menuEvent->pos())
                                  : m_editor->cursorPosition();
-        QMenu *menu = m_editor->createStandardContextMenu();
-        const QPointer<QLineEdit> editor = m_editor;
         const QString text = m_editor->text();
-        const bool offered = AddSuggestions(
-            *menu, *m_checker, text, position, [editor, text](TWordSpan word, const QString &with) {
-                // The text may have changed while the menu was open.
-                if (!editor || editor->text() != text)
-                    return;
-                editor->setSelection(word.start, word.length);
-                editor->insert(with);
-            });
-        if (!offered) {
-            delete menu;
+        const std::optional<TCorrection> correction = CorrectionAt(*m_checker, text, position);
+        if (!correction)
             return false;
-        }
-        ShowMenu(menu, menuEvent->globalPos());
+        ShowCorrection(m_editor->createStandardContextMenu(), *correction, menuEvent->globalPos(),
+                       std::bind_front(&ReplaceInLineEdit, QPointer<QLineEdit>(m_editor), text));
         return true;
     }
 
@@ -174,8 +203,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // The editor may be half destroyed while its viewport still has events.
-        if (event->type() != QEvent::ContextMenu || watched != m_viewport ||
-            m_editor->isReadOnly())
+        if (event->type() != QEvent::ContextMenu || watched != m_viewport || m_editor->isReadOnly())
             return false;
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         const QTextCursor at = menuEvent->reason() == QContextMenuEvent::Mouse
@@ -183,28 +211,13 @@ protected:
                                    : m_editor->textCursor();
         const QTextBlock block = at.block();
         const QString text = block.text();
-        QMenu *menu = m_editor->createStandardContextMenu();
-        const QPointer<Editor> editor = m_editor;
-        const int blockStart = block.position();
-        const bool offered = AddSuggestions(
-            *menu, *m_checker, text, at.positionInBlock(),
-            [editor, blockStart, text](TWordSpan word, const QString &with) {
-                if (!editor)
-                    return;
-                const QTextBlock now = editor->document()->findBlock(blockStart);
-                if (now.position() != blockStart || now.text() != text)
-                    return;
-                QTextCursor cursor(editor->document());
-                cursor.setPosition(blockStart + word.start);
-                cursor.setPosition(blockStart + word.start + word.length, QTextCursor::KeepAnchor);
-                cursor.insertText(with);
-                editor->setTextCursor(cursor);
-            });
-        if (!offered) {
-            delete menu;
+        const std::optional<TCorrection> correction =
+            CorrectionAt(*m_checker, text, at.positionInBlock());
+        if (!correction)
             return false;
-        }
-        ShowMenu(menu, menuEvent->globalPos());
+        ShowCorrection(m_editor->createStandardContextMenu(), *correction, menuEvent->globalPos(),
+                       std::bind_front(&ReplaceInBlock<Editor>, QPointer<Editor>(m_editor),
+                                       block.position(), text));
         return true;
     }
 

@@ -10,8 +10,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -55,11 +55,10 @@ TEST_F(SpellChecking, KnowsBothLanguagesAndTheirCapitals)
         bool correct;
     };
     const Case cases[] = {
-        {"colour", true},       {"neighbour", true},  {"recieve", false},
-        {"bibliothèque", true}, {"théâtre", true},    {"bibliotèque", false},
-        {"Canada", true},       {"CANADA", true},     {"canada", false},
-        {"Montréal", true},     {"montréal", false},  {"Bread", true},
-        {"l'été", true},        {"l’été", true},      {"don’t", true},
+        {"colour", true},  {"neighbour", true},    {"recieve", false},  {"bibliothèque", true},
+        {"théâtre", true}, {"bibliotèque", false}, {"Canada", true},    {"CANADA", true},
+        {"canada", false}, {"Montréal", true},     {"montréal", false}, {"Bread", true},
+        {"l'été", true},   {"l’été", true},        {"don’t", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(checker.isCorrect(QString::fromUtf8(c.word)), c.correct) << c.word;
@@ -281,8 +280,8 @@ protected:
     {
         for (const char *extension : {".aff", ".dic"}) {
             const QString name = QStringLiteral("en_CA") + QLatin1String(extension);
-            ASSERT_TRUE(QFile::link(QStringLiteral("/usr/share/hunspell/") + name,
-                                    folder.filePath(name)));
+            ASSERT_TRUE(
+                QFile::link(QStringLiteral("/usr/share/hunspell/") + name, folder.filePath(name)));
         }
     }
     void write(const QString &name, const QByteArray &content)
