@@ -16,6 +16,7 @@
 #include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ColorConvert.h"
+#include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/FormTranslation.h"
@@ -204,6 +205,8 @@ void TsBaseForm::create()
         if (DataSystem)
             DataSystem->bindStyles(this);
     }
+    if (DataExtra)
+        DataExtra->bindSpelling(this);
     SetLanguage();
     TranslateForm(this, textDomain());
     TraceText = m_baseFormName + QStringLiteral(" Created");
