@@ -153,6 +153,8 @@ TMessageRelay::TMessageRelay(QObject *parent) : QObject(parent) {}
 TMessageRelay::~TMessageRelay()
 {
     deactivate();
+    if (RelayClient == this)
+        RelayClient = nullptr;
 }
 
 void TMessageRelay::setDescription(const QString &description)

@@ -77,7 +77,8 @@ private:
     bool m_deliveryScheduled = false;
 };
 
-// The program's relay client while the message relay runs (multi-user mode); null otherwise.
+// The program's relay client while the message relay runs (multi-user mode); null otherwise, and
+// again once the client is destroyed.
 extern TMessageRelay *RelayClient;
 
 // Who is connected from address, as the lock messages tell it: the computer and user of the
