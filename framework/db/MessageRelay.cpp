@@ -308,16 +308,20 @@ void TMessageRelay::deliverReceived()
     }
 }
 
+QString RelayDescriptionAt(const QString &address)
+{
+    if (!RelayClient)
+        return {};
+    const QList<TRelayClient> clients = RelayClient->connectedClients();
+    const TRelayClient *client = FindRelayClientByAddress(clients, address);
+    return client ? client->description : QString();
+}
+
 QString WhoIsConnected(const QString &address)
 {
-    if (RelayClient) {
-        const QList<TRelayClient> clients = RelayClient->connectedClients();
-        if (const TRelayClient *client = FindRelayClientByAddress(clients, address))
-            return WhoIsConnected(
-                address, RelayDescriptionField(client->description, TRelayField::Computer),
-                RelayDescriptionField(client->description, TRelayField::User));
-    }
-    return WhoIsConnected(address, {}, {});
+    const QString description = RelayDescriptionAt(address);
+    return WhoIsConnected(address, RelayDescriptionField(description, TRelayField::Computer),
+                          RelayDescriptionField(description, TRelayField::User));
 }
 
 }  // namespace qv

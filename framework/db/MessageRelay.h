@@ -81,6 +81,9 @@ private:
 // again once the client is destroyed.
 extern TMessageRelay *RelayClient;
 
+// The description of the first relay client at address; empty when the relay does not run or no
+// client is there.
+QString RelayDescriptionAt(const QString &address);
 // Who is connected from address, as the lock messages tell it: the computer and user of the
 // first relay client with that address, else the address alone.
 QString WhoIsConnected(const QString &address);
