@@ -6,6 +6,7 @@
 #include <QByteArrayList>
 #include <QSocketNotifier>
 #include <QSqlDatabase>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -209,10 +210,13 @@ void TMessageRelay::deactivate()
 {
     if (!m_connection)
         return;
-    // Closing the connection ends the session lock too: then the client counts as gone anyway.
-    QString ignored;
-    m_connection->run("DELETE FROM qv_relay_clients WHERE client_id = $1",
-                      {QByteArray::number(m_connection->clientId)}, ignored);
+    // Closing the connection ends the session lock too: then the client counts as gone anyway,
+    // and a broken connection is not waited on.
+    if (PQstatus(m_connection->connection) == CONNECTION_OK) {
+        QString ignored;
+        m_connection->run("DELETE FROM qv_relay_clients WHERE client_id = $1",
+                          {QByteArray::number(m_connection->clientId)}, ignored);
+    }
     m_connection.reset();
 }
 
@@ -310,7 +314,9 @@ void TMessageRelay::deliverReceived()
 
 QString RelayDescriptionAt(const QString &address)
 {
-    if (!RelayClient)
+    // The relay's connection serves the thread it belongs to only; a lock met on a worker
+    // thread's connection is told by its address.
+    if (!RelayClient || QThread::currentThread() != RelayClient->thread())
         return {};
     const QList<TRelayClient> clients = RelayClient->connectedClients();
     const TRelayClient *client = FindRelayClientByAddress(clients, address);

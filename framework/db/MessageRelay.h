@@ -81,8 +81,8 @@ private:
 // again once the client is destroyed.
 extern TMessageRelay *RelayClient;
 
-// The description of the first relay client at address; empty when the relay does not run or no
-// client is there.
+// The description of the first relay client at address; empty when the relay does not run, no
+// client is there, or the caller is on another thread than the relay.
 QString RelayDescriptionAt(const QString &address);
 // Who is connected from address, as the lock messages tell it: the computer and user of the
 // first relay client with that address, else the address alone.

@@ -5,6 +5,9 @@
 #include "tests/support/EngineTestDatabase.h"
 
 #include <QSignalSpy>
+#include <QThread>
+
+#include <memory>
 
 using namespace qv;
 
@@ -146,6 +149,13 @@ TEST_F(RelayOnServer, TheClientListHoldsTheConnectedClientsInTheirOrder)
     EXPECT_EQ(WhoIsConnected(QString("127.0.0.1")),
               "Address: 127.0.0.1\rComputer: till-2\rUsername: Marie");
     EXPECT_EQ(WhoIsConnected(QString("192.0.2.9")), "Address: 192.0.2.9");
+    // The relay's connection is not used from another thread.
+    QString fromWorker;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&fromWorker] { fromWorker = WhoIsConnected(QString("127.0.0.1")); }));
+    worker->start();
+    worker->wait();
+    EXPECT_EQ(fromWorker, "Address: 127.0.0.1");
     RelayClient = nullptr;
 }
 
