@@ -10,6 +10,7 @@
 #include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
@@ -92,12 +93,15 @@ int main(int argc, char **argv)
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
-    // 8. and 9. The splash window, the message relay, the update check and the login come with
+    // 8. and 9. The splash window, the update check and the login come with
     // their own layers.
     QPointer<qv::TfrmMain> frmMain;
     qv::RunStartupStep([productReady, &frmMain] {
-        if (productReady && qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
-            qv::VerifyDataFiles(nullptr) == 1) {
+        if (!productReady || !qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
+            return;
+        // 9.2
+        qv::StartMessageRelay();
+        if (qv::VerifyDataFiles(nullptr) == 1) {
             // 9.7
             frmMain = qv::CreateForm<qv::TfrmMain>();
             qv::SetMainForm(frmMain);

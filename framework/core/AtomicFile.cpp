@@ -191,4 +191,32 @@ bool WriteFileAtomically(const QString &path, const TFileByNameWriter &writeFile
     return true;
 }
 
+bool AppendToFile(const QString &path, const QByteArray &contents, QString &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = SystemReason(path, errno);
+        return false;
+    }
+    struct stat status{};
+    int failure = ::fstat(fd, &status) == 0 ? 0 : errno;
+    const bool lengthKnown = !failure;
+    if (!failure)
+        failure = WriteAll(fd, contents);
+    if (!failure && ::fsync(fd) != 0)
+        failure = errno;
+    // Back to the earlier length: the part of the new contents that was written goes again.
+    if (failure && lengthKnown && ::ftruncate(fd, status.st_size) == 0)
+        ::fsync(fd);
+    const int closed = CloseChecked(fd);
+    if (!failure)
+        failure = closed;
+    if (failure) {
+        error = SystemReason(path, failure);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace qv

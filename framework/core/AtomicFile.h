@@ -23,4 +23,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &contents, QStrin
 using TFileByNameWriter = std::function<bool(const QString &temporaryPath, QString &error)>;
 bool WriteFileAtomically(const QString &path, const TFileByNameWriter &writeFile, QString &error);
 
+// For files that only grow, such as a log of received messages: adds contents at the end of the
+// file, creating it when missing. What the file held stays byte for byte; each write and the
+// flush to disk are checked, and when one fails the file is cut back to its earlier length, so
+// it never keeps part of the new contents. On failure the reason is given in error.
+bool AppendToFile(const QString &path, const QByteArray &contents, QString &error);
+
 }  // namespace qv

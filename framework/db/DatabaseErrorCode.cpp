@@ -3,6 +3,7 @@
 #include "framework/core/ExceptionTable.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Database.h"
+#include "framework/db/MessageRelay.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,6 +38,10 @@ QString LockHolder(TDatabase &database, const QString &tableName)
     QString address = query.value(0).toString();
     if (address.isEmpty())
         address = QStringLiteral("127.0.0.1");
+    // A copy of the program at that address describes itself best through the relay.
+    if (const QString description = RelayDescriptionAt(address); !description.isEmpty())
+        return WhoIsConnected(address, RelayDescriptionField(description, TRelayField::Computer),
+                              RelayDescriptionField(description, TRelayField::User));
     return WhoIsConnected(address, query.value(1).toString(), query.value(2).toString());
 }
 

@@ -7,6 +7,7 @@
 #include "framework/core/NumberRoutines.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/RecordLocks.h"
 #include "framework/db/RecordText.h"
 #include "framework/db/Table.h"
@@ -39,12 +40,6 @@ QAbstractItemView *GridOfEditor(QWidget *widget)
             return view;
     }
     return nullptr;
-}
-
-// Without the message relay's list of connected users, an owner is told by its address.
-QString ConnectedClientText(const TRecordLockOwner &owner)
-{
-    return _("Address") + QStringLiteral(": ") + owner.address;
 }
 
 // The value an amount out of the editor's bounds is set to: the maximum above it, else 0 when the
@@ -105,7 +100,7 @@ void TsBaseForm::verifyRecodLock(TTable &table)
                 table.cancel();
                 UnlockRecord(table);
             } else {
-                ownerText = ConnectedClientText(owner);
+                ownerText = WhoIsConnected(owner.address);
             }
             ShowInfoBox(heading, _("Record is locked by another user.") + u'\n' + ownerText, false);
             setRecordReadOnly(true);

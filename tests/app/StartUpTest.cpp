@@ -21,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -376,4 +377,82 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
         if (HasFailure())
             break;
     }
+}
+
+// Two workstations on one server register with the message relay as soon as they are connected
+// (here while they still ask whether to create the tables). The program itself sends no texts:
+// one is put on the relay in the name of the first workstation's client, as a relay client sends
+// it, and the second stores it after its earlier messages, naming the first's user and computer.
+TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
+{
+    qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(server.started());
+    ASSERT_EQ(server.execute({"CREATE DATABASE qv3"}), QString());
+    Workstation first(server), second(server);
+    for (auto [workstation, name] : {std::pair{&first, "Paul"}, std::pair{&second, "Marie"}})
+        writeFile(workstation->dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
+                  "[General]\nSingle User=0\nServer Name=" + server.address().toUtf8() +
+                      "\nUsername=" + name + "\n");
+    const QString messages = second.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt");
+    const QByteArray earlier("Old note\r\nReceived from Anne: (till-3) at 01/02/2026\r\n\r\n"
+                             "\xff\xfe no line end");
+    writeFile(messages, earlier);
+
+    RunningProgram one(QV3_EXECUTABLE, {}, first.dataHome.path(), first.user);
+    RunningProgram two(QV3_EXECUTABLE, {}, second.dataHome.path(), second.user);
+    ASSERT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
+    ASSERT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
+
+    QSqlDatabase relay = QSqlDatabase::addDatabase("QPSQL", "relay-sender");
+    relay.setHostName(server.host());
+    relay.setPort(server.port());
+    relay.setUserName(server.user());
+    relay.setDatabaseName("qv3");
+    ASSERT_TRUE(relay.open()) << relay.lastError().text().toStdString();
+    {
+        QSqlQuery clients(relay);
+        QMap<QString, qint64> idByUser;
+        QString paulsAddress;
+        QDeadlineTimer deadline(10000);
+        while (idByUser.size() < 2 && !deadline.hasExpired()) {
+            QTest::qWait(50);
+            if (!clients.exec("SELECT client_id, description FROM qv_relay_clients"))
+                continue;
+            while (clients.next()) {
+                const QStringList fields = clients.value(1).toString().split('\t');
+                ASSERT_EQ(fields.size(), 5);
+                idByUser[fields[1]] = clients.value(0).toLongLong();
+                if (fields[1] == "Paul")
+                    paulsAddress = fields[3];
+            }
+        }
+        ASSERT_EQ(idByUser.keys(), (QStringList{"Marie", "Paul"}));
+        // Each describes itself by the address it has on the network.
+        EXPECT_FALSE(paulsAddress.startsWith("127.")) << paulsAddress.toStdString();
+
+        QSqlQuery notify(relay);
+        notify.prepare("SELECT pg_notify(?, ?)");
+        notify.addBindValue("qv_relay_" + QString::number(idByUser["Marie"]));
+        notify.addBindValue(QString::number(idByUser["Paul"]) + "\tCall the office.\r\nPaul");
+        ASSERT_TRUE(notify.exec()) << notify.lastError().text().toStdString();
+    }
+    relay.close();
+    relay = QSqlDatabase();
+    QSqlDatabase::removeDatabase("relay-sender");
+
+    const QByteArray entry = "Call the office.\r\nPaul\r\nReceived from Paul: (" +
+                             QSysInfo::machineHostName().toLocal8Bit() + ") at ";
+    QByteArray stored;
+    QDeadlineTimer deadline(10000);
+    while (!stored.endsWith("\r\n\r\n") && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        QFile file(messages);
+        stored = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    EXPECT_TRUE(stored.startsWith(earlier + entry)) << stored.toStdString();
+    EXPECT_TRUE(stored.endsWith("\r\n\r\n")) << stored.toStdString();
+    EXPECT_EQ(stored.count("\r\n"), earlier.count("\r\n") + 4);
+    EXPECT_FALSE(QFile::exists(first.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt")));
+    EXPECT_EQ(one.terminate(), 0);
+    EXPECT_EQ(two.terminate(), 0);
 }

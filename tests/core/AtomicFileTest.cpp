@@ -133,3 +133,36 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTrace)
             << c.what;
     }
 }
+
+TEST(AtomicFile, AnAppendKeepsEveryEarlierByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    QString error;
+    ASSERT_TRUE(AppendToFile(path, QByteArray("first\r\n"), error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("first\r\n"));
+
+    // Whatever the file holds stays as it is, even what is no text of ours.
+    const QByteArray earlier("\xff\xfe odd\rbytes\0 without an end", 28);
+    ASSERT_TRUE(WriteFileAtomically(path, earlier, error));
+    ASSERT_TRUE(AppendToFile(path, QByteArray("next\r\n"), error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), earlier + QByteArray("next\r\n"));
+}
+
+TEST(AtomicFile, AFailedAppendLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.txt");
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(path, QByteArray("kept"), error));
+    {
+        const test::FileSizeLimit fullDisk(8);
+        EXPECT_FALSE(AppendToFile(path, QByteArray(" and a longer tail"), error));
+    }
+    EXPECT_TRUE(error.contains(u"log.txt")) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("kept"));
+
+    error.clear();
+    EXPECT_FALSE(AppendToFile(dir.filePath("missing/log.txt"), QByteArray("x"), error));
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -2,6 +2,7 @@
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseErrorCode.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
@@ -145,6 +146,27 @@ TEST_P(DatabaseExceptions, ARowLockedByAnotherSessionNamesTheTableAndItsHolder)
                                    PostgresTestServer::user();
         EXPECT_EQ(box.heading, language.locked.arg("Items", holderText));
         EXPECT_FALSE(AppClosing);
+        items.cancel();
+
+        // A copy of the program registered with the relay from the holder's address is named as
+        // it describes itself there.
+        TMessageRelay relay;
+        relay.setDescription(
+            RelayDescription("", "Marie", "till-7", PostgresTestServer::host(), "Quorvel"));
+        ASSERT_TRUE(relay.activate(mine.database(), error)) << error.toStdString();
+        RelayClient = &relay;
+        boxes.boxes.clear();
+        const auto named = boxFor([&items] {
+            items.edit();
+            items.fieldByName("Name").setAsString("Pears");
+            items.post();
+        });
+        RelayClient = nullptr;
+        EXPECT_EQ(named.heading,
+                  language.locked.arg("Items", language.address + ": " +
+                                                   PostgresTestServer::host() + "\r" +
+                                                   language.computer + ": till-7\r" +
+                                                   language.username + ": Marie"));
         items.cancel();
 
         // Inside a transaction the failed statement leaves the server unable to say who holds

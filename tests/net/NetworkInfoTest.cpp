@@ -2,6 +2,9 @@
 
 #include "framework/net/NetworkInfo.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
+
 using namespace qv;
 
 namespace {
@@ -20,6 +23,26 @@ TEST(NetworkInfo, FirstIPv4Address)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FirstIPv4Address(c.hostName), c.expected) << c.hostName.toStdString();
+}
+
+
+// The address others reach this machine at: never loopback while another interface is up.
+TEST(NetworkInfo, GetHostAddressIsTheNetworkInterfacesAddress)
+{
+    const QString address = GetHostAddress();
+    if (!IsOnline()) {
+        EXPECT_EQ(address, "");
+        return;
+    }
+    ASSERT_FALSE(address.isEmpty());
+    const QHostAddress host(address);
+    EXPECT_FALSE(host.isLoopback()) << address.toStdString();
+    bool onAnInterface = false;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : i.addressEntries())
+            onAnInterface = onAnInterface || entry.ip() == host;
+    }
+    EXPECT_TRUE(onAnInterface) << address.toStdString();
 }
 
 }  // namespace

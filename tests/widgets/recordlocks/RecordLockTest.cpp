@@ -1,5 +1,6 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/db/Database.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/RecordLocks.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
@@ -182,6 +183,27 @@ TEST_P(RecordLockRace, AnOwnerThatLetsGoDuringTheCheckLeavesNoEditOpen)
 std::string EngineParamName(const testing::TestParamInfo<TEngine> &info)
 {
     return EngineName(info.param);
+}
+
+// The owner's computer and user come from the message relay when a copy of the program is
+// registered there from the owner's address.
+TEST_P(RecordLocks, TheRelayNamesTheOwnersComputerAndUser)
+{
+    if (GetParam() != TEngine::PostgreSQL)
+        GTEST_SKIP() << "The relay needs a database server.";
+    TMessageRelay relay;
+    relay.setDescription(
+        RelayDescription("", "Marie", "till-7", PostgresTestServer::host(), "Quorvel"));
+    QString error;
+    ASSERT_TRUE(relay.activate(*theirs, error)) << error.toStdString();
+    RelayClient = &relay;
+    ASSERT_TRUE(LockRecord(*myItems, 0));
+    form->verifyRecodLock(*theirItems);
+    RelayClient = nullptr;
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, "Record is locked by another user.\nAddress: " +
+                                          PostgresTestServer::host() +
+                                          "\rComputer: till-7\rUsername: Marie");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordLocks,
