@@ -9,6 +9,7 @@
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
                      &qv::CloseMainWindow);
     qv::InstallAppExceptionHandler();
+    const qv::TErrorReporting errorReporting;
 
     // 2.
     qv::InitVersion();

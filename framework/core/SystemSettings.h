@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportServerBuild.h"
+
 #include <QString>
 
 #include <array>
@@ -48,6 +50,8 @@ struct TAppSystemSettings {
     bool RememberRecentTabs = false;
     // The business name that heads every receipt; empty prints no heading.
     QString CompanyName;
+    // Where error and bug reports go ("host" or "host:port"); empty sends none.
+    QString ReportServer = QString::fromUtf8(build::ReportServer);
 
     // [Print]
     bool PrintFrames = true;

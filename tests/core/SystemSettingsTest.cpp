@@ -94,6 +94,26 @@ TEST_F(SystemSettingsTest, DecimalPointIsReadAndWrittenWhateverTheLocale)
     EXPECT_TRUE(data.read("AppSystem.ini").contains("Line Thickness=0.75\n"));
 }
 
+TEST_F(SystemSettingsTest, ReportServerComesFromTheBuildUnlessTheFileSetsIt)
+{
+    const struct {
+        const char *content;
+        QString expected;
+    } cases[] = {
+        {"[General]\nUsername=Marie\n", QString::fromUtf8(build::ReportServer)},
+        {"[General]\nReport Server=reports.example.com:5433\n", "reports.example.com:5433"},
+        // An empty address switches reports off, whatever the build says.
+        {"[General]\nReport Server=\n", ""},
+    };
+    for (const auto &c : cases) {
+        AppSystemSettings = TAppSystemSettings();
+        readWith(c.content);
+        EXPECT_EQ(AppSystemSettings.ReportServer, c.expected) << c.content;
+    }
+    ASSERT_TRUE(WriteSystemIni());
+    EXPECT_TRUE(data.read("AppSystem.ini").contains("Report Server=\n"));
+}
+
 TEST_F(SystemSettingsTest, AliasNameIsClearedAndWrittenBackEmpty)
 {
     readWith("[General]\nAlias Name=Old\n");
