@@ -16,9 +16,11 @@ namespace qv {
 namespace {
 
 constexpr const char *ReportDatabase = "ZT";
-// libpq would wait for an unreachable host as long as the network lets it; the report thread,
-// which the program waits for when it ends, gives up after this many seconds.
+// libpq would wait for an unreachable host as long as the network lets it, and an insert for a
+// lock as long as it is held; the report thread, which the program waits for when it ends, gives
+// up after these.
 constexpr const char *ConnectTimeoutSeconds = "10";
+constexpr const char *StatementTimeoutOption = "-c statement_timeout=5000";
 
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -29,12 +31,11 @@ Connection Connect(const QString &server)
     const QByteArray port = QByteArray::number(SplitServerPort(host));
     const QByteArray hostName = host.toUtf8();
     // No user and no password: libpq takes them from its own sources.
-    const char *const keys[] = {"host",           "port",        "dbname",
-                                "connect_timeout", "client_encoding", "application_name",
-                                nullptr};
-    const char *const values[] = {hostName.constData(), port.constData(), ReportDatabase,
-                                  ConnectTimeoutSeconds, "UTF8",     "Quorvel",
-                                  nullptr};
+    const char *const keys[] = {"host",    "port",           "dbname",           "connect_timeout",
+                                "options", "client_encoding", "application_name", nullptr};
+    const char *const values[] = {hostName.constData(),   port.constData(), ReportDatabase,
+                                  ConnectTimeoutSeconds,  StatementTimeoutOption,
+                                  "UTF8",                 "Quorvel",        nullptr};
     return Connection(PQconnectdbParams(keys, values, 0), &PQfinish);
 }
 
@@ -42,14 +43,7 @@ Connection Connect(const QString &server)
 // without keeps the local time.
 QByteArray TimestampText(const QDateTime &moment)
 {
-    const int offsetMinutes = moment.offsetFromUtc() / 60;
-    const int absolute = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1() +
-           (offsetMinutes < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2")
-               .arg(absolute / 60, 2, 10, QLatin1Char('0'))
-               .arg(absolute % 60, 2, 10, QLatin1Char('0'))
-               .toLatin1();
+    return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace qv {
 
 namespace {
 
-// A report thread needs at most its connection time-out and the address lookup; beyond that the
-// program ends without it.
+// A report thread needs at most its connection and statement time-outs and the address lookup;
+// beyond that the program ends without it.
 constexpr std::chrono::seconds LongestReportWait(20);
 
 // Sent, not posted: the main window reads the error while it still stands. From another thread
