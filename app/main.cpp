@@ -11,6 +11,7 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessageRelay.h"
+#include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
                      &qv::CloseMainWindow);
     qv::InstallAppExceptionHandler();
+    const qv::TErrorReporting errorReporting;
 
     // 2.
     qv::InitVersion();

@@ -66,6 +66,14 @@ void IniBindings::addText(const QString &section, const QString &key, QString &v
     bind(section, key, variable, fallback, &IniFile::readString, &IniFile::writeString);
 }
 
+void IniBindings::addReadOnlyText(const QString &section, const QString &key, QString &variable,
+                                  const QString &fallback)
+{
+    m_bindings.push_back(
+        {[=, &variable](const IniFile &file) { variable = file.readString(section, key, fallback); },
+         [](IniFile &) {}, [&variable, fallback] { variable = fallback; }});
+}
+
 void IniBindings::addFloat(const QString &section, const QString &key, double &variable,
                            double fallback)
 {

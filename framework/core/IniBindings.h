@@ -26,6 +26,10 @@ public:
     void addWord(const QString &section, const QString &key, uint16_t &variable, uint16_t fallback);
     void addText(const QString &section, const QString &key, QString &variable,
                  const QString &fallback);
+    // A text the program only reads: writing leaves the file's line as it stands, or missing, so
+    // a default that may change from one build to the next is never frozen into the file.
+    void addReadOnlyText(const QString &section, const QString &key, QString &variable,
+                         const QString &fallback);
     void addFloat(const QString &section, const QString &key, double &variable, double fallback);
     // As the ranged integer; a value that is not a finite number reads as the default.
     void addFloat(const QString &section, const QString &key, double &variable, double fallback,

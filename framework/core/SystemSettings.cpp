@@ -74,6 +74,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addBool(General, QStringLiteral("Remember Recent Tabs"), s.RememberRecentTabs,
                 d.RememberRecentTabs);
     ini.addText(General, QStringLiteral("Company Name"), s.CompanyName, d.CompanyName);
+    ini.addReadOnlyText(General, QStringLiteral("Report Server"), s.ReportServer, d.ReportServer);
 
     ini.addBool(Print, QStringLiteral("Print Frames"), s.PrintFrames, d.PrintFrames);
     ini.addBool(Print, QStringLiteral("Print Shades"), s.PrintShades, d.PrintShades);

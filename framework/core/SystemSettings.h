@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportServerBuild.h"
+
 #include <QString>
 
 #include <array>
@@ -48,6 +50,9 @@ struct TAppSystemSettings {
     bool RememberRecentTabs = false;
     // The business name that heads every receipt; empty prints no heading.
     QString CompanyName;
+    // Where error and bug reports go ("host" or "host:port"); empty sends none. Only read: the
+    // default is the build's, and a file line written by the user overrides it.
+    QString ReportServer = QString::fromUtf8(build::ReportServer);
 
     // [Print]
     bool PrintFrames = true;
@@ -135,7 +140,8 @@ inline constexpr const char *SystemIniFileName = "AppSystem.ini";
 // file does not exist yet, four [General] keys are taken over from DataDir + legacyIniBase + ".ini"
 // (when legacyIniBase is not empty).
 void ReadSystemIni(const QString &legacyIniBase);
-// Writes every key to DataDir + "AppSystem.ini", keeping keys and sections it does not own. The
+// Writes every key to DataDir + "AppSystem.ini" but "Report Server", which is only read, keeping
+// keys and sections it does not own. The
 // edit-colour keys come from the style controllers. A failure shows "Ini file cannot be saved."
 // and returns false; the file on disk is then unchanged.
 bool WriteSystemIni();

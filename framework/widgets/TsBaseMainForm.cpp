@@ -7,6 +7,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "framework/devices/ScannerControl.h"
+#include "framework/errorreports/ErrorReports.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
@@ -154,6 +155,9 @@ void TsBaseMainForm::appMessage(TAppMessage &message)
             break;
         case WM_SCANNERREOPEN:
             reopenScanner();
+            break;
+        case WM_LOGERROR:
+            SendErrorLog(message.errorText(), message.messageText());
             break;
         case WM_BOTTOMPANELCLEAR:
             updateBottomMessagePanel(QString(), 0, false, false);

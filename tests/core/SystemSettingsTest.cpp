@@ -94,6 +94,36 @@ TEST_F(SystemSettingsTest, DecimalPointIsReadAndWrittenWhateverTheLocale)
     EXPECT_TRUE(data.read("AppSystem.ini").contains("Line Thickness=0.75\n"));
 }
 
+TEST_F(SystemSettingsTest, ReportServerComesFromTheBuildUnlessTheFileSetsIt)
+{
+    const struct {
+        const char *content;
+        QString expected;
+        // The key's line after the settings are written again; empty when there is none.
+        QByteArray writtenLine;
+    } cases[] = {
+        {"[General]\nUsername=Marie\n", QString::fromUtf8(build::ReportServer), ""},
+        {"[General]\nReport Server=reports.example.com:5433\n", "reports.example.com:5433",
+         "Report Server=reports.example.com:5433\n"},
+        // An empty address switches reports off, whatever the build says.
+        {"[General]\nReport Server=\n", "", "Report Server=\n"},
+    };
+    const auto reportServerLine = [](const QByteArray &file) {
+        const qsizetype start = file.indexOf("Report Server=");
+        return start < 0 ? QByteArray() : file.mid(start, file.indexOf('\n', start) - start + 1);
+    };
+    for (const auto &c : cases) {
+        AppSystemSettings = TAppSystemSettings();
+        readWith(c.content);
+        EXPECT_EQ(AppSystemSettings.ReportServer, c.expected) << c.content;
+        // The file keeps the line as it was: the build's address never lands in it, where it
+        // would outlive the build.
+        AppSystemSettings.ReportServer = QStringLiteral("changed.example.com");
+        ASSERT_TRUE(WriteSystemIni());
+        EXPECT_EQ(reportServerLine(data.read("AppSystem.ini")), c.writtenLine) << c.content;
+    }
+}
+
 TEST_F(SystemSettingsTest, AliasNameIsClearedAndWrittenBackEmpty)
 {
     readWith("[General]\nAlias Name=Old\n");
