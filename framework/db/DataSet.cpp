@@ -5,6 +5,8 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/FieldValue.h"
 
+#include <QScopeGuard>
+
 namespace qv {
 
 namespace {
@@ -186,6 +188,8 @@ void TDataSet::refresh()
 {
     checkActive();
     checkBrowseMode();
+    m_refreshing = true;
+    const auto refreshed = qScopeGuard([this] { m_refreshing = false; });
     reload();
 }
 

@@ -61,7 +61,9 @@ public:
     int recordCount();
     // The current record's position from 1; 0 when there is none, -1 while inserting.
     int recNo();
-    // Reads the records again; the current one stays current while it exists.
+    // Reads the records again; the current one stays current while it exists. The reset it tells
+    // is a refresh: the order and the narrowing stay, only the records' values or number may
+    // have changed.
     void refresh();
 
     int fieldCount() const { return int(m_fields.size()); }
@@ -228,6 +230,8 @@ private:
 
     int m_controlsDisabled = 0;
     bool m_pendingReset = false;
+    // While refresh reads again: a reset told meanwhile is a refresh.
+    bool m_refreshing = false;
 };
 
 }  // namespace qv

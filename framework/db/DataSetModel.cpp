@@ -4,6 +4,8 @@
 #include "framework/db/FieldConversion.h"
 #include "framework/db/FieldValue.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -18,6 +20,8 @@ TDataSetModel::TDataSetModel(TDataSet &dataSet, QObject *parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet), m_blockSize(DefaultBlockSize)
 {
     connect(&m_dataSet, &TDataSet::dataReset, this, &TDataSetModel::reset);
+    m_readRefreshed.setSingleShot(true);
+    connect(&m_readRefreshed, &QTimer::timeout, this, &TDataSetModel::readRefreshedRows);
 }
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
@@ -94,6 +98,7 @@ bool TDataSetModel::moveToRow(int row)
 
 void TDataSetModel::readAhead(int row)
 {
+    readRefreshedRows();
     if (row < 0 || row >= rowCount())
         return;
     const int number = row / m_blockSize;
@@ -139,6 +144,7 @@ void TDataSetModel::setBlockSize(int rows)
 {
     beginResetModel();
     m_blockSize = std::max(1, rows);
+    m_refreshPending = false;
     m_blocks.clear();
     m_recentBlocks.clear();
     endResetModel();
@@ -146,6 +152,59 @@ void TDataSetModel::setBlockSize(int rows)
 
 void TDataSetModel::reset()
 {
+    // A window refreshes its tables on every move: the move shows the rows read and they are
+    // read again right after it.
+    if (m_dataSet.m_refreshing && m_rowCount >= 0 && !m_blocks.empty()) {
+        m_refreshPending = true;
+        m_readRefreshed.start(0);
+        return;
+    }
+    resetRows();
+}
+
+void TDataSetModel::readRefreshedRows()
+{
+    if (!m_refreshPending)
+        return;
+    m_refreshPending = false;
+    int count = -1;
+    try {
+        count = m_dataSet.active() ? m_dataSet.recordCount() : 0;
+    } catch (const std::exception &) {
+        // Read again from scratch.
+    }
+    if (count != m_rowCount || m_blocks.empty()) {
+        resetRows();
+        return;
+    }
+    int position = -1;
+    m_dataSet.positionedRow(position);
+    const int current = position >= 0 ? position / m_blockSize : m_blocks.begin()->first;
+    std::map<int, std::vector<TRecordData>> before;
+    std::swap(before, m_blocks);
+    m_recentBlocks.clear();
+    const auto sameRows = [](const std::vector<TRecordData> &a, const std::vector<TRecordData> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const TRecordData &x, const TRecordData &y) {
+                              return x.RowKey == y.RowKey && x.Values == y.Values;
+                          });
+    };
+    bool changed = false;
+    for (const int number : {current, current - 1, current + 1}) {
+        const auto old = before.find(number);
+        if (old != before.end() && !sameRows(block(number), old->second))
+            changed = true;
+    }
+    // Blocks not read again are read when next shown.
+    changed = changed || before.size() > m_blocks.size();
+    if (changed && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TDataSetModel::resetRows()
+{
+    m_refreshPending = false;
+    m_readRefreshed.stop();
     beginResetModel();
     m_rowCount = -1;
     m_blocks.clear();

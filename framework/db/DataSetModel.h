@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QTimer>
 
 #include <list>
 #include <map>
@@ -41,12 +42,18 @@ public:
     // Reads the blocks on either side of the row's block where they are not read yet, so that
     // moving on from the row finds its neighbours read. Meant for the idle time after a move.
     void readAhead(int row);
+    // After a refresh of the dataset the rows read stay shown until this reads them again (the
+    // number of records, the blocks around the current record; the others when next shown); it
+    // runs by itself once the events are handled. Changed rows are told, a changed number of
+    // records resets the rows.
+    void readRefreshedRows();
 
 signals:
     void editFailed(const QString &message);
 
 private:
     void reset();
+    void resetRows();
     const TRecordData *rowAt(int row) const;
     const std::vector<TRecordData> &block(int number) const;
     std::vector<TRecordData> readBlock(int number) const;
@@ -61,6 +68,9 @@ private:
     mutable std::map<int, std::vector<TRecordData>> m_blocks;
     // Block numbers, most recently used first.
     mutable std::list<int> m_recentBlocks;
+    // The blocks were read before the dataset's last refresh.
+    bool m_refreshPending = false;
+    QTimer m_readRefreshed;
 };
 
 }  // namespace qv

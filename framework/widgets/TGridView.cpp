@@ -39,6 +39,9 @@ void TGridView::setDataSet(TDataSet *dataSet)
         // After the model's own reset, so that the row found belongs to the new rows.
         connect(dataSet, &TDataSet::dataReset, this, &TGridView::focusDataSetRecord,
                 Qt::QueuedConnection);
+        // The rows kept through a refresh are reset later when the number of records changed.
+        connect(m_model, &QAbstractItemModel::modelReset, this, &TGridView::focusDataSetRecord,
+                Qt::QueuedConnection);
     }
 }
 

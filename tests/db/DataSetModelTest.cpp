@@ -2,6 +2,7 @@
 #include "tests/db/ItemTableTest.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 
 namespace qv {
 namespace {
@@ -68,6 +69,38 @@ TEST_P(DataSetModelTest, ReadingAheadReadsTheBlocksBesideTheRowsBlock)
     // At the last block there is nothing beyond to read.
     m_model->readAhead(9);
     EXPECT_EQ(descriptionAt(9), "changed");
+}
+
+// A window refreshes its tables on every move: the rows read stay shown through a refresh and
+// are read again once the events are handled, changed values then show, and a changed number of
+// records resets the rows.
+TEST_P(DataSetModelTest, ARefreshShowsTheRowsReadUntilTheyAreReadAgain)
+{
+    int resets = 0;
+    QObject::connect(m_model.get(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const auto descriptionAt = [&](int row) {
+        return m_model->data(m_model->index(row, 2)).toString();
+    };
+    EXPECT_EQ(descriptionAt(4), "Bolt");
+    EXPECT_EQ(descriptionAt(9), "washer");
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed' WHERE \"LabelNo\" IN (5, 8)");
+    m_table->refresh();
+    EXPECT_EQ(descriptionAt(4), "Bolt");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(descriptionAt(4), "changed");
+    EXPECT_EQ(descriptionAt(9), "changed");
+    EXPECT_EQ(resets, 0);
+
+    insert({{"a2", "new", 1}});
+    m_table->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(m_model->rowCount(), 11);
+    EXPECT_EQ(descriptionAt(3), "new");
+    // Any other change of the records resets the rows at once.
+    m_table->setIndexName("Description");
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(labelNoAt(0), 9);
 }
 
 TEST_P(DataSetModelTest, EditingACellPostsThroughTheDataSet)

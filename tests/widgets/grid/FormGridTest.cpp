@@ -147,6 +147,14 @@ TEST_P(FormGridTest, TheFocusedRowAndTheCurrentRecordFollowEachOther)
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
     EXPECT_EQ(changes, 2);
+
+    // Another user added a record: once the rows are read again the focus is back on the record.
+    insert({{"y", "Added", 4}});
+    table->refresh();
+    // The rows are read again when the events are handled; the focus follows in the next round.
+    for (int round = 0; round < 2; ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(grid->model()->rowCount(), 12);
+    EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
 }
 
 // Once the user's move has been shown, the grid reads the rows beyond the focused row's block,
