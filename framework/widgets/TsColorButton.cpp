@@ -26,7 +26,7 @@ void TsColorButton::chooseColor()
 {
     const QColor chosen = QColorDialog::getColor(ColorToQColor(m_color), this);
     if (chosen.isValid())
-        setColor(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+        setColor(QColorToColor(chosen));
 }
 
 void TsColorButton::paintSwatch()
