@@ -3,6 +3,7 @@
 #include "framework/widgets/ColorConvert.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/Skins.h"
+#include "framework/widgets/TsColorButton.h"
 #include "tests/support/RecolorCounter.h"
 
 #include <QComboBox>
@@ -136,6 +137,21 @@ TEST_F(SkinTest, EachSkinRecoloursEveryOpenWindowOnce)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), skin->controlText) << name;
         EXPECT_TRUE(editor->styleSheet().contains(skin->content.name())) << name;
         EXPECT_TRUE(shell->ribbon->styleSheet().contains(skin->ribbonTabRow.name())) << name;
+    }
+}
+
+TEST_F(SkinTest, SwatchesOfSystemColoursFollowTheSkin)
+{
+    newSkinnedShell();
+    TsColorButton editBackground;
+    editBackground.setColor(static_cast<int>(0xFF000005u));  // the editors' content colour
+    for (const char *name : {"Black", "Caramel"}) {
+        ApplySkin(QLatin1String(name));
+        QCoreApplication::sendPostedEvents();
+        const QImage swatch = editBackground.icon().pixmap(32, 14).toImage();
+        EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2),
+                  LoadSkin(QLatin1String(name))->content)
+            << name;
     }
 }
 
