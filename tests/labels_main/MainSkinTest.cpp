@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        SetSkinFileFolders({QStringLiteral(QV_SKIN_DIR)});
         DataSystem = &dataSystem;
         ApplyEditStyles();
     }
@@ -32,7 +31,6 @@ protected:
         MainWindowFixture::TearDown();
         DataSystem = nullptr;
         StyleControllers = TStyleControllerValues();
-        SetSkinFileFolders({});
     }
 
     template <typename Widget>
