@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -192,14 +193,15 @@ TEST_F(SkinTest, RibbonStylesLookDifferentAndTabCaptionsFollowTheFormScale)
         looks << look;
     }
 
-    // ScaleValue(0, 9) - 7 points above the default font: 2 at 100 %, 14 - 7 at 150 %.
-    for (const auto &[scale, points] : {std::pair{100, 10}, std::pair{150, 15}}) {
-        AppSystemSettings.FormScale = scale;
-        ApplySkinFontDelta();
-        ApplyRibbonLook(*shell->ribbon, 1);
-        EXPECT_TRUE(shell->ribbon->styleSheet().contains(QStringLiteral("font-size: %1pt").arg(points)))
-            << scale;
-    }
+    // ScaleValue(0, 9) - 7 points above the default font of 8: 2 at 100 %, 14 - 7 at 150 %,
+    // also after the scale changed while the program runs.
+    ApplyRibbonLook(*shell->ribbon, AppSystemSettings.RibbonStyle);
+    EXPECT_TRUE(shell->ribbon->styleSheet().contains(QStringLiteral("font-size: 10pt")));
+    QSpinBox formScale;
+    formScale.setRange(50, 300);
+    formScale.setValue(150);
+    shell->updateMainFormScale(formScale);
+    EXPECT_TRUE(shell->ribbon->styleSheet().contains(QStringLiteral("font-size: 15pt")));
 }
 
 }  // namespace
