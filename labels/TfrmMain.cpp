@@ -199,6 +199,8 @@ void TfrmMain::afterCreate()
     restoreZoom();
     m_scale->open();
     ApplySkin(QString());
+    // The skin's broadcast reaches only the windows of a program that has its main window.
+    SendAppMessage(this, WM_RECOLOR);
     UpdateSortStatus();
     SetFieldCaptions();
     m_loaded = true;

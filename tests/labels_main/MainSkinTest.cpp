@@ -97,7 +97,12 @@ TEST_F(MainSkins, EachSkinFromTheRibbonRecoloursEveryWindowOnceAndIsKeptAcrossAR
     openWindow().show();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(child<QComboBox>("edSkinName")->currentText(), "Black");
-    EXPECT_EQ(windowColor(), LoadSkin(QStringLiteral("Black"))->window);
+    const TSkin black = *LoadSkin(QStringLiteral("Black"));
+    EXPECT_EQ(windowColor(), black.window);
+    // Taken while the window was made, before there was a main window to broadcast to.
+    EXPECT_EQ(window->ui->mainRibbonStatusBar->palette().color(QPalette::Window), black.control);
+    EXPECT_TRUE(window->ui->edDescription->styleSheet().contains(black.content.name()));
+    EXPECT_TRUE(window->ui->mainRibbon->styleSheet().contains(black.ribbonTabRow.name()));
 }
 
 TEST_F(MainSkins, RibbonStyleChangesTheRibbonAndIsStored)
