@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
-#include <QToolButton>
 
 namespace qv {
 

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QStandardPaths>
-#include <QToolButton>
 
 #include <algorithm>
 #include <chrono>

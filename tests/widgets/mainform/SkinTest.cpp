@@ -176,6 +176,18 @@ TEST_F(SkinTest, UnknownSkinKeepsTheLookAndAnEmptyNameAppliesTheStoredOne)
     AppSystemSettings.RibbonColor = QStringLiteral("black");
     ApplySkin(QString());
     EXPECT_EQ(windowColor(), LoadSkin(QStringLiteral("Black"))->window);
+
+    // A skin with a colour that is not one is not applied by halves.
+    const QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(SkinFileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile source(SkinSource);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    file.write(source.readAll().replace("Window=#EDEEF0", "Window=pale grey"));
+    file.close();
+    SetSkinFileFolders({folder.path()});
+    ApplySkin(QStringLiteral("Silver"));
+    EXPECT_EQ(windowColor(), LoadSkin(QStringLiteral("Black"))->window);
 }
 
 TEST_F(SkinTest, RibbonStylesLookDifferentAndTabCaptionsFollowTheFormScale)
