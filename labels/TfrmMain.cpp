@@ -10,6 +10,7 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/GridLayout.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/Skins.h"
 #include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -191,12 +192,15 @@ void TfrmMain::showGridColumns()
 void TfrmMain::afterCreate()
 {
     // After the settings-file names are set, so that the Quick Access Toolbar finds its items.
-    setFormRibbon(ui->mainRibbon, ui->mainRibbonStatusBar, 2);
+    setFormRibbon(ui->mainRibbon, ui->mainRibbonStatusBar, 2, m_skinChooser);
     TsBaseMainForm::afterCreate();
     ui->mainRibbon->setCurrentTab(0);
     loadSettingEditors();
     restoreZoom();
     m_scale->open();
+    ApplySkin(QString());
+    // The skin's broadcast reaches only the windows of a program that has its main window.
+    SendAppMessage(this, WM_RECOLOR);
     UpdateSortStatus();
     SetFieldCaptions();
     m_loaded = true;

@@ -25,6 +25,7 @@ class ItemScanner;
 class TDBEdit;
 class TDBFindDlg;
 class TLabelReport;
+class TRibbon;
 class TTable;
 class TsColorButton;
 
@@ -68,6 +69,11 @@ protected:
 
 private:
     void buildRibbon();
+    // The skins and the ribbon styles (TfrmMainSkins.cpp).
+    void buildAppearanceGroup(TRibbon &ribbon, int tab);
+    void loadAppearanceEditors();
+    void chooseSkin(int tag);
+    void appearanceChanged(int tag);
     void buildStatusBar();
     void connectControls();
     void loadSettingEditors();
@@ -110,6 +116,8 @@ private:
 
     // The setting editors on the ribbon.
     QToolButton *m_sessionReport = nullptr;
+    QComboBox *m_skinChooser = nullptr;
+    QComboBox *m_ribbonStyle = nullptr;
     TsColorButton *m_editBackground = nullptr;
     TsColorButton *m_editTextColor = nullptr;
     QCheckBox *m_displayShadow = nullptr;

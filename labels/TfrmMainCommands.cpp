@@ -117,6 +117,7 @@ void TfrmMain::buildRibbon()
     m_sessionReport = print.addItem({"btnSessionReport", _("Session Report"), 1260, true, 0,
                                      StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
+    buildAppearanceGroup(ribbon, appearance);
     TRibbonGroup &colors = *ribbon.addGroup(appearance, _("Form Colors"));
     m_editBackground = Tagged(new TsColorButton, "edEditBackground", 9140);
     colors.addEditor(_("Edit Background"), m_editBackground);
@@ -296,6 +297,7 @@ void TfrmMain::loadSettingEditors()
     load(m_displayShadow, [&](QCheckBox &e) { e.setChecked(look.Shadow); });
     load(m_borderColor, [&](TsColorButton &e) { e.setColor(look.BorderColor); });
     load(m_borderStyle, [&](QComboBox &e) { e.setCurrentIndex(look.BorderStyle); });
+    loadAppearanceEditors();
 }
 
 void TfrmMain::ButtonClick(int tag)
@@ -344,6 +346,11 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 5002:
             openLink(WebSite);
+            break;
+        case 5010:
+        case 5020:
+        case 5030:
+            chooseSkin(tag);
             break;
         case 6010:
             m_zoom->zoomIn();
@@ -452,6 +459,10 @@ void TfrmMain::UpdateGlobalVariables(int tag)
         case 9170:
             look.Shadow = m_displayShadow->isChecked();
             restyle = true;
+            break;
+        case 9500:
+        case 9510:
+            appearanceChanged(tag);
             break;
         default:
             break;

@@ -55,4 +55,9 @@ QColor ColorToQColor(int color)
     return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
 }
 
+int QColorToColor(const QColor &color)
+{
+    return color.red() | color.green() << 8 | color.blue() << 16;
+}
+
 }  // namespace qv

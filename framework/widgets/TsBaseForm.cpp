@@ -21,6 +21,7 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/Skins.h"
 #include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TFindDialog.h"
@@ -628,10 +629,13 @@ void TsBaseForm::deleteMainRecord()
 void TsBaseForm::recolor()
 {
     if (m_statusBar)
-        m_statusBar->setColor(ColorToQColor(StatusBarColor));
+        RecolorStatusBar(*m_statusBar);
     applyFormColors(-1, AppSystemSettings.Text);
-    if (DataSystem)
+    if (DataSystem) {
         DataSystem->setCheckBoxTextColor(AppSystemSettings.Text);
+        // The editors' style sheets hold the palette's colours as they were.
+        DataSystem->refreshStyles();
+    }
 }
 
 void TsBaseForm::retranslate()

@@ -12,6 +12,7 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/Skins.h"
 #include "framework/widgets/TQuickAccess.h"
 #include "framework/widgets/TRibbon.h"
 #include "framework/widgets/TStatusBar.h"
@@ -60,12 +61,19 @@ TsBaseMainForm::~TsBaseMainForm()
     }
 }
 
-void TsBaseMainForm::setFormRibbon(TRibbon *ribbon, TStatusBar *statusBar, int cmpPanelIndex)
+void TsBaseMainForm::setFormRibbon(TRibbon *ribbon, TStatusBar *statusBar, int cmpPanelIndex,
+                                   QComboBox *skinChooser)
 {
     m_ribbon = ribbon;
     MainStatusBar = statusBar;
+    m_hasSkinChooser = skinChooser != nullptr;
+    if (skinChooser) {
+        FillSkinList(*skinChooser);
+        ApplySkinFontDelta();
+    }
     CompanyPanelIndex = cmpPanelIndex;
     if (m_ribbon) {
+        ApplyRibbonLook(*m_ribbon, AppSystemSettings.RibbonStyle);
         m_ribbon->setFocusPolicy(Qt::NoFocus);
         m_ribbon->setRibbonScale(AppSystemSettings.FormScale);
         if (!AccessIniFileName.isEmpty())
@@ -188,9 +196,20 @@ void TsBaseMainForm::appMessage(TAppMessage &message)
             afterShowProcedure();
             formResize();
             break;
+        case WM_RECOLOR:
+            recolorMainBars();
+            break;
         default:
             break;
     }
+}
+
+void TsBaseMainForm::recolorMainBars()
+{
+    if (m_ribbon)
+        ApplyRibbonLook(*m_ribbon, AppSystemSettings.RibbonStyle);
+    if (MainStatusBar && isAncestorOf(MainStatusBar))
+        RecolorStatusBar(*MainStatusBar);
 }
 
 void TsBaseMainForm::formShow()
@@ -319,8 +338,12 @@ void TsBaseMainForm::applyFormScale(int scale, int current,
     }
     // ScaleValue reads the setting, so the status bar is sized at the new scale.
     AppSystemSettings.FormScale = scale;
-    if (m_ribbon)
+    if (m_ribbon) {
         m_ribbon->setRibbonScale(scale);
+        if (m_hasSkinChooser)
+            ApplySkinFontDelta();
+        ApplyRibbonLook(*m_ribbon, AppSystemSettings.RibbonStyle);
+    }
     setStatusBarScale(scale);
     if (TDataSet *main = gridTable(0); main && main->active())
         main->refresh();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QComboBox;
 class QSpinBox;
 
 namespace qv {
@@ -36,8 +37,10 @@ public:
 
     // From the descendant's constructor, after its window definition was read. The panel at
     // cmpPanelIndex shows the business name, the next one the user name, then the wait and the
-    // message panels; -1 when the status bar has none of them.
-    void setFormRibbon(TRibbon *ribbon, TStatusBar *statusBar, int cmpPanelIndex);
+    // message panels; -1 when the status bar has none of them. A skin chooser is filled with the
+    // skins, and the ribbon's tab captions then follow the form scale.
+    void setFormRibbon(TRibbon *ribbon, TStatusBar *statusBar, int cmpPanelIndex,
+                       QComboBox *skinChooser = nullptr);
     // From ProcessBeforeCreate: a main window with a grid gets the window's own status bar too.
     void setMainFormGridViews(TGridSetup setup);
     void setScannerProc(TScannerProc procedure) { m_scannerProc = std::move(procedure); }
@@ -81,7 +84,11 @@ private:
     // Scales the menus, the given controls, this window's bars and every other window.
     void applyFormScale(int scale, int current, std::initializer_list<QWidget *> controls);
 
+    // The main bars in the current skin and ribbon style.
+    void recolorMainBars();
+
     TRibbon *m_ribbon = nullptr;
+    bool m_hasSkinChooser = false;
     BarcodeScanner m_scanner;
     TScannerProc m_scannerProc;
     std::function<bool()> m_newVersionCheck;

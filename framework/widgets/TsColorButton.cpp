@@ -3,6 +3,7 @@
 #include "framework/widgets/ColorConvert.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QPixmap>
 
 namespace qv {
@@ -26,7 +27,15 @@ void TsColorButton::chooseColor()
 {
     const QColor chosen = QColorDialog::getColor(ColorToQColor(m_color), this);
     if (chosen.isValid())
-        setColor(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+        setColor(QColorToColor(chosen));
+}
+
+void TsColorButton::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange)
+        paintSwatch();
 }
 
 void TsColorButton::paintSwatch()

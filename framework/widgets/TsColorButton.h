@@ -18,6 +18,10 @@ public:
 signals:
     void colorChanged(int bgr);
 
+protected:
+    // A system colour is painted again when the palette it comes from changes (a new skin).
+    void changeEvent(QEvent *event) override;
+
 private:
     void chooseColor();
     void paintSwatch();

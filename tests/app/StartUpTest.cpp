@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/AppEnvironment.h"
+#include "framework/core/IniFile.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
@@ -455,4 +456,31 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
     EXPECT_FALSE(QFile::exists(first.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt")));
     EXPECT_EQ(one.terminate(), 0);
     EXPECT_EQ(two.terminate(), 0);
+}
+
+// Started by a desktop launcher from a folder of its own, the program finds its skins beside
+// itself, applies the stored one and keeps it.
+TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    const QString settingsFile = dataHome.filePath("Zubrintek/QV3/AppSystem.ini");
+    {
+        qv::IniFile settings(settingsFile);
+        settings.writeString("Colors", "Ribbon Color", "Silver");
+        QString error;
+        ASSERT_TRUE(settings.save(error)) << error.toStdString();
+    }
+    const QTemporaryDir launcherFolder;
+    const QString testFolder = QDir::currentPath();
+    QDir::setCurrent(launcherFolder.path());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    QDir::setCurrent(testFolder);
+    QTest::qWait(3000);
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.errors.toStdString();
+    const qv::IniFile settings(settingsFile);
+    EXPECT_EQ(settings.readString("Colors", "Ribbon Color", QString()), "Silver");
+    // The label colour the skin gives (#3B4350), kept as BGR with the other colours.
+    EXPECT_EQ(settings.readInteger("Colors", "Text", 0), 0x50433B);
 }

@@ -7,6 +7,7 @@
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/Skins.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/LabelTables.h"
@@ -38,6 +39,8 @@ protected:
     void SetUp() override
     {
         InitVersion();
+        // The skin file as the build puts it beside the program.
+        SetSkinFileFolders({QStringLiteral(QV_SKIN_DIR)});
         AppSystemSettings = TAppSystemSettings();
         AppSystemSettings.ApplicationType = 0;
         chooseDatabase();
@@ -52,6 +55,7 @@ protected:
     {
         closeWindow();
         endProgram();
+        SetSkinFileFolders({});
     }
 
     // The embedded database unless a fixture sets up a server.
