@@ -13,6 +13,7 @@
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/TfrmSplash.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
@@ -89,18 +90,23 @@ int main(int argc, char **argv)
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
-    // 8. and 9. The splash window, the message relay, the update check and the login come with
-    // their own layers.
+    // 8.
+    qv::RunStartupStep(
+        [] { qv::ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022")); });
+    // 9. The message relay and the update check come with their own layers.
     QPointer<qv::TfrmMain> frmMain;
     qv::RunStartupStep([productReady, &frmMain] {
+        // 9.5 writes its progress into the splash window; 9.6 asks for the login.
         if (productReady && qv::ConnectAppDatabase(QStringLiteral("QV3"), false) &&
-            qv::VerifyDataFiles(nullptr) == 1) {
+            qv::VerifyDataFiles(qv::frmSplash) == 1 && qv::Login() == qv::mrOk) {
             // 9.7
             frmMain = qv::CreateForm<qv::TfrmMain>();
             qv::SetMainForm(frmMain);
             qv::SetMainWindowCloser(&qv::RequestMainFormClose);
         }
     });
+    // 10. However the steps above ended.
+    qv::FreeSplash();
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {
         // A debugger's pause is not a frozen program.
