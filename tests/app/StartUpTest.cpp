@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -54,10 +55,10 @@ public:
         }
     }
 
-    bool waitForMessage(const QString &text, int milliseconds = 20000)
+    bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
     {
         QDeadlineTimer deadline(milliseconds);
-        while (!errors.contains(text)) {
+        while (errors.count(text) < times) {
             if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
             errors += QString::fromLocal8Bit(m_process.readAllStandardError());
@@ -90,6 +91,110 @@ private:
 };
 
 const QString CreateQuestion = "File does not exist. Create?";
+
+// An X display of its own (Xvfb), where QV3 runs on the real window system and keys reach its
+// windows as a user types them (xdotool).
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        // The server picks a free display number and writes it to its standard output.
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                "tcp"});
+        QDeadlineTimer deadline(20000);
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(int(deadline.remainingTime())))
+            ;
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_name = ":" + QString::fromLatin1(number);
+    }
+    ~PrivateDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+
+    bool started() const { return !m_name.isEmpty(); }
+
+    // What QV3 needs to show its windows here.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment;
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", m_name);
+        return environment;
+    }
+
+    // The program's shown windows by their sizes.
+    QMap<QString, QSize> windows() const
+    {
+        QMap<QString, QSize> sizes;
+        const QString ids = xdotool({"search", "--onlyvisible", "--name", "Quorvel"});
+        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+            QSize size;
+            for (const QString &line :
+                 xdotool({"getwindowgeometry", "--shell", id}).split('\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith("WIDTH="))
+                    size.setWidth(line.mid(6).toInt());
+                else if (line.startsWith("HEIGHT="))
+                    size.setHeight(line.mid(7).toInt());
+            }
+            sizes.insert(id, size);
+        }
+        return sizes;
+    }
+    QList<QSize> windowSizes() const { return windows().values(); }
+
+    // Waits for a window of the wanted size; its id, or an empty text.
+    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        do {
+            const QMap<QString, QSize> shown = windows();
+            for (auto window = shown.begin(); window != shown.end(); ++window)
+                if (wanted(window.value()))
+                    return window.key();
+            QTest::qWait(100);
+        } while (!deadline.hasExpired());
+        return QString();
+    }
+
+    // With no window manager to do it, the keyboard goes to a window only when it is given.
+    void focus(const QString &window) const { xdotool({"windowfocus", "--sync", window}); }
+
+    // A key pressed in the focused window.
+    void press(const QString &key) const { xdotool({"key", key}); }
+
+private:
+    QString xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(10000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+
+    QProcess m_server;
+    QString m_name;
+};
+
+// The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
+// into.
+const QSize SplashSize(590, 340);
+const QSize LoginSize(590, 400);
+
+// Presses the key in the login once it is shown.
+void AnswerTheLogin(const RunningProgram &program, const PrivateDisplay &display,
+                    const QString &key)
+{
+    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+        << program.errors.toStdString();
+    display.press(key);
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -262,7 +367,10 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
 {
     QTemporaryDir dataHome;
     CreateTablesAsTheFirstStartDoes(dataHome.path());
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    AnswerTheLogin(program, display, "Return");
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(3000);
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
@@ -290,7 +398,14 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"), "[General]\nOPOS Scanner=Counter\n");
     writeFile(dataHome.filePath("Zubrintek/QV3/Scanners.ini"),
               "[Counter]\nBackend=Serial\nDevice=" + scanner.devicePath().toUtf8() + "\n");
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    AnswerTheLogin(program, display, "Return");
+    const QString mainWindow =
+        display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); });
+    ASSERT_FALSE(mainWindow.isEmpty()) << program.errors.toStdString();
+    display.focus(mainWindow);
     // Scans sent before the scanner is open are not read: one more each while no box came.
     bool boxOpen = false;
     for (int attempt = 0; attempt < 20 && !boxOpen; ++attempt) {
@@ -376,4 +491,82 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
         if (HasFailure())
             break;
     }
+}
+
+namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first start on an empty data folder up to the login: the splash shows while the three
+// tables are asked for and created (Enter says Yes), then the login follows.
+void StartUntilTheLogin(RunningProgram &program, const PrivateDisplay &display)
+{
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+    for (int table = 1; table <= 3; ++table) {
+        ASSERT_TRUE(program.waitForMessage(CreateQuestion, 20000, table))
+            << program.errors.toStdString();
+        // The box takes the key once it is shown and focused.
+        QTest::qWait(300);
+        display.press("Return");
+    }
+    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+        << program.errors.toStdString();
+    // The splash window itself became the login.
+    EXPECT_FALSE(display.windowSizes().contains(SplashSize));
+}
+
+}  // namespace
+
+TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    QTemporaryDir dataHome;
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    StartUntilTheLogin(program, display);
+    if (HasFatalFailure())
+        return;
+    display.press("Return");
+    // The main window is the first window of another size.
+    ASSERT_FALSE(
+        display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); }).isEmpty())
+        << program.errors.toStdString();
+    EXPECT_FALSE(display.windowSizes().contains(LoginSize));
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_TRUE(fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
+}
+
+TEST(StartUp, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    QTemporaryDir dataHome;
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    StartUntilTheLogin(program, display);
+    if (HasFatalFailure())
+        return;
+    // What the verification left in the settings files (the first start writes their defaults).
+    const QString folder = dataHome.filePath("Zubrintek/QV3/");
+    const QStringList settingsFiles = {"AppSystem.ini", "QV3.ini", "QV3Form.ini"};
+    QList<QByteArray> before;
+    QList<QDateTime> modified;
+    for (const QString &name : settingsFiles) {
+        before << fileContent(folder + name);
+        modified << QFileInfo(folder + name).lastModified();
+    }
+    EXPECT_FALSE(before[0].isEmpty());
+    display.press("Escape");
+    EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+    for (int i = 0; i < settingsFiles.size(); ++i) {
+        EXPECT_EQ(fileContent(folder + settingsFiles[i]), before[i]) << settingsFiles[i].toStdString();
+        EXPECT_EQ(QFileInfo(folder + settingsFiles[i]).lastModified(), modified[i])
+            << settingsFiles[i].toStdString();
+    }
+    // No main window was ever opened: it would have stored its state.
+    EXPECT_FALSE(QFileInfo::exists(folder + "QV3Form.ini"));
 }
