@@ -11,13 +11,13 @@
 #include "tests/labels_report/LabelFixture.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/PostgresTestServer.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -92,103 +92,13 @@ private:
 
 const QString CreateQuestion = "File does not exist. Create?";
 
-// An X display of its own (Xvfb), where QV3 runs on the real window system and keys reach its
-// windows as a user types them (xdotool).
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        // The server picks a free display number and writes it to its standard output.
-        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                "tcp"});
-        QDeadlineTimer deadline(20000);
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(int(deadline.remainingTime())))
-            ;
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_name = ":" + QString::fromLatin1(number);
-    }
-    ~PrivateDisplay()
-    {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
-    }
-
-    bool started() const { return !m_name.isEmpty(); }
-
-    // What QV3 needs to show its windows here.
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment environment;
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DISPLAY", m_name);
-        return environment;
-    }
-
-    // The program's shown windows by their sizes.
-    QMap<QString, QSize> windows() const
-    {
-        QMap<QString, QSize> sizes;
-        const QString ids = xdotool({"search", "--onlyvisible", "--name", "Quorvel"});
-        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
-            QSize size;
-            for (const QString &line :
-                 xdotool({"getwindowgeometry", "--shell", id}).split('\n', Qt::SkipEmptyParts)) {
-                if (line.startsWith("WIDTH="))
-                    size.setWidth(line.mid(6).toInt());
-                else if (line.startsWith("HEIGHT="))
-                    size.setHeight(line.mid(7).toInt());
-            }
-            sizes.insert(id, size);
-        }
-        return sizes;
-    }
-    QList<QSize> windowSizes() const { return windows().values(); }
-
-    // Waits for a window of the wanted size; its id, or an empty text.
-    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000) const
-    {
-        QDeadlineTimer deadline(milliseconds);
-        do {
-            const QMap<QString, QSize> shown = windows();
-            for (auto window = shown.begin(); window != shown.end(); ++window)
-                if (wanted(window.value()))
-                    return window.key();
-            QTest::qWait(100);
-        } while (!deadline.hasExpired());
-        return QString();
-    }
-
-    // With no window manager to do it, the keyboard goes to a window only when it is given.
-    void focus(const QString &window) const { xdotool({"windowfocus", "--sync", window}); }
-
-    // A key pressed in the focused window.
-    void press(const QString &key) const { xdotool({"key", key}); }
-
-private:
-    QString xdotool(const QStringList &arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", m_name);
-        tool.setProcessEnvironment(environment);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
-        return QString::fromLocal8Bit(tool.readAllStandardOutput());
-    }
-
-    QProcess m_server;
-    QString m_name;
-};
-
 // The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
 // into.
 const QSize SplashSize(590, 340);
 const QSize LoginSize(590, 400);
 
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(const RunningProgram &program, const PrivateDisplay &display,
+void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
 {
     ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
@@ -367,7 +277,7 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
 {
     QTemporaryDir dataHome;
     CreateTablesAsTheFirstStartDoes(dataHome.path());
-    PrivateDisplay display;
+    qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
@@ -398,7 +308,7 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"), "[General]\nOPOS Scanner=Counter\n");
     writeFile(dataHome.filePath("Zubrintek/QV3/Scanners.ini"),
               "[Counter]\nBackend=Serial\nDevice=" + scanner.devicePath().toUtf8() + "\n");
-    PrivateDisplay display;
+    qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
@@ -503,7 +413,7 @@ QByteArray fileContent(const QString &path)
 
 // The first start on an empty data folder up to the login: the splash shows while the three
 // tables are asked for and created (Enter says Yes), then the login follows.
-void StartUntilTheLogin(RunningProgram &program, const PrivateDisplay &display)
+void StartUntilTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display)
 {
     ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
     EXPECT_TRUE(display.windowSizes().contains(SplashSize));
@@ -524,7 +434,7 @@ void StartUntilTheLogin(RunningProgram &program, const PrivateDisplay &display)
 
 TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
 {
-    PrivateDisplay display;
+    qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     QTemporaryDir dataHome;
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
@@ -543,7 +453,7 @@ TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
 
 TEST(StartUp, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
 {
-    PrivateDisplay display;
+    qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     QTemporaryDir dataHome;
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());

@@ -6,7 +6,9 @@
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TdlgAbout.h"
 #include "framework/widgets/TfrmSplash.h"
+#include "tests/support/ScreenshotFolder.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -231,6 +233,31 @@ TEST_F(Splash, AboutBoxClosesWithOkOrEscape)
         ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
         EXPECT_TRUE(shown);
     }
+}
+
+// The pictures of docs/images: the splash with its progress line, the login, the about box.
+TEST_F(Splash, Screenshots)
+{
+    ScreenshotFolder folder;
+    const auto save = [&folder](QWidget &window, const QString &name) {
+        const QString path = folder.path(name);
+        ASSERT_TRUE(window.grab().save(path));
+        EXPECT_EQ(QImage(path).size(), window.size() * window.devicePixelRatio());
+    };
+    AppSystemSettings.CompanyName = QStringLiteral("Corner Grocery");
+    ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+    frmSplash->setText(QStringLiteral("Verification is completed."));
+    save(*frmSplash, QStringLiteral("splash.png"));
+    pressInLogin(Qt::Key_Escape, [&save](QWidget &login) { save(login, QStringLiteral("login.png")); });
+    Login();
+
+    QTimer::singleShot(0, [&save] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        save(*box, QStringLiteral("about.png"));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
 }
 
 }  // namespace qv::test
