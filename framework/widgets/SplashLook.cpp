@@ -40,9 +40,12 @@ QPixmap SplashPicture()
     return QPixmap(QStringLiteral(":/quorvel/splash.png"));
 }
 
-QString DisplayFontFamily()
+void SetDisplayFont(QLabel &label, int designPoints)
 {
-    return QStringLiteral("URW Bookman");
+    QFont font(QStringLiteral("URW Bookman"));
+    font.setBold(true);
+    font.setPointSize(designPoints);
+    label.setFont(font);
 }
 
 void FitProgramName(QLabel &label, const QString &name)
@@ -50,7 +53,8 @@ void FitProgramName(QLabel &label, const QString &name)
     label.setText(name);
     SetPointSize(label, FitFontSize(name, ScaleValue(NameBandWidth), label.font()));
     label.resize(label.width(), label.sizeHint().height());
-    label.move(label.x(), ScaleValue(NameBandTop) + (ScaleValue(NameBandHeight) - label.height()) / 2);
+    label.move(label.x(),
+               ScaleValue(NameBandTop) + (ScaleValue(NameBandHeight) - label.height()) / 2);
 }
 
 void SetVersionTexts(QLabel &version, QLabel &build, int emptyBuildWidth)

@@ -11,8 +11,9 @@ namespace qv {
 // name and year, and how the name and the version texts are sized.
 
 QPixmap SplashPicture();
-// A free font installed with the program's packages (fonts-urw-base35).
-QString DisplayFontFamily();
+// The program name and year in a free font installed with the program's packages
+// (fonts-urw-base35), bold.
+void SetDisplayFont(QLabel &label, int designPoints);
 
 // The name's font size fitted to the band's width, the label re-centred in the band.
 void FitProgramName(QLabel &label, const QString &name);

@@ -3,8 +3,8 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
-#include "framework/widgets/WindowRoutines.h"
 #include "framework/widgets/SplashLook.h"
+#include "framework/widgets/WindowRoutines.h"
 #include "ui_TdlgAbout.h"
 
 namespace qv {
@@ -14,17 +14,10 @@ namespace {
 constexpr int ModalOk = 1;
 constexpr int EmptyBuildVersionWidth = 210;
 
-void SetDisplayFont(QLabel &label, int designPoints)
-{
-    QFont font(DisplayFontFamily());
-    font.setBold(true);
-    font.setPointSize(designPoints);
-    label.setFont(font);
-}
-
 }  // namespace
 
-TdlgAbout::TdlgAbout(QWidget *owner) : TsBaseChildForm(owner), m_ui(std::make_unique<Ui::TdlgAbout>())
+TdlgAbout::TdlgAbout(QWidget *owner)
+    : TsBaseChildForm(owner), m_ui(std::make_unique<Ui::TdlgAbout>())
 {
     m_ui->setupUi(this);
     SetDisplayFont(*m_ui->lbProgramName, 36);

@@ -26,19 +26,11 @@ constexpr int EmptyBuildVersionWidth = 209;
 // The year sits higher when no program type is shown above it.
 constexpr int YearTopWithoutType = 30;
 
-void SetDisplayFont(QLabel &label, int designPoints)
-{
-    QFont font(DisplayFontFamily());
-    font.setBold(true);
-    font.setPointSize(designPoints);
-    label.setFont(font);
-}
-
 // Light text on the picture; the version stands out of it.
 void StyleLabels(Ui::TfrmSplash &ui)
 {
-    for (QLabel *label : {ui.lbProgramName, ui.lbVersion, ui.lbBuild, ui.lbYear, ui.lbProgramType,
-                          ui.lbProgress})
+    for (QLabel *label :
+         {ui.lbProgramName, ui.lbVersion, ui.lbBuild, ui.lbYear, ui.lbProgramType, ui.lbProgress})
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     auto *raised = new QGraphicsDropShadowEffect(ui.lbVersion);
     raised->setBlurRadius(0);
@@ -60,9 +52,7 @@ TfrmSplash::TfrmSplash(QWidget *owner)
     SetDisplayFont(*m_ui->lbYear, 16);
     StyleLabels(*m_ui);
     connect(m_ui->btnOK, &QPushButton::clicked, this, [this] { setModalResult(ModalOk); });
-    connect(m_ui->btnCancel, &QPushButton::clicked, this,
-            [this] { setModalResult(ModalCancel); });
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
 }
 
 TfrmSplash::~TfrmSplash() = default;

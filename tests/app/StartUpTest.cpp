@@ -443,12 +443,13 @@ TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
         return;
     display.press("Return");
     // The main window is the first window of another size.
-    ASSERT_FALSE(
-        display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); }).isEmpty())
+    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
+                     .isEmpty())
         << program.errors.toStdString();
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
-    EXPECT_TRUE(fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
+    EXPECT_TRUE(
+        fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
 }
 
 TEST(StartUp, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
@@ -473,7 +474,8 @@ TEST(StartUp, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
     display.press("Escape");
     EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
     for (int i = 0; i < settingsFiles.size(); ++i) {
-        EXPECT_EQ(fileContent(folder + settingsFiles[i]), before[i]) << settingsFiles[i].toStdString();
+        EXPECT_EQ(fileContent(folder + settingsFiles[i]), before[i])
+            << settingsFiles[i].toStdString();
         EXPECT_EQ(QFileInfo(folder + settingsFiles[i]).lastModified(), modified[i])
             << settingsFiles[i].toStdString();
     }

@@ -20,8 +20,8 @@ public:
     PrivateDisplay()
     {
         // The server picks a free display number and writes it to its standard output.
-        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                                "tcp"});
+        m_server.start("Xvfb",
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         QDeadlineTimer deadline(20000);
         while (!m_server.canReadLine() && m_server.waitForReadyRead(int(deadline.remainingTime())))
             ;

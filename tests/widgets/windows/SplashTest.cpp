@@ -8,6 +8,7 @@
 #include "framework/widgets/TfrmSplash.h"
 #include "tests/support/ScreenshotFolder.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -109,6 +110,9 @@ TEST_F(Splash, LayoutFollowsTheFormScaleTheBuildAndTheProgramType)
         EXPECT_EQ(form.height(), ScaleValue(340));
         EXPECT_EQ(label(&form, "lbProgress")->text(), QString());
         EXPECT_EQ(label(&form, "lbProgramName")->text(), c.name);
+        // The display font comes with the program's packages; no stand-in is drawn.
+        EXPECT_TRUE(
+            QFontInfo(label(&form, "lbProgramName")->font()).family().startsWith("URW Bookman"));
         ExpectFittedName(*label(&form, "lbProgramName"));
         EXPECT_EQ(label(&form, "lbVersion")->text(), QStringLiteral("Version 3.02"));
         EXPECT_EQ(points(&form, "lbVersion"), c.versionPoints);
@@ -139,8 +143,10 @@ TEST_F(Splash, CarriesNoRightsNotice)
 {
     ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
     for (const QLabel *text : frmSplash->findChildren<QLabel *>()) {
-        EXPECT_FALSE(text->text().contains(QStringLiteral("Copyright"))) << text->objectName().toStdString();
-        EXPECT_FALSE(text->text().contains(QStringLiteral("rights"))) << text->objectName().toStdString();
+        EXPECT_FALSE(text->text().contains(QStringLiteral("Copyright")))
+            << text->objectName().toStdString();
+        EXPECT_FALSE(text->text().contains(QStringLiteral("rights")))
+            << text->objectName().toStdString();
     }
 }
 
@@ -248,7 +254,8 @@ TEST_F(Splash, Screenshots)
     ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
     frmSplash->setText(QStringLiteral("Verification is completed."));
     save(*frmSplash, QStringLiteral("splash.png"));
-    pressInLogin(Qt::Key_Escape, [&save](QWidget &login) { save(login, QStringLiteral("login.png")); });
+    pressInLogin(Qt::Key_Escape,
+                 [&save](QWidget &login) { save(login, QStringLiteral("login.png")); });
     Login();
 
     QTimer::singleShot(0, [&save] {
