@@ -52,8 +52,6 @@ void ShowAboutBox(const QString &programName, const QString &programType, const 
 {
     const std::unique_ptr<TdlgAbout> box(CreateForm<TdlgAbout>(MainForm()));
     box->fill(programName, programType, year);
-    if (const QWidget *owner = MainForm())
-        box->move(owner->geometry().center() - box->rect().center());
     box->showModal();
 }
 
