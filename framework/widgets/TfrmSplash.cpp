@@ -1,6 +1,10 @@
 #include "framework/widgets/TfrmSplash.h"
 
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/db/Field.h"
+#include "framework/db/Table.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/SplashLook.h"
 #include "framework/widgets/TStatusBar.h"
@@ -22,6 +26,7 @@ constexpr int ModalCancel = 2;
 // Design heights: the picture and its texts only; with OK and Cancel.
 constexpr int SplashHeight = 340;
 constexpr int LoginHeight = 400;
+constexpr int UserLoginHeight = 450;
 constexpr int EmptyBuildVersionWidth = 209;
 // The year sits higher when no program type is shown above it.
 constexpr int YearTopWithoutType = 30;
@@ -42,6 +47,21 @@ void StyleLabels(Ui::TfrmSplash &ui)
     ui.lbProgress->setFont(bold);
 }
 
+// The user name field is "UserName" in one table and "Username" in another.
+TField &UserNameField(TTable &users)
+{
+    return users.fieldByName(QStringLiteral("UserName"));
+}
+
+// One user who needs no password is simply logged in.
+bool OnlyUserHasNoPassword(TTable &users)
+{
+    if (users.recordCount() != 1)
+        return false;
+    users.first();
+    return users.fieldByName(QStringLiteral("Password")).asString().isEmpty();
+}
+
 }  // namespace
 
 TfrmSplash::TfrmSplash(QWidget *owner)
@@ -51,7 +71,7 @@ TfrmSplash::TfrmSplash(QWidget *owner)
     SetDisplayFont(*m_ui->lbProgramName, 36);
     SetDisplayFont(*m_ui->lbYear, 16);
     StyleLabels(*m_ui);
-    connect(m_ui->btnOK, &QPushButton::clicked, this, [this] { setModalResult(ModalOk); });
+    connect(m_ui->btnOK, &QPushButton::clicked, this, &TfrmSplash::btnOKClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
 }
 
@@ -61,8 +81,11 @@ void TfrmSplash::afterCreate()
 {
     TsBaseChildForm::afterCreate();
     m_ui->imgSplash->setPixmap(SplashPicture());
-    m_ui->btnOK->hide();
-    m_ui->btnCancel->hide();
+    m_ui->edPassword->setFixedHeight(m_ui->edUserName->height());
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{m_ui->btnOK, m_ui->btnCancel, m_ui->lbUserName,
+                                          m_ui->edUserName, m_ui->lbPassword, m_ui->edPassword})
+        hidden->hide();
     m_statusBar = new TStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("dxStatusBar1"));
     m_statusBar->setFixedHeight(ScaleValue(22));
@@ -103,7 +126,14 @@ void TfrmSplash::showSplash(const QString &programName, const QString &programTy
     repaint();
 }
 
-int TfrmSplash::login()
+void TfrmSplash::fillUserNames()
+{
+    m_ui->edUserName->clear();
+    for (m_userTable->first(); !m_userTable->eof(); m_userTable->next())
+        m_ui->edUserName->addItem(UserNameField(*m_userTable).asString());
+}
+
+int TfrmSplash::login(TTable *userTable, bool encrypted)
 {
     hide();
     // The window system's last word on the shown splash (its geometry) comes in first, so that
@@ -111,12 +141,88 @@ int TfrmSplash::login()
     QApplication::processEvents();
     m_ui->btnOK->show();
     m_ui->btnCancel->show();
+    m_userTable = userTable;
+    m_encrypted = encrypted;
+    QString &userName = AppSystemSettings.Username;
+    bool askForUser = false;
+    if (userTable) {
+        const QString administrator = QStringLiteral("Administrator");
+        if (!userTable->findKey({userName})) {
+            if (userTable->findKey({administrator})) {
+                userName = administrator;
+            } else if (userTable->recordCount() > 0) {
+                userTable->first();
+                userName = UserNameField(*userTable).asString();
+            }
+        }
+        askForUser = !OnlyUserHasNoPassword(*userTable);
+        fillUserNames();
+        userTable->findKey({userName});
+    }
+    m_ui->edUserName->setCurrentText(userName);
     m_statusBar->setPanelText(0, AppSystemSettings.CompanyName);
     m_statusBar->show();
-    setFormHeight(LoginHeight);
+    for (QWidget *field : std::initializer_list<QWidget *>{m_ui->lbUserName, m_ui->edUserName,
+                                                           m_ui->lbPassword, m_ui->edPassword})
+        field->setVisible(askForUser);
+    setFormHeight(askForUser ? UserLoginHeight : LoginHeight);
     QApplication::processEvents();
-    m_ui->btnOK->setFocus();
+    if (askForUser)
+        m_ui->edPassword->setFocus();
+    else
+        m_ui->btnOK->setFocus();
     return showModal();
+}
+
+bool TfrmSplash::locateUser(const QString &name)
+{
+    for (m_userTable->first(); !m_userTable->eof(); m_userTable->next()) {
+        if (UserNameField(*m_userTable).asString() == name)
+            return true;
+    }
+    return false;
+}
+
+bool TfrmSplash::verifyPassword()
+{
+    QString stored = m_userTable->fieldByName(QStringLiteral("Password")).asString();
+    // Scrambled: each character code raised by 128, within 16 bits.
+    if (m_encrypted) {
+        for (QChar &character : stored) character = QChar(char16_t(character.unicode() - 128));
+    }
+    return m_ui->edPassword->text() == stored;
+}
+
+void TfrmSplash::btnOKClick()
+{
+    try {
+        // Without a table of users the user stays who the settings say.
+        const QString name =
+            m_userTable ? m_ui->edUserName->currentText() : AppSystemSettings.Username;
+        if (m_userTable) {
+            if (!locateUser(name)) {
+                ShowInfoBox(_("Please try again."), name + QStringLiteral("\r\n") + _("Not found."),
+                            false);
+                m_ui->edUserName->setFocus();
+                return;
+            }
+            if (!verifyPassword()) {
+                ShowInfoBox(
+                    name,
+                    _("Password is not correct.") + QStringLiteral("\r\n") + _("Please try again."),
+                    false);
+                m_ui->edPassword->setFocus();
+                return;
+            }
+        }
+        AppSystemSettings.Username = name;
+        if (m_userTable)
+            m_userTable->findKey({name});
+        setModalResult(ModalOk);
+    } catch (const std::exception &error) {
+        ShowErrorBox(QString::fromUtf8(error.what()), QString(), false);
+        setModalResult(ModalCancel);
+    }
 }
 
 void ShowSplash(const QString &programName, const QString &programType, const QString &year)
@@ -126,9 +232,9 @@ void ShowSplash(const QString &programName, const QString &programType, const QS
     frmSplash->showSplash(programName, programType, year);
 }
 
-int Login()
+int Login(TTable *userTable, bool encrypted)
 {
-    return frmSplash ? frmSplash->login() : ModalCancel;
+    return frmSplash ? frmSplash->login(userTable, encrypted) : ModalCancel;
 }
 
 void FreeSplash()

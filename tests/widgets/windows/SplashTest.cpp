@@ -1,6 +1,8 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/Version.h"
+#include "framework/db/Field.h"
+#include "framework/db/MemTable.h"
 #include "framework/report/TextMeasure.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TStatusBar.h"
@@ -8,9 +10,11 @@
 #include "framework/widgets/TfrmSplash.h"
 #include "tests/support/ScreenshotFolder.h"
 
+#include <QComboBox>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <cmath>
@@ -180,6 +184,8 @@ TEST_F(Splash, LoginAnswersEnterWithOkAndEscapeWithCancel)
         });
         EXPECT_EQ(Login(), result);
         EXPECT_TRUE(checked);
+        // Without a table of users the user stays the one of the settings.
+        EXPECT_EQ(AppSystemSettings.Username, QStringLiteral("Administrator"));
         EXPECT_FALSE(frmSplash->isVisible());
         FreeSplash();
     }
@@ -239,6 +245,138 @@ TEST_F(Splash, AboutBoxClosesWithOkOrEscape)
         ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
         EXPECT_TRUE(shown);
     }
+}
+
+namespace {
+
+// A table of users keyed by name, with their passwords as stored.
+std::unique_ptr<TMemTable> Users(const std::vector<std::pair<QString, QString>> &rows)
+{
+    TTableDef def{"Users", QString(), {}, {}};
+    def.Fields = {{"Username", QString(), TFieldKind::ShortString, 20, 0, {}, false},
+                  {"Password", QString(), TFieldKind::ShortString, 20, 0, {}, false}};
+    def.Indexes = {{"ByName", true, {{"Username"}}}};
+    auto users = std::make_unique<TMemTable>(def);
+    users->setIndexName("ByName");
+    users->open();
+    for (const auto &[name, password] : rows) {
+        users->append();
+        users->fieldByName("Username").setAsString(name);
+        users->fieldByName("Password").setAsString(password);
+        users->post();
+    }
+    return users;
+}
+
+// Each character 128 above, as scrambled passwords are stored.
+QString Scrambled(const QString &password)
+{
+    QString stored = password;
+    for (QChar &character : stored) character = QChar(char16_t(character.unicode() + 128));
+    return stored;
+}
+
+}  // namespace
+
+TEST_F(Splash, LoginPreselectsTheSettingsUserElseTheAdministratorElseTheFirst)
+{
+    struct Case {
+        QString setting;
+        std::vector<std::pair<QString, QString>> rows;
+        QString preselected;
+    };
+    const Case cases[] = {
+        {"Ann", {{"Administrator", "a"}, {"Ann", "b"}}, "Ann"},
+        {"Zed", {{"Bob", "a"}, {"Administrator", "b"}}, "Administrator"},
+        {"Zed", {{"Carl", "a"}, {"Bob", "b"}}, "Bob"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preselected.toStdString());
+        AppSystemSettings.Username = c.setting;
+        const auto users = Users(c.rows);
+        ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+        pressInLogin(Qt::Key_Escape, [&c](QWidget &login) {
+            EXPECT_EQ(login.height(), ScaleValue(450));
+            for (const char *name : {"lbUserName", "edUserName", "lbPassword", "edPassword"})
+                EXPECT_TRUE(login.findChild<QWidget *>(QString::fromLatin1(name))->isVisible());
+            EXPECT_EQ(login.findChild<QComboBox *>("edUserName")->currentText(), c.preselected);
+            EXPECT_EQ(login.findChild<QComboBox *>("edUserName")->count(), int(c.rows.size()));
+        });
+        EXPECT_EQ(Login(users.get(), false), 2);
+        EXPECT_EQ(AppSystemSettings.Username, c.preselected);
+        FreeSplash();
+    }
+}
+
+TEST_F(Splash, OneUserWithoutAPasswordIsLoggedInWithOk)
+{
+    AppSystemSettings.Username = QStringLiteral("Zed");
+    const auto users = Users({{"Counter", ""}});
+    ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+    pressInLogin(Qt::Key_Return, [](QWidget &login) {
+        EXPECT_EQ(login.height(), ScaleValue(400));
+        EXPECT_FALSE(login.findChild<QWidget *>("edPassword")->isVisible());
+        EXPECT_FALSE(login.findChild<QWidget *>("edUserName")->isVisible());
+    });
+    EXPECT_EQ(Login(users.get(), false), 1);
+    EXPECT_EQ(AppSystemSettings.Username, QStringLiteral("Counter"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Splash, LoginChecksThePasswordWithoutAMasterPassword)
+{
+    struct Case {
+        const char *what;
+        bool encrypted;
+        QString stored;
+        QString typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the user's own", false, "Secret7", "Secret7", true},
+        {"letter case counts", false, "Secret7", "secret7", false},
+        {"scrambled and typed plain", true, Scrambled("Secret7"), "Secret7", true},
+        {"scrambled typed as stored", true, Scrambled("Secret7"), Scrambled("Secret7"), false},
+        {"no master password", false, "Secret7", "DulKorFen", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.boxes.clear();
+        AppSystemSettings.Username = QStringLiteral("Ann");
+        const auto users = Users({{"Administrator", "other"}, {"Ann", c.stored}});
+        ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+        // Enter in the password editor answers OK; a refused password keeps the login open, and
+        // Escape then ends it.
+        pressInLogin(Qt::Key_Escape, [&c](QWidget &login) {
+            auto *password = login.findChild<QLineEdit *>("edPassword");
+            password->setText(c.typed);
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+        EXPECT_EQ(Login(users.get(), c.encrypted), c.accepted ? 1 : 2);
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].heading, QStringLiteral("Ann"));
+            EXPECT_EQ(boxes.boxes[0].message,
+                      QStringLiteral("Password is not correct.\r\nPlease try again."));
+        }
+        FreeSplash();
+    }
+}
+
+TEST_F(Splash, AUserNotInTheTableIsNotFoundAndTheLoginStaysOpen)
+{
+    const auto users = Users({});
+    ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+    pressInLogin(Qt::Key_Escape, [](QWidget &login) {
+        QTest::keyClick(login.findChild<QLineEdit *>("edPassword"), Qt::Key_Return);
+        EXPECT_TRUE(login.isVisible());
+    });
+    EXPECT_EQ(Login(users.get(), false), 2);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, QStringLiteral("Please try again."));
+    EXPECT_EQ(boxes.boxes[0].message, QStringLiteral("\r\nNot found."));
 }
 
 // The pictures of docs/images: the splash with its progress line, the login, the about box.
