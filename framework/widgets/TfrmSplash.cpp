@@ -34,8 +34,8 @@ constexpr int YearTopWithoutType = 30;
 // Light text on the picture; the version stands out of it.
 void StyleLabels(Ui::TfrmSplash &ui)
 {
-    for (QLabel *label :
-         {ui.lbProgramName, ui.lbVersion, ui.lbBuild, ui.lbYear, ui.lbProgramType, ui.lbProgress})
+    for (QLabel *label : {ui.lbProgramName, ui.lbVersion, ui.lbBuild, ui.lbYear, ui.lbProgramType,
+                          ui.lbProgress, ui.lbUserName, ui.lbPassword})
         label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     auto *raised = new QGraphicsDropShadowEffect(ui.lbVersion);
     raised->setBlurRadius(0);
