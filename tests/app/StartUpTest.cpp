@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -411,36 +412,40 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The first start on an empty data folder up to the login: the splash shows while the three
-// tables are asked for and created (Enter says Yes), then the login follows.
-void StartUntilTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display)
-{
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
-    EXPECT_TRUE(display.windowSizes().contains(SplashSize));
-    for (int table = 1; table <= 3; ++table) {
-        ASSERT_TRUE(program.waitForMessage(CreateQuestion, 20000, table))
-            << program.errors.toStdString();
-        // The box takes the key once it is shown and focused.
-        QTest::qWait(300);
-        display.press("Return");
+// The first start on an empty data folder up to the login, on a display of its own: the splash
+// shows while the three tables are asked for and created (Enter says Yes), then the login follows.
+class FirstStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.started());
+        program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
+                                                   display.environment());
+        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
+        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+        for (int table = 1; table <= 3; ++table) {
+            ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
+                << program->errors.toStdString();
+            // The box takes the key once it is shown and focused.
+            QTest::qWait(300);
+            display.press("Return");
+        }
+        ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+            << program->errors.toStdString();
+        // The splash window itself became the login.
+        EXPECT_FALSE(display.windowSizes().contains(SplashSize));
     }
-    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
-        << program.errors.toStdString();
-    // The splash window itself became the login.
-    EXPECT_FALSE(display.windowSizes().contains(SplashSize));
-}
+
+    qv::test::PrivateDisplay display;
+    QTemporaryDir dataHome;
+    std::unique_ptr<RunningProgram> program;
+};
 
 }  // namespace
 
-TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
+TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
 {
-    qv::test::PrivateDisplay display;
-    ASSERT_TRUE(display.started());
-    QTemporaryDir dataHome;
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
-    StartUntilTheLogin(program, display);
-    if (HasFatalFailure())
-        return;
+    RunningProgram &program = *this->program;
     display.press("Return");
     // The main window is the first window of another size.
     ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
@@ -452,15 +457,9 @@ TEST(StartUp, EmptyDataFolderShowsTheSplashThenTheLoginAndOkOpensTheMainWindow)
         fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
 }
 
-TEST(StartUp, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
+TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
 {
-    qv::test::PrivateDisplay display;
-    ASSERT_TRUE(display.started());
-    QTemporaryDir dataHome;
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
-    StartUntilTheLogin(program, display);
-    if (HasFatalFailure())
-        return;
+    RunningProgram &program = *this->program;
     // What the verification left in the settings files (the first start writes their defaults).
     const QString folder = dataHome.filePath("Zubrintek/QV3/");
     const QStringList settingsFiles = {"AppSystem.ini", "QV3.ini", "QV3Form.ini"};
