@@ -16,6 +16,7 @@
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/TfrmSplash.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
@@ -95,21 +96,26 @@ int main(int argc, char **argv)
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
     qv::AppSystemSettings.ApplicationType = 0;
 
-    // 8. and 9. The splash window, the update check and the login come with
-    // their own layers.
+    // 8.
+    qv::RunStartupStep(
+        [] { qv::ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022")); });
+    // 9. The update check comes with its own layer.
     QPointer<qv::TfrmMain> frmMain;
     qv::RunStartupStep([productReady, &frmMain] {
         if (!productReady || !qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
             return;
         // 9.2
         qv::StartMessageRelay();
-        if (qv::VerifyDataFiles(nullptr) == 1) {
+        // 9.5 writes its progress into the splash window; 9.6 asks for the login.
+        if (qv::VerifyDataFiles(qv::frmSplash) == 1 && qv::Login() == qv::mrOk) {
             // 9.7
             frmMain = qv::CreateForm<qv::TfrmMain>();
             qv::SetMainForm(frmMain);
             qv::SetMainWindowCloser(&qv::RequestMainFormClose);
         }
     });
+    // 10. However the steps above ended.
+    qv::FreeSplash();
     // 11. Without a main window there is nothing to run and the program ends at once.
     if (frmMain && !qv::AppClosing) {
         // A debugger's pause is not a frozen program.

@@ -15,6 +15,7 @@
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TRibbon.h"
 #include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/TdlgAbout.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
 #include "labels/DataSetRecord.h"
@@ -180,6 +181,7 @@ void TfrmMain::buildRibbon()
                        StandardIcon(QStyle::SP_DriveNetIcon)});
     helpGroup.addItem({"btnContact", _("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
+    ribbon.addApplicationCommand(_("About this program"), 9997);
     ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
@@ -389,6 +391,9 @@ void TfrmMain::ButtonClick(int tag)
             loadSettingEditors();
             break;
         }
+        case 9997:
+            ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+            break;
         case 9999:
             close();
             break;

@@ -12,6 +12,7 @@
 #include "tests/labels_report/LabelFixture.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/PostgresTestServer.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <QDeadlineTimer>
@@ -27,6 +28,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -56,10 +58,10 @@ public:
         }
     }
 
-    bool waitForMessage(const QString &text, int milliseconds = 20000)
+    bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
     {
         QDeadlineTimer deadline(milliseconds);
-        while (!errors.contains(text)) {
+        while (errors.count(text) < times) {
             if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
             errors += QString::fromLocal8Bit(m_process.readAllStandardError());
@@ -92,6 +94,20 @@ private:
 };
 
 const QString CreateQuestion = "File does not exist. Create?";
+
+// The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
+// into.
+const QSize SplashSize(590, 340);
+const QSize LoginSize(590, 400);
+
+// Presses the key in the login once it is shown.
+void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
+                    const QString &key)
+{
+    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+        << program.errors.toStdString();
+    display.press(key);
+}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -264,7 +280,10 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
 {
     QTemporaryDir dataHome;
     CreateTablesAsTheFirstStartDoes(dataHome.path());
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    AnswerTheLogin(program, display, "Return");
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(3000);
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
@@ -292,7 +311,14 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"), "[General]\nOPOS Scanner=Counter\n");
     writeFile(dataHome.filePath("Zubrintek/QV3/Scanners.ini"),
               "[Counter]\nBackend=Serial\nDevice=" + scanner.devicePath().toUtf8() + "\n");
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    AnswerTheLogin(program, display, "Return");
+    const QString mainWindow =
+        display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); });
+    ASSERT_FALSE(mainWindow.isEmpty()) << program.errors.toStdString();
+    display.focus(mainWindow);
     // Scans sent before the scanner is open are not read: one more each while no box came.
     bool boxOpen = false;
     for (int attempt = 0; attempt < 20 && !boxOpen; ++attempt) {
@@ -471,11 +497,14 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
         QString error;
         ASSERT_TRUE(settings.save(error)) << error.toStdString();
     }
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
     const QTemporaryDir launcherFolder;
     const QString testFolder = QDir::currentPath();
     QDir::setCurrent(launcherFolder.path());
-    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     QDir::setCurrent(testFolder);
+    AnswerTheLogin(program, display, "Return");
     QTest::qWait(3000);
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
     EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.errors.toStdString();
@@ -483,4 +512,82 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
     EXPECT_EQ(settings.readString("Colors", "Ribbon Color", QString()), "Silver");
     // The label colour the skin gives (#3B4350), kept as BGR with the other colours.
     EXPECT_EQ(settings.readInteger("Colors", "Text", 0), 0x50433B);
+}
+
+namespace {
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first start on an empty data folder up to the login, on a display of its own: the splash
+// shows while the three tables are asked for and created (Enter says Yes), then the login follows.
+class FirstStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.started());
+        program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
+                                                   display.environment());
+        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
+        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+        for (int table = 1; table <= 3; ++table) {
+            ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
+                << program->errors.toStdString();
+            // The box takes the key once it is shown and focused.
+            QTest::qWait(300);
+            display.press("Return");
+        }
+        ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+            << program->errors.toStdString();
+        // The splash window itself became the login.
+        EXPECT_FALSE(display.windowSizes().contains(SplashSize));
+    }
+
+    qv::test::PrivateDisplay display;
+    QTemporaryDir dataHome;
+    std::unique_ptr<RunningProgram> program;
+};
+
+}  // namespace
+
+TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
+{
+    RunningProgram &program = *this->program;
+    display.press("Return");
+    // The main window is the first window of another size.
+    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
+                     .isEmpty())
+        << program.errors.toStdString();
+    EXPECT_FALSE(display.windowSizes().contains(LoginSize));
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_TRUE(
+        fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
+}
+
+TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
+{
+    RunningProgram &program = *this->program;
+    // What the verification left in the settings files (the first start writes their defaults).
+    const QString folder = dataHome.filePath("Zubrintek/QV3/");
+    const QStringList settingsFiles = {"AppSystem.ini", "QV3.ini", "QV3Form.ini"};
+    QList<QByteArray> before;
+    QList<QDateTime> modified;
+    for (const QString &name : settingsFiles) {
+        before << fileContent(folder + name);
+        modified << QFileInfo(folder + name).lastModified();
+    }
+    EXPECT_FALSE(before[0].isEmpty());
+    display.press("Escape");
+    EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+    for (int i = 0; i < settingsFiles.size(); ++i) {
+        EXPECT_EQ(fileContent(folder + settingsFiles[i]), before[i])
+            << settingsFiles[i].toStdString();
+        EXPECT_EQ(QFileInfo(folder + settingsFiles[i]).lastModified(), modified[i])
+            << settingsFiles[i].toStdString();
+    }
+    // No main window was ever opened: it would have stored its state.
+    EXPECT_FALSE(QFileInfo::exists(folder + "QV3Form.ini"));
 }

@@ -45,6 +45,13 @@ public:
 };
 
 // One start-up's data verification on either engine, with the program's data module in place.
+// What the splash window's progress line showed, in order.
+class RecordingProgress : public VerifyProgress {
+public:
+    void setText(const QString &text) override { shown << text; }
+    QStringList shown;
+};
+
 class DataVerificationTest : public test::EngineTest {
 protected:
     void SetUp() override
@@ -65,7 +72,7 @@ protected:
 
     // Runs VerifyDataFiles as the main block does, with the test's database as the application
     // database.
-    int verify()
+    int verify(VerifyProgress *progress = nullptr)
     {
         VerificationState = TVerificationState();
         ReadProductIni();
@@ -74,7 +81,7 @@ protected:
         adoptTestDatabase(nexus->dbApp);
         data = std::make_unique<TData>(nexus->dbApp);
         Data = data.get();
-        const int result = VerifyDataFiles(nullptr);
+        const int result = VerifyDataFiles(progress);
         return result;
     }
 
@@ -122,7 +129,9 @@ TEST_P(DataVerificationTest, FirstStartCreatesTheTablesAndStampsTheVersion)
 {
     ScriptedQuestions questions;
     questions.answers = {Answer::YesToAll};
-    ASSERT_EQ(verify(), VerifyReady);
+    RecordingProgress progress;
+    ASSERT_EQ(verify(&progress), VerifyReady);
+    EXPECT_EQ(progress.shown, (QStringList{"", "Verification is completed."}));
     EXPECT_EQ(questions.asked, QStringList{"QVDefaults - Label System Defaults"});
     for (const TTableDef &table : {DefaultsTableDef(), LabelsTableDef(), FormatsTableDef()})
         EXPECT_TRUE(SameTableStructure(nexus->dbApp, table.Name, table)) << table.Name.toStdString();

@@ -15,6 +15,7 @@
 #include "framework/widgets/TscxGrid.h"
 #include "labels/TfrmLabelFormat.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,27 @@ protected:
 
     TDataSystem dataSystem;
 };
+
+TEST_F(MainCommands, AboutThisProgramShowsTheAboutBoxOverTheMainWindow)
+{
+    openWindow().show();
+    QAction *about = nullptr;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("About this program"))
+            about = action;
+    ASSERT_NE(about, nullptr);
+    QString shown;
+    QTimer::singleShot(0, [this, &shown] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        shown = box->objectName();
+        EXPECT_LE((box->geometry().center() - window->geometry().center()).manhattanLength(), 1);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    about->trigger();
+    EXPECT_EQ(shown, QStringLiteral("dlgAbout"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
 
 TEST_F(MainCommands, FieldCaptionsAndTheButtonsTheSettingsAllow)
 {

@@ -5,11 +5,14 @@
 #include "framework/db/MessageRelay.h"
 #include "framework/devices/ScannerControl.h"
 #include "framework/widgets/AppMessageRelay.h"
+#include "framework/widgets/TfrmSplash.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/PostgresTestServer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -166,8 +169,21 @@ TEST_F(RelayTextTest, ControlTextsReopenTheScannerAndRefreshTheData)
 
 TEST_F(RelayTextTest, ANewLoginDescribesTheClientAgain)
 {
+    // The user the settings name, confirmed with Enter in the login.
     AppSystemSettings.Username = QStringLiteral("Claire");
-    UpdateRelayDescription();
+    ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget *login = QApplication::activeModalWidget()) {
+            answer.stop();
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus && login->isAncestorOf(focus) ? focus : login, Qt::Key_Return);
+        }
+    });
+    answer.start();
+    EXPECT_EQ(Login(), mrOk);
+    FreeSplash();
     ASSERT_TRUE(RelayClient->active());
     const QList<TRelayClient> clients = other.connectedClients();
     ASSERT_EQ(clients.size(), 2);

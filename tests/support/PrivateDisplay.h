@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+
+namespace qv::test {
+
+// An X display of its own (Xvfb), where QV3 runs on the real window system and keys reach its
+// windows as a user types them (xdotool).
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        // The server picks a free display number and writes it to its standard output.
+        m_server.start("Xvfb",
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QDeadlineTimer deadline(20000);
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(int(deadline.remainingTime())))
+            ;
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_name = ":" + QString::fromLatin1(number);
+    }
+    ~PrivateDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+
+    bool started() const { return !m_name.isEmpty(); }
+
+    // What QV3 needs to show its windows here.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment;
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", m_name);
+        return environment;
+    }
+
+    // The program's shown windows by their sizes.
+    QMap<QString, QSize> windows() const
+    {
+        QMap<QString, QSize> sizes;
+        const QString ids = xdotool({"search", "--onlyvisible", "--name", "Quorvel"});
+        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+            QSize size;
+            for (const QString &line :
+                 xdotool({"getwindowgeometry", "--shell", id}).split('\n', Qt::SkipEmptyParts)) {
+                if (line.startsWith("WIDTH="))
+                    size.setWidth(line.mid(6).toInt());
+                else if (line.startsWith("HEIGHT="))
+                    size.setHeight(line.mid(7).toInt());
+            }
+            sizes.insert(id, size);
+        }
+        return sizes;
+    }
+    QList<QSize> windowSizes() const { return windows().values(); }
+
+    // Waits for a window of the wanted size; its id, or an empty text.
+    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        do {
+            const QMap<QString, QSize> shown = windows();
+            for (auto window = shown.begin(); window != shown.end(); ++window)
+                if (wanted(window.value()))
+                    return window.key();
+            QThread::msleep(10);
+        } while (!deadline.hasExpired());
+        return QString();
+    }
+
+    // With no window manager to do it, the keyboard goes to a window only when it is given.
+    void focus(const QString &window) const { xdotool({"windowfocus", "--sync", window}); }
+
+    // A key pressed in the focused window.
+    void press(const QString &key) const { xdotool({"key", key}); }
+
+private:
+    QString xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start("xdotool", arguments);
+        tool.waitForFinished(10000);
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+
+    QProcess m_server;
+    QString m_name;
+};
+
+}  // namespace qv::test
