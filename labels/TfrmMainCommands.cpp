@@ -17,6 +17,7 @@
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TdlgSystemPreferences.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
@@ -360,6 +361,9 @@ void TfrmMain::ButtonClick(int tag)
         case 6040:
             m_zoom->pageWidth();
             SyncZoomControls();
+            break;
+        case 8200:
+            ShowSystemPreferences();
             break;
         case 8500:
             m_scanner->toggleScannerMode();
