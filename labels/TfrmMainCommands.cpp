@@ -24,6 +24,7 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/TdlgSetup.h"
 #include "labels/TfrmLabelFormat.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
@@ -364,6 +365,10 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 8200:
             ShowSystemPreferences();
+            break;
+        case 8300:
+            ShowSoftwarePreferences();
+            SetFieldCaptions();
             break;
         case 8500:
             m_scanner->toggleScannerMode();

@@ -1,4 +1,5 @@
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
@@ -268,6 +269,21 @@ TEST_F(SystemPreferences, TheTimerStaysOffForNoIntervalAndWithinWhatItCanCount)
             EXPECT_EQ(dataSystem.SystemTimer.interval(), c.period);
         }
     }
+}
+
+TEST_F(SystemPreferences, SpeaksFrench)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    AppSystemSettings.Language = 2;
+    show([](TdlgSystemPreferences &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Préférences du système");
+        EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(1), "Courriel et mise à jour");
+        EXPECT_EQ(child<QRadioButton>(dialog, "edConnectionProbe")->text(),
+                  "Détecter : HTTP, ou HTTPS lorsque lui seul répond");
+        EXPECT_EQ(child<QPushButton>(dialog, "btnCancel")->text(), "Annuler");
+        child<QPushButton>(dialog, "btnCancel")->click();
+    });
+    SetTextLanguage(QStringLiteral("en"));
 }
 
 TEST_F(SystemPreferences, Screenshot)
