@@ -3,6 +3,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/RadioGroup.h"
 #include "ui_TdlgSystemPreferences.h"
 
 #include <QButtonGroup>
@@ -15,15 +16,6 @@ namespace {
 
 constexpr int ModalOk = 1;
 constexpr int ModalCancel = 2;
-
-// A radio group whose buttons stand for 0, 1, 2, ... in the order given.
-QButtonGroup *RadioGroup(QWidget *owner, std::initializer_list<QAbstractButton *> buttons)
-{
-    auto *group = new QButtonGroup(owner);
-    int value = 0;
-    for (QAbstractButton *button : buttons) group->addButton(button, value++);
-    return group;
-}
 
 void CheckValue(QButtonGroup &group, int value)
 {

@@ -5,6 +5,7 @@
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
 #include "labels/TdlgSetup.h"
+#include "tests/support/OpenDialog.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <QApplication>
@@ -28,30 +29,18 @@ namespace {
 
 class SoftwarePreferences : public MainWindowFixture {
 protected:
-    // Opens the dialog the way the program does (ShowSoftwarePreferences unless `open` says
-    // otherwise), handing the open dialog to `use`, which closes it.
+    // Opens the dialog the way the program does unless `open` says otherwise.
     template <typename Dialog = TdlgSetup>
     static void show(const std::type_identity_t<std::function<void(Dialog &)>> &use,
                      const std::function<void()> &open = ShowSoftwarePreferences)
     {
-        QTimer::singleShot(0, [&use] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<Dialog *>(window); dialog && dialog->isVisible()) {
-                    use(*dialog);
-                    return;
-                }
-            }
-            ADD_FAILURE() << "the dialog did not open";
-        });
-        open();
+        WithOpenDialog<Dialog>(open, use);
     }
 
     template <typename Widget>
     static Widget *child(QWidget &dialog, const char *name)
     {
-        auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return NamedChild<Widget>(dialog, name);
     }
 
     static void click(QWidget &dialog, const char *button)

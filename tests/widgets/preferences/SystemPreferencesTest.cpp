@@ -4,6 +4,7 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
+#include "tests/support/OpenDialog.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDataDir.h"
@@ -51,28 +52,15 @@ protected:
         FormIniFileName.clear();
     }
 
-    // Runs ShowSystemPreferences, handing the open dialog to `use`, which closes it.
     static void show(const std::function<void(TdlgSystemPreferences &)> &use)
     {
-        QTimer::singleShot(0, [&use] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<TdlgSystemPreferences *>(window);
-                    dialog && dialog->isVisible()) {
-                    use(*dialog);
-                    return;
-                }
-            }
-            ADD_FAILURE() << "the dialog did not open";
-        });
-        ShowSystemPreferences();
+        WithOpenDialog<TdlgSystemPreferences>(ShowSystemPreferences, use);
     }
 
     template <typename Widget>
     static Widget *child(QWidget &dialog, const char *name)
     {
-        auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return NamedChild<Widget>(dialog, name);
     }
 
     // Every setting as AppSystem.ini would hold it.
