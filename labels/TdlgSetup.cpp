@@ -97,14 +97,14 @@ void TdlgSetup::processBeforeCreate()
     for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->setDataSource(&m_defaults);
     for (TDBEdit *editor : {m_ui->edMultiplier, m_ui->edRound, m_ui->edRemove})
         editor->setValidator(NumberValidator(editor));
-    m_binding = new TFieldControlBinding(m_defaults, this);
-    m_binding->bindCheckBox(m_ui->edUseWeightMultiplier, QStringLiteral("UseWeight"));
+    auto *binding = new TFieldControlBinding(m_defaults, this);
+    binding->bindCheckBox(m_ui->edUseWeightMultiplier, QStringLiteral("UseWeight"));
     const PickerItems fieldItems = FillFieldCombo();
     QComboBox *const replacePickers[] = {m_ui->edReplace1, m_ui->edReplace2, m_ui->edReplace3,
                                          m_ui->edReplace4, m_ui->edReplace5};
     for (int n = 0; n < 5; ++n) {
         FillPicker(*replacePickers[n], fieldItems);
-        m_binding->bindValueList(replacePickers[n], QStringLiteral("ReplaceField%1").arg(n + 1));
+        binding->bindValueList(replacePickers[n], QStringLiteral("ReplaceField%1").arg(n + 1));
     }
 
     FillPicker(*m_ui->edComPort, ComPortItems());

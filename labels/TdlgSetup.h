@@ -10,7 +10,6 @@ class TdlgSetup;
 
 namespace qv {
 
-class TFieldControlBinding;
 class TTable;
 
 // The label application's own settings: the print switches and the scale of "QV3.ini", edited in
@@ -40,7 +39,6 @@ private:
 
     std::unique_ptr<Ui::TdlgSetup> m_ui;
     TTable &m_defaults;
-    TFieldControlBinding *m_binding = nullptr;
 };
 
 // Shows the dialog modally over the defaults record of Data and applies what OK confirmed.
