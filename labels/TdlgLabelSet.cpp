@@ -1,5 +1,6 @@
 #include "labels/TdlgLabelSet.h"
 
+#include "framework/widgets/RadioGroup.h"
 #include "labels/LabelStocks.h"
 #include "ui_TdlgLabelSet.h"
 
@@ -11,15 +12,6 @@ namespace {
 
 constexpr int ModalOk = 1;
 constexpr int ModalCancel = 2;
-
-// A radio group whose buttons count from 0 in the order given.
-QButtonGroup *RadioGroup(QWidget *owner, std::initializer_list<QAbstractButton *> buttons)
-{
-    auto *group = new QButtonGroup(owner);
-    int index = 0;
-    for (QAbstractButton *button : buttons) group->addButton(button, index++);
-    return group;
-}
 
 }  // namespace
 

@@ -18,12 +18,14 @@
 #include "framework/widgets/TdlgAbout.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/TdlgSystemPreferences.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/TdlgSetup.h"
 #include "labels/TfrmLabelFormat.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
@@ -369,6 +371,13 @@ void TfrmMain::ButtonClick(int tag)
         case 6040:
             m_zoom->pageWidth();
             SyncZoomControls();
+            break;
+        case 8200:
+            ShowSystemPreferences();
+            break;
+        case 8300:
+            ShowSoftwarePreferences();
+            SetFieldCaptions();
             break;
         case 8500:
             m_scanner->toggleScannerMode();

@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace qv {
 
 TDataSystem *DataSystem = nullptr;
@@ -90,6 +92,18 @@ void TDataSystem::setCheckBoxTextColor(int color)
     StyleControllers.ChkStyleNormalTextColor = color;
     StyleControllers.ChkStyleDisabledTextColor = color;
     ChkStyle.refresh();
+}
+
+void TDataSystem::retimeSystemTimer()
+{
+    const int minutes =
+        std::min(AppSystemSettings.CheckForUpdatesInterval, MaxCheckForUpdatesInterval);
+    if (minutes > 0) {
+        SystemTimer.start(minutes * MillisecondsPerMinute);
+    } else {
+        SystemTimer.stop();
+        SystemTimer.setInterval(0);
+    }
 }
 
 void TDataSystem::systemTimerTimer()

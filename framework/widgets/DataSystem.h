@@ -38,6 +38,10 @@ public:
     // The check boxes' text in the label colour (BGR).
     void setCheckBoxTextColor(int color);
 
+    // Runs the system timer every "Check for Updates Interval" minutes: 0 or less switches it off,
+    // and an interval longer than the timer can count is held at the longest it can.
+    void retimeSystemTimer();
+
     void systemTimerTimer();
     void showTimerTimer();
 

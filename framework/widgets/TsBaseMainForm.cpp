@@ -97,14 +97,8 @@ void TsBaseMainForm::afterCreate()
     openScanner();
     if (createsStatusBar())
         createStatusBar();
-    if (DataSystem) {
-        const int minutes = AppSystemSettings.CheckForUpdatesInterval;
-        DataSystem->SystemTimer.setInterval(minutes * MillisecondsPerMinute);
-        if (minutes != 0)
-            DataSystem->SystemTimer.start();
-        else
-            DataSystem->SystemTimer.stop();
-    }
+    if (DataSystem)
+        DataSystem->retimeSystemTimer();
 }
 
 void TsBaseMainForm::appOPOSScannerDataEvent(const QString &code)

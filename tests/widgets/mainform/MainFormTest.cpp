@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <limits>
+
 namespace qv::test {
 
 namespace {
@@ -271,11 +273,16 @@ TEST_F(MainFormTest, TheUpdateTimerAndNoticeFollowTheSettings)
     struct Case {
         int minutes;
         bool active;
+        int interval;
     };
-    for (const Case &c : {Case{30, true}, Case{0, false}}) {
+    // A negative interval switches the timer off; a huge one is held at what the timer counts.
+    for (const Case &c : {Case{30, true, 1800000}, Case{0, false, 0}, Case{-5, false, 0},
+                          Case{std::numeric_limits<int>::max(), true,
+                               MaxCheckForUpdatesInterval * 60000}}) {
+        SCOPED_TRACE(c.minutes);
         AppSystemSettings.CheckForUpdatesInterval = c.minutes;
         TShellForm *shell = newShell();
-        EXPECT_EQ(dataSystem.SystemTimer.interval(), c.minutes * 60000);
+        EXPECT_EQ(dataSystem.SystemTimer.interval(), c.interval);
         EXPECT_EQ(dataSystem.SystemTimer.isActive(), c.active);
         delete shell;
     }

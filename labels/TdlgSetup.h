@@ -1,0 +1,47 @@
+#pragma once
+
+#include "framework/widgets/TsBaseChildForm.h"
+
+#include <memory>
+
+namespace Ui {
+class TdlgSetup;
+}
+
+namespace qv {
+
+class TTable;
+
+// The label application's own settings: the print switches and the scale of "QV3.ini", edited in
+// plain editors and stored only by OK, and the fill rules and field captions of the defaults
+// record, edited in place. OK takes effect only once every editor holds a value it can store and
+// the record was posted; Cancel drops the record's edits.
+class TdlgSetup : public TsBaseChildForm {
+    Q_OBJECT
+public:
+    explicit TdlgSetup(TTable &defaults, QWidget *owner = nullptr);
+    ~TdlgSetup() override;
+
+    // Copies ProductSettings into the plain editors.
+    void loadSettings();
+    // Copies the plain editors into ProductSettings.
+    void storeSettings() const;
+    // Drops the defaults record's edits that OK did not post.
+    void discardEdits();
+
+protected:
+    void processBeforeCreate() override;
+
+private:
+    void btnOkClick();
+    // Every editor of the record hands over its text; false when one refused it (and said why).
+    bool commitRecordEditors();
+
+    std::unique_ptr<Ui::TdlgSetup> m_ui;
+    TTable &m_defaults;
+};
+
+// Shows the dialog modally over the defaults record of Data and applies what OK confirmed.
+void ShowSoftwarePreferences();
+
+}  // namespace qv
