@@ -23,6 +23,7 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/TdlgDevicePreferences.h"
 #include "labels/TfrmLabelFormat.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
@@ -360,6 +361,9 @@ void TfrmMain::ButtonClick(int tag)
         case 6040:
             m_zoom->pageWidth();
             SyncZoomControls();
+            break;
+        case 8100:
+            ShowDevicePreferences();
             break;
         case 8500:
             m_scanner->toggleScannerMode();
