@@ -1,5 +1,6 @@
 #include "framework/core/RegistryStandIn.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/devices/ScannerChoices.h"
 #include "framework/print/PrinterList.h"
 #include "framework/print/Receipt.h"
@@ -11,6 +12,7 @@
 #include "labels/TdlgDevicePreferences.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/CupsTestServer.h"
+#include "tests/support/ModalDialog.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDataDir.h"
@@ -23,9 +25,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <functional>
 
@@ -68,19 +70,8 @@ protected:
     // Opens the dialog through ShowDevicePreferences and hands it to `use`, which closes it.
     void show(const std::function<void(TdlgDevicePreferences &)> &use)
     {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *window : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<TdlgDevicePreferences *>(window);
-                    dialog && dialog->isVisible()) {
-                    opened = true;
-                    use(*dialog);
-                    return;
-                }
-            }
-        });
-        ShowDevicePreferences();
-        EXPECT_TRUE(opened) << "the dialog did not open";
+        EXPECT_TRUE(test::WorkModalDialog<TdlgDevicePreferences>(ShowDevicePreferences, use))
+            << "the dialog did not open";
     }
 
     template <typename Widget>
@@ -457,6 +448,23 @@ TEST_F(DevicePreferences, CameraListIsEmptyOnlyWithAReason)
             EXPECT_FALSE(camera.toolTip().isEmpty());
             EXPECT_EQ(camera.lineEdit()->placeholderText(), camera.toolTip());
         }
+        press(dialog, "btnCancel");
+    });
+}
+
+TEST_F(DevicePreferences, TheWindowSpeaksFrench)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    AppSystemSettings.Language = 2;
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    show([](TdlgDevicePreferences &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Préférences des périphériques"));
+        auto &pages = child<QTabWidget>(dialog, "pagMain");
+        EXPECT_EQ(pages.tabText(0), QStringLiteral("Général"));
+        EXPECT_EQ(pages.tabText(3), QStringLiteral("Imprimante d'étiquettes"));
+        EXPECT_EQ(child<QCheckBox>(dialog, "edShowLabelPrnDialog").text(),
+                  QStringLiteral("Afficher la liste des imprimantes avant d'imprimer l'étiquette"));
+        EXPECT_EQ(child<QPushButton>(dialog, "btnCancel").text(), QStringLiteral("Annuler"));
         press(dialog, "btnCancel");
     });
 }

@@ -3,14 +3,13 @@
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/labels_main/MainWindowFixture.h"
 #include "tests/support/CupsTestServer.h"
+#include "tests/support/ModalDialog.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace qv::test {
 
@@ -23,19 +22,9 @@ protected:
     // The Device Preferences command, with `use` working the dialog it opens.
     void runCommand(const std::function<void(TdlgDevicePreferences &)> &use)
     {
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (auto *dialog = qobject_cast<TdlgDevicePreferences *>(top);
-                    dialog && dialog->isVisible()) {
-                    opened = true;
-                    use(*dialog);
-                    return;
-                }
-            }
-        });
-        window->ButtonClick(8100);
-        EXPECT_TRUE(opened) << "the command opened no dialog";
+        EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>([this] { window->ButtonClick(8100); },
+                                                           use))
+            << "the command opened no dialog";
     }
 
     QString itemCode() const
