@@ -6,13 +6,9 @@
 
 namespace qv {
 
-ItemScale::ItemScale(TDataSet &items, ItemRules &rules) : m_items(items), m_rules(rules)
-{
-    QObject::connect(&m_port, &ScalePort::weightReceived, &m_port,
-                     [this](double weight) { scaleReading(weight); });
-}
+namespace {
 
-void ItemScale::open()
+ScaleSettings ProductScaleSettings()
 {
     const TProductSettings &p = ProductSettings;
     ScaleSettings settings;
@@ -24,11 +20,27 @@ void ItemScale::open()
     settings.Command = p.ScaleCommand;
     settings.Terminator1 = p.ScaleCommandTerminator1;
     settings.Terminator2 = p.ScaleCommandTerminator2;
-    m_port.open(settings);
+    return settings;
+}
+
+}  // namespace
+
+ItemScale::ItemScale(TDataSet &items, ItemRules &rules) : m_items(items), m_rules(rules)
+{
+    QObject::connect(&m_port, &ScalePort::weightReceived, &m_port,
+                     [this](double weight) { scaleReading(weight); });
+}
+
+void ItemScale::open()
+{
+    m_opened = ProductScaleSettings();
+    m_port.open(m_opened);
 }
 
 void ItemScale::Weigh()
 {
+    if (ProductScaleSettings() != m_opened)
+        open();
     m_port.weigh();
 }
 

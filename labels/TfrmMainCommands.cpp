@@ -25,6 +25,7 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/TdlgDevicePreferences.h"
 #include "labels/TdlgSetup.h"
 #include "labels/TfrmLabelFormat.h"
 #include "labels/TfrmMain.h"
@@ -371,6 +372,9 @@ void TfrmMain::ButtonClick(int tag)
         case 6040:
             m_zoom->pageWidth();
             SyncZoomControls();
+            break;
+        case 8100:
+            ShowDevicePreferences();
             break;
         case 8200:
             ShowSystemPreferences();

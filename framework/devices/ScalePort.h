@@ -25,6 +25,8 @@ struct ScaleSettings {
     // Character codes sent after the command; a 0 goes out as a zero byte.
     int Terminator1 = 13;
     int Terminator2 = 0;
+
+    bool operator==(const ScaleSettings &) const = default;
 };
 
 // How long a scale stays silent before what it sent counts as its whole reply.

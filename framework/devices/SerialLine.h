@@ -12,6 +12,8 @@ struct SerialLineSettings {
     int DataBits = 8;
     int StopBits = 0;  // 0 one, 1 one and a half, 2 two
     int Parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
+
+    bool operator==(const SerialLineSettings &) const = default;
 };
 
 // The device behind the port "COMn": /dev/ttyS(n-1), unless deviceName names another one (such

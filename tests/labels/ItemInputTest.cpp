@@ -9,6 +9,7 @@
 #include "labels/ItemScale.h"
 #include "labels/ItemScanner.h"
 #include "labels/LabelTables.h"
+#include "labels/ProductSettings.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/ModalRecordingBoxes.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -232,6 +233,31 @@ TEST_F(ItemInputTest, AScaleReadingBecomesTheWeightAndRunsTheRules)
     EXPECT_EQ(items.state(), TDataSetState::Edit);
     EXPECT_DOUBLE_EQ(items.fieldByName("Weight").asFloat(), 12.34);
     EXPECT_EQ(item("Field4"), "12.34");
+}
+
+TEST_F(ItemInputTest, AChangedScalePortIsUsedByTheNextWeigh)
+{
+    test::PseudoTerminal first;
+    test::PseudoTerminal second;
+    ASSERT_TRUE(first.ready() && second.ready());
+    const TProductSettings kept = ProductSettings;
+    ProductSettings.PortName = first.devicePath();
+    ProductSettings.ScaleCommand = QStringLiteral("W");
+    ProductSettings.ScaleCommandTerminator1 = 13;
+    ProductSettings.ScaleCommandTerminator2 = 10;
+    ItemScale scale(items, rules);
+    scale.open();
+    scale.Weigh();
+    EXPECT_EQ(first.received(3), "W\r\n");
+
+    ProductSettings.PortName = second.devicePath();
+    scale.Weigh();
+    EXPECT_EQ(second.received(3), "W\r\n");
+    // Unchanged settings keep the open port.
+    scale.Weigh();
+    EXPECT_EQ(second.received(3), "W\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+    ProductSettings = kept;
 }
 
 TEST_F(ItemInputTest, ScannedCodesFindItemsOrGoIntoTheFocusedEditor)
