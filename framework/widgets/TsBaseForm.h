@@ -160,6 +160,10 @@ public:
     // Prints the window's image (Ctrl+Shift+P).
     void printForm();
     void zubrintekMode();
+    // Save and load the dialog's default values, preset slot 0 (Ctrl+Shift+S, Ctrl+Shift+L):
+    // only a window with a dialog or tool-window border and a positive Tag, its preset number.
+    void saveForm();
+    void loadForm();
 
 protected:
     // Hooks for descendants; empty here.
