@@ -17,6 +17,7 @@
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/UserGuide.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
@@ -179,6 +180,9 @@ void TfrmMain::buildRibbon()
                        StandardIcon(QStyle::SP_DriveNetIcon)});
     helpGroup.addItem({"btnContact", _("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
+    helpGroup.addItem({"btnHelp", _("Help"), 9998, true, 0,
+                       StandardIcon(QStyle::SP_DialogHelpButton)});
+    connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
@@ -382,6 +386,9 @@ void TfrmMain::ButtonClick(int tag)
             loadSettingEditors();
             break;
         }
+        case 9998:
+            ShowHelpContext(1002);
+            break;
         case 9999:
             close();
             break;

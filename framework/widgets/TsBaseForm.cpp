@@ -230,6 +230,7 @@ void TsBaseForm::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TsBaseForm::printForm);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TsBaseForm::saveForm);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), &TsBaseForm::loadForm);
+    add(QKeySequence(Qt::Key_F1), &TsBaseForm::showHelp);
 }
 
 int TsBaseForm::showModal()

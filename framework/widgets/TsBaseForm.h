@@ -164,6 +164,9 @@ public:
     // only a window with a dialog or tool-window border and a positive Tag, its preset number.
     void saveForm();
     void loadForm();
+    // Opens the user guide at the help context of the focused control, else of the window (the
+    // "HelpContext" property); F1, and the Help button of a dialog. Nothing without a context.
+    void showHelp();
 
 protected:
     // Hooks for descendants; empty here.
