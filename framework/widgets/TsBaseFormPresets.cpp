@@ -16,8 +16,11 @@ bool KeepsPresets(const TsBaseForm &form)
 
 void TsBaseForm::saveForm()
 {
-    if (KeepsPresets(*this))
-        SaveDialogPreset(*this, 0, QString(), QString(), QString());
+    if (!KeepsPresets(*this))
+        return;
+    // What is being typed counts, as it would once the editor is left.
+    resetActiveControl();
+    SaveDialogPreset(*this, 0, QString(), QString(), QString());
 }
 
 void TsBaseForm::loadForm()

@@ -291,6 +291,17 @@ TEST_F(DialogPresets, OnlyDialogsWithAPositiveTagUseTheShortcuts)
     }
 }
 
+TEST_F(DialogPresets, AnAmountBeingTypedIsSavedAsTyped)
+{
+    TLimitsDialog *dialog = newDialog();
+    activate(dialog);
+    dialog->amount->setFocus();
+    QTest::keyClicks(dialog->amount, "42.5");
+    QTest::keyClick(dialog->amount, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(presets().readString("dlgLimits7", "edAmount", ""), "42.5");
+    EXPECT_TRUE(dialog->amount->hasFocus());
+}
+
 TEST_F(DialogPresets, ASlotAboveNineteenIsSlotZero)
 {
     TLimitsDialog *dialog = newDialog();
