@@ -93,7 +93,7 @@ TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
     for (QWidget *control :
          {static_cast<QWidget *>(ui->sDBNavEditPanel1), static_cast<QWidget *>(ui->btnSearch),
           static_cast<QWidget *>(ui->btnDuplicate), static_cast<QWidget *>(ui->btnTemplate),
-          static_cast<QWidget *>(ui->btnExit)})
+          static_cast<QWidget *>(ui->btnHelp), static_cast<QWidget *>(ui->btnExit)})
         toolBar->addWidget(control);
     toolBar->addStretch();
 

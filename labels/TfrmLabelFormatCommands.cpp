@@ -8,6 +8,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/ReportDesigner.h"
 #include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/UserGuide.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/DesignerReadBack.h"
 #include "labels/FormatFieldGrid.h"
@@ -73,6 +74,9 @@ void TfrmLabelFormat::ButtonClick(int tag)
         case 6160:
             m_frameLines = {};
             BuildFormatPreview();
+            break;
+        case 9998:
+            ShowHelpContext(HelpContextOf(this));
             break;
         case 9999:
             close();

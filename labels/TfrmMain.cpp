@@ -7,6 +7,7 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/DialogPresets.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/GridLayout.h"
 #include "framework/widgets/Scaling.h"
@@ -149,6 +150,7 @@ void TfrmMain::processBeforeCreate()
     GridIniFileName = UserDataDir + QStringLiteral("QV3Grid.ini");
     AccessIniFileName = UserDataDir + QStringLiteral("QV3Access.Ini");
     FormIniFileName = UserDataDir + QStringLiteral("QV3Form.ini");
+    DialogIniFileName = UserDataDir + QStringLiteral("QV3Dialog.Ini");
     ResetGridLayoutFile(GridIniFileName);
 
     // The grid's columns come from the open table, so the tables open before the grid is set

@@ -19,6 +19,7 @@
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
+#include "framework/widgets/UserGuide.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
@@ -185,6 +186,9 @@ void TfrmMain::buildRibbon()
     helpGroup.addItem({"btnContact", _("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
     ribbon.addApplicationCommand(_("About this program"), 9997);
+    helpGroup.addItem({"btnHelp", _("Help"), 9998, true, 0,
+                       StandardIcon(QStyle::SP_DialogHelpButton)});
+    connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
@@ -406,6 +410,9 @@ void TfrmMain::ButtonClick(int tag)
         }
         case 9997:
             ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+            break;
+        case 9998:
+            ShowHelpContext(1002);
             break;
         case 9999:
             close();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -129,6 +130,17 @@ int TRibbon::addTab(const QString &caption)
     row->addStretch();
     m_pages->addWidget(page);
     return m_tabs->addTab(caption);
+}
+
+QToolButton *TRibbon::addHelpButton()
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btnRibbonHelp"));
+    button->setAutoRaise(true);
+    button->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
+    button->setToolTip(_("Help"));
+    m_tabRow->addWidget(button);
+    return button;
 }
 
 QAction *TRibbon::addApplicationCommand(const QString &caption, int tag)

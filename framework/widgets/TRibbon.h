@@ -63,6 +63,8 @@ public:
     void setCurrentTab(int tab);
     // A command of the application menu, the drop-down before the tabs.
     QAction *addApplicationCommand(const QString &caption, int tag);
+    // The help button at the right end of the tab row; its owner connects its click.
+    QToolButton *addHelpButton();
 
     // Fonts and icons at a form scale in percent; layouts follow.
     void setRibbonScale(int scale);

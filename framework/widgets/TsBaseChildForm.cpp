@@ -8,6 +8,14 @@ namespace qv {
 
 TsBaseChildForm::TsBaseChildForm(QWidget *owner) : TsBaseForm(owner) {}
 
+TsBaseChildForm::~TsBaseChildForm()
+{
+    for (auto *edit : findChildren<TsValidatedEdit *>()) {
+        edit->setValidateHandler({});
+        edit->undoEdit();
+    }
+}
+
 void TsBaseChildForm::afterCreate()
 {
     if (createsStatusBar())

@@ -12,6 +12,8 @@ class TsBaseChildForm : public TsBaseForm {
     Q_OBJECT
 public:
     explicit TsBaseChildForm(QWidget *owner = nullptr);
+    // An edit still being typed is dropped, not checked by a window half destroyed.
+    ~TsBaseChildForm() override;
 
 protected:
     void afterCreate() override;

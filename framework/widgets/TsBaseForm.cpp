@@ -229,6 +229,9 @@ void TsBaseForm::addShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), &TsBaseForm::dateStamp);
     add(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), &TsBaseForm::zubrintekMode);
     add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &TsBaseForm::printForm);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TsBaseForm::saveForm);
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), &TsBaseForm::loadForm);
+    add(QKeySequence(Qt::Key_F1), &TsBaseForm::showHelp);
 }
 
 int TsBaseForm::showModal()

@@ -160,6 +160,13 @@ public:
     // Prints the window's image (Ctrl+Shift+P).
     void printForm();
     void zubrintekMode();
+    // Save and load the dialog's default values, preset slot 0 (Ctrl+Shift+S, Ctrl+Shift+L):
+    // only a window with a dialog or tool-window border and a positive Tag, its preset number.
+    void saveForm();
+    void loadForm();
+    // Opens the user guide at the help context of the focused control, else of the window (the
+    // "HelpContext" property); F1, and the Help button of a dialog. Nothing without a context.
+    void showHelp();
 
 protected:
     // Hooks for descendants; empty here.

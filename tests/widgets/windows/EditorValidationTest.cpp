@@ -96,6 +96,16 @@ TEST_F(EditorValidation, ResetActiveControlMakesTheFocusedEditorCommit)
     EXPECT_EQ(QApplication::focusWidget(), price);
 }
 
+TEST_F(EditorValidation, AWindowClosedWhileAnAmountIsTypedChecksNothingOnItsWayOut)
+{
+    TSampleForm *form = newForm();
+    activate(form);
+    form->ui.edPrice->setFocus();
+    QTest::keyClicks(form->ui.edPrice, "abc");
+    delete form;
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(EditorValidation, TheDateStampPastesTodayIntoTheFocusedField)
 {
     SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });

@@ -1,0 +1,102 @@
+#include "framework/widgets/UserGuide.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QWidget>
+
+namespace qv {
+
+namespace {
+
+class TDesktopBrowser : public THelpBrowser {
+public:
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+THelpBrowser *Browser = nullptr;
+QString GuideFolder;
+
+const QString ContentsPage = QStringLiteral("index.html");
+
+// The page and anchor the guide's map gives a context ("1100 main-window.html#label-information").
+QString PageOfContext(int context)
+{
+    QFile map(UserGuideFolder() + QStringLiteral("/contexts.txt"));
+    if (!map.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream lines(&map);
+    const QString number = QString::number(context);
+    while (!lines.atEnd()) {
+        const QStringList fields = lines.readLine().split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() == 2 && fields[0] == number)
+            return fields[1];
+    }
+    return QString();
+}
+
+QUrl PageUrl(const QString &page)
+{
+    const QString file = page.section(u'#', 0, 0);
+    const QString anchor = page.section(u'#', 1);
+    QUrl url = QUrl::fromLocalFile(UserGuideFolder() + u'/' + file);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    return url;
+}
+
+}  // namespace
+
+void SetHelpBrowser(THelpBrowser *browser)
+{
+    Browser = browser;
+}
+
+QString UserGuideFolder()
+{
+    return GuideFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/help")
+                                 : GuideFolder;
+}
+
+void SetUserGuideFolder(const QString &folder)
+{
+    GuideFolder = folder;
+}
+
+QUrl HelpContextUrl(int context)
+{
+    const QString page = PageOfContext(context);
+    return page.isEmpty() ? QUrl() : PageUrl(page);
+}
+
+void ShowHelpContext(int context)
+{
+    QUrl url = HelpContextUrl(context);
+    if (url.isEmpty())
+        url = PageUrl(ContentsPage);
+    if (!QFileInfo::exists(url.toLocalFile())) {
+        ShowErrorBox(_("The user guide is not installed."), url.toLocalFile(), false);
+        return;
+    }
+    TDesktopBrowser desktop;
+    THelpBrowser &browser = Browser ? *Browser : desktop;
+    if (!browser.openUrl(url))
+        ShowErrorBox(_("The user guide cannot be opened in the browser."), url.toString(), false);
+}
+
+int HelpContextOf(const QWidget *widget)
+{
+    for (; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        const int context = widget->property("HelpContext").toInt();
+        if (context != 0)
+            return context;
+    }
+    return 0;
+}
+
+}  // namespace qv

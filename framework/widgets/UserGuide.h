@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace qv {
+
+// Opens an address in the desktop's browser; false when the desktop could not. The program uses
+// the desktop's own (QDesktopServices); tests install one that records the call.
+class THelpBrowser {
+public:
+    virtual ~THelpBrowser() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The browser stays owned by the caller; nullptr goes back to the desktop's.
+void SetHelpBrowser(THelpBrowser *browser);
+
+// The folder of the user guide's HTML pages, "help" beside the executable unless set otherwise.
+QString UserGuideFolder();
+void SetUserGuideFolder(const QString &folder);
+
+// The page of a help context, from the guide's map of contexts ("contexts.txt"); empty when the
+// guide does not know the context.
+QUrl HelpContextUrl(int context);
+
+// Opens the page of a help context in the browser; a context the guide does not know opens its
+// contents page. A guide that is not installed or a browser that cannot be started is told in a
+// box.
+void ShowHelpContext(int context);
+
+// A control's help context: its "HelpContext" property, else its parent's, up to its window's;
+// 0 when none has one.
+int HelpContextOf(const QWidget *widget);
+
+}  // namespace qv
