@@ -33,6 +33,13 @@ bool SameTableStructure(TDatabase &database, const QString &tableName, const TTa
 bool RestructureTable(TDatabase &database, const QString &tableName, const TTableDef &definition,
                       VerifyProgress *progress);
 
+// The number the key sequence of the table's key column last gave out, so that a copy or a
+// rebuild never gives a number twice; 0 when none is known. Throws on a failed statement.
+qint64 KeySequenceHighWater(TDatabase &database, const QString &tableName, const QString &column);
+// Makes the table's key sequence go on after highWater (never back). Throws on a failed statement.
+void SetKeySequence(TDatabase &database, const QString &tableName, const QString &column,
+                    qint64 highWater);
+
 // The database name of an index; index names are shared by all tables of a database.
 QString StoredIndexName(const QString &tableName, int indexNumber);
 
