@@ -17,6 +17,7 @@
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
+#include "labels/BackupCommands.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
@@ -173,6 +174,8 @@ void TfrmMain::buildRibbon()
     AddMenuEditor(*printers, _("Receipt Printer"), m_receiptPrinter);
     MenuButton(printerSetup, "btnSelectPrinters", _("Select Printers"), printers)
         ->setIcon(StandardIcon(QStyle::SP_ComputerIcon));
+
+    new TBackupCommands(ribbon, setup, this);
 
     TRibbonGroup &helpGroup = *ribbon.addGroup(help, _("Help"));
     helpGroup.addItem({"btnWebSite", _("Zubrintek Web Site"), 5002, true, 0,
