@@ -31,8 +31,8 @@ namespace {
 
 // The new backup is written under this name beside the previous one until it is complete.
 constexpr const char *PartialSuffix = ".partial";
-// The schema name of the new backup on the SQLite source's connection.
-constexpr const char *AttachedBackup = "qv_backup";
+// The schema name of an embedded source on the new file's connection.
+constexpr const char *AttachedSource = "qv_source";
 // Rows copied between two progress reports on SQLite, where one statement copies them.
 constexpr int SQLiteRowsPerStep = 20000;
 
@@ -127,6 +127,35 @@ private:
     QString m_statement;
 };
 
+// Makes the new file durable before the rename puts it in place.
+void syncFile(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (descriptor >= 0)
+            ::close(descriptor);
+        throw BackupFailure(path + QStringLiteral(": ") + reason);
+    }
+    ::close(descriptor);
+}
+
+// The statement that inserts `rows` rows of the columns at once.
+QString insertStatement(const TDatabase &target, const QString &table, const QStringList &columns,
+                        int rows)
+{
+    const QString row =
+        u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+             QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
+// Rows sent to the new file by one statement when they come from the server.
+constexpr int RowsPerInsert = 64;
+// Rows read from the server in one round trip.
+constexpr int RowsPerFetch = 5000;
+
 class BackupRun {
 public:
     BackupRun(TDatabase &source, const QString &backupFolder, TBackupEvents &events)
@@ -142,11 +171,34 @@ public:
     {
         PartialFileGuard partial(m_partialPath);
         const QStringList tables = BackupTableNames(m_source);
-        if (m_source.engine() == TEngine::SQLite)
-            copyFromSQLite(tables);
-        else
-            copyFromPostgreSQL(tables);
+        {
+            m_target = openTarget();
+            const bool fromServer = m_source.engine() == TEngine::PostgreSQL;
+            // The server's rows are read in one snapshot; the embedded file is read through the
+            // new file's connection, which its statements copy from directly.
+            const QString begin = fromServer
+                                      ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                      : QString();
+            if (fromServer) {
+                run(m_source, begin);
+                // The definitions are read in the snapshot too.
+                m_source.forgetDefinitions();
+            } else {
+                attachSource();
+            }
+            SourceStatementOnExit end(fromServer ? m_source : *m_target,
+                                      fromServer ? QStringLiteral("ROLLBACK")
+                                                 : QStringLiteral("DETACH DATABASE %1")
+                                                       .arg(QLatin1String(AttachedSource)));
+            copyEach(tables);
+            if (fromServer) {
+                run(m_source, QStringLiteral("COMMIT"));
+                end.dismiss();
+            }
+        }
+        m_target.reset();
         if (m_result.tablesFailed == 0) {
+            syncFile(m_partialPath);
             if (std::rename(QFile::encodeName(m_partialPath).constData(),
                             QFile::encodeName(m_finalPath).constData()) != 0)
                 throw BackupFailure(QStringLiteral("%1: %2").arg(
@@ -160,8 +212,7 @@ public:
 
 private:
     // Each table is opened, copied and counted; its failure is told and the next one follows.
-    template <typename CopyTable>
-    void copyEach(const QStringList &tables, CopyTable copyTable)
+    void copyEach(const QStringList &tables)
     {
         for (const QString &table : tables) {
             m_events.afterTableOpen(table);
@@ -182,84 +233,101 @@ private:
         QString error;
         if (!target->open(error))
             throw BackupFailure(m_partialPath + QStringLiteral(": ") + error);
+        // An unfinished file is thrown away after a crash, so it needs neither a journal on disk
+        // nor a sync per transaction: the whole file is synced once, before it is put in place.
+        run(*target, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        run(*target, QStringLiteral("PRAGMA synchronous = OFF"));
         return target;
     }
 
-    // SQLite to SQLite: the tables are made on the new file first, then the source's connection,
-    // which knows the collations the indexes use, copies the stored values as they are, inside
-    // one transaction of its own.
-    void copyFromSQLite(const QStringList &tables)
+    void attachSource()
     {
-        std::map<QString, QString> creationFailures;
-        std::map<QString, TTableDef> definitions;
-        {
-            std::unique_ptr<TDatabase> target = openTarget();
-            for (const QString &table : tables) {
-                try {
-                    const TTableDef definition = storedDefinition(m_source, table);
-                    QString error;
-                    if (!CreateTable(*target, definition, error))
-                        throw BackupFailure(error);
-                    definitions.emplace(table, definition);
-                } catch (const std::exception &failure) {
-                    creationFailures.emplace(table, QString::fromUtf8(failure.what()));
-                }
-            }
-        }
-        TBoundStatement attach(m_source, QStringLiteral("ATTACH DATABASE ? AS %1")
-                                             .arg(QLatin1String(AttachedBackup)),
+        TBoundStatement attach(*m_target, QStringLiteral("ATTACH DATABASE ? AS %1")
+                                               .arg(QLatin1String(AttachedSource)),
                                false);
-        if (!attach.exec({m_partialPath}))
+        if (!attach.exec({m_source.connection().databaseName()}))
             throw BackupFailure(attach.lastError().text());
-        attach.finish();
-        SourceStatementOnExit detach(m_source,
-                                     QStringLiteral("DETACH DATABASE %1").arg(AttachedBackup));
-        run(m_source, QStringLiteral("BEGIN"));
-        SourceStatementOnExit rollback(m_source, QStringLiteral("ROLLBACK"));
-        copyEach(tables, [&](const QString &table) {
-            const auto failed = creationFailures.find(table);
-            if (failed != creationFailures.end())
-                throw BackupFailure(failed->second);
-            run(m_source, QStringLiteral("SAVEPOINT qv_backup_table"));
-            try {
-                copySQLiteRows(definitions.at(table));
-                run(m_source, QStringLiteral("RELEASE qv_backup_table"));
-            } catch (...) {
-                QSqlQuery undo(m_source.connection());
-                undo.exec(QStringLiteral("ROLLBACK TO qv_backup_table"));
-                undo.exec(QStringLiteral("RELEASE qv_backup_table"));
-                throw;
-            }
-        });
-        run(m_source, QStringLiteral("COMMIT"));
-        rollback.dismiss();
     }
 
-    void copySQLiteRows(const TTableDef &definition)
+    // The table is made without its indexes, filled, and then indexed: building an index once
+    // over all rows is much faster than keeping it up to date row by row.
+    void copyTable(const QString &table)
     {
-        const QString from = m_source.quoteIdentifier(definition.Name);
-        const QString to = QLatin1String(AttachedBackup) + u'.' + from;
-        QStringList columns;
-        const QSqlRecord record = m_source.connection().record(from);
-        for (int i = 0; i < record.count(); ++i)
-            columns.append(m_source.quoteIdentifier(record.fieldName(i)));
-        const QString columnList = columns.join(QStringLiteral(", "));
+        const TTableDef definition = storedDefinition(m_source, table);
+        TTableDef bare = definition;
+        bare.Indexes.clear();
+        QString error;
+        if (!CreateTable(*m_target, bare, error))
+            throw BackupFailure(error);
 
-        QSqlQuery count(m_source.connection());
-        run(count, QStringLiteral("SELECT count(*), max(rowid) FROM %1").arg(from));
+        QStringList columns;
+        if (definition.autoIncField() < 0)
+            columns.append(m_source.quoteIdentifier(QLatin1String(HiddenRowKey)));
+        for (const TFieldDef &field : definition.Fields)
+            columns.append(m_source.quoteIdentifier(field.Name));
+        const qint64 highWater = definition.autoIncField() >= 0
+                                     ? KeySequenceHighWater(m_source, table, keyColumn(definition))
+                                     : 0;
+
+        QSqlDatabase target = m_target->connection();
+        if (!target.transaction())
+            throw BackupFailure(target.lastError().text());
+        try {
+            m_events.tableProgress(0);
+            if (m_source.engine() == TEngine::SQLite)
+                copyEmbeddedRows(table, columns);
+            else
+                copyServerRows(definition, columns);
+            if (highWater > 0)
+                SetKeySequence(*m_target, table, keyColumn(definition), highWater);
+            if (!target.commit())
+                throw BackupFailure(target.lastError().text());
+        } catch (...) {
+            target.rollback();
+            throw;
+        }
+        if (!CreateTableIndexes(*m_target, definition, error))
+            throw BackupFailure(error);
+        m_events.tableProgress(100);
+    }
+
+    qint64 rowCount(const TDatabase &database, const QString &table)
+    {
+        QSqlQuery count(database.connection());
+        run(count, QStringLiteral("SELECT count(*) FROM %1").arg(table));
         const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
         count.finish();
+        return total;
+    }
 
-        TBoundStatement step(m_source,
+    void reportRows(qint64 copied, qint64 total, int &reported)
+    {
+        const int percent = total > 0 ? int(std::min<qint64>(copied * 100 / total, 100)) : 100;
+        if (percent != reported) {
+            reported = percent;
+            m_events.tableProgress(percent);
+        }
+    }
+
+    // SQLite to SQLite: the stored values are copied as they are, by the engine itself, a step
+    // of rows at a time in key order so that the progress can be told.
+    void copyEmbeddedRows(const QString &table, const QStringList &columns)
+    {
+        const QString from =
+            QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(table);
+        const QString to = m_target->quoteIdentifier(table);
+        const QString columnList = columns.join(QStringLiteral(", "));
+        const qint64 total = rowCount(*m_target, from);
+        TBoundStatement step(*m_target,
                              QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > ? "
                                             "ORDER BY rowid LIMIT %4")
                                  .arg(to, columnList, from)
                                  .arg(SQLiteRowsPerStep),
                              true);
-        TBoundStatement last(m_source, QStringLiteral("SELECT max(rowid) FROM %1").arg(to), true);
+        TBoundStatement last(*m_target, QStringLiteral("SELECT max(rowid) FROM %1").arg(to), true);
         qint64 copied = 0;
         qint64 lastRow = std::numeric_limits<qint64>::min();
-        m_events.tableProgress(0);
+        int reported = 0;
         for (;;) {
             if (!step.exec({lastRow}))
                 throw BackupFailure(step.lastError().text());
@@ -271,129 +339,84 @@ private:
                 throw BackupFailure(last.lastError().text());
             lastRow = last.value(0).toLongLong();
             last.finish();
-            m_events.tableProgress(total > 0 ? int(std::min<qint64>(copied * 100 / total, 100)) : 100);
+            reportRows(copied, total, reported);
         }
-        step.finish();
-        if (definition.autoIncField() >= 0) {
-            // Deleted rows leave the counter above the highest key: the copy goes on from there.
-            TBoundStatement counter(
-                m_source,
-                QStringLiteral("INSERT OR REPLACE INTO %1.sqlite_sequence (name, seq) "
-                               "SELECT name, seq FROM main.sqlite_sequence WHERE name = ?")
-                    .arg(QLatin1String(AttachedBackup)),
-                false);
-            // A second row of the same name would be a second counter.
-            TBoundStatement clear(m_source,
-                                  QStringLiteral("DELETE FROM %1.sqlite_sequence WHERE name = ?")
-                                      .arg(QLatin1String(AttachedBackup)),
-                                  false);
-            if (!clear.exec({definition.Name}) || !counter.exec({definition.Name}))
-                throw BackupFailure(counter.lastError().text() + clear.lastError().text());
-        }
-        m_events.tableProgress(100);
     }
 
-    // PostgreSQL to SQLite: every table is read in the one snapshot of a repeatable-read
-    // transaction, each value turned from the server's storage into the embedded one's.
-    void copyFromPostgreSQL(const QStringList &tables)
+    // PostgreSQL to SQLite: each value is turned from the server's storage into the embedded
+    // one's. A failed table leaves the snapshot usable for the next one.
+    void copyServerRows(const TTableDef &definition, const QStringList &columns)
     {
-        std::unique_ptr<TDatabase> target = openTarget();
-        run(m_source, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
-        SourceStatementOnExit rollback(m_source, QStringLiteral("ROLLBACK"));
-        // The snapshot is taken by the first statement; the definitions are read in it too.
-        m_source.forgetDefinitions();
-        copyEach(tables, [&](const QString &table) {
-            run(m_source, QStringLiteral("SAVEPOINT qv_backup_table"));
-            try {
-                copyPostgreSQLTable(*target, table);
-                run(m_source, QStringLiteral("RELEASE SAVEPOINT qv_backup_table"));
-            } catch (...) {
-                QSqlQuery undo(m_source.connection());
-                undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_backup_table"));
-                throw;
-            }
-        });
-        run(m_source, QStringLiteral("COMMIT"));
-        rollback.dismiss();
-    }
-
-    void copyPostgreSQLTable(TDatabase &target, const QString &table)
-    {
-        const TTableDef definition = storedDefinition(m_source, table);
-        QString error;
-        if (!CreateTable(target, definition, error))
-            throw BackupFailure(error);
-        const bool hiddenKey = definition.autoIncField() < 0;
-        QStringList sourceColumns;
-        QStringList targetColumns;
-        if (hiddenKey) {
-            sourceColumns.append(m_source.quoteIdentifier(QLatin1String(HiddenRowKey)));
-            targetColumns.append(target.quoteIdentifier(QLatin1String(HiddenRowKey)));
-        }
-        for (const TFieldDef &field : definition.Fields) {
-            sourceColumns.append(m_source.quoteIdentifier(field.Name));
-            targetColumns.append(target.quoteIdentifier(field.Name));
-        }
-        const QString from = m_source.quoteIdentifier(table);
-
-        QSqlQuery count(m_source.connection());
-        run(count, QStringLiteral("SELECT count(*) FROM %1").arg(from));
-        const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
-        count.finish();
-        const qint64 highWater =
-            hiddenKey ? 0 : KeySequenceHighWater(m_source, table, keyColumn(definition));
-
-        QSqlDatabase targetConnection = target.connection();
-        if (!targetConnection.transaction())
-            throw BackupFailure(targetConnection.lastError().text());
+        run(m_source, QStringLiteral("SAVEPOINT qv_backup_table"));
         try {
-            QSqlQuery rows(m_source.connection());
-            rows.setForwardOnly(true);
-            run(rows, QStringLiteral("SELECT %1 FROM %2")
-                          .arg(sourceColumns.join(QStringLiteral(", ")), from));
-            const QString insertSql =
-                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(target.quoteIdentifier(table), targetColumns.join(QStringLiteral(", ")),
-                         QStringList(targetColumns.size(), QStringLiteral("?"))
-                             .join(QStringLiteral(", ")));
-            TBoundStatement insert(target, insertSql, true);
-            qint64 copied = 0;
-            int reported = -1;
-            QVariantList values;
+            copyServerRowsInSavepoint(definition, columns);
+            run(m_source, QStringLiteral("RELEASE SAVEPOINT qv_backup_table"));
+        } catch (...) {
+            QSqlQuery undo(m_source.connection());
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_backup_table"));
+            throw;
+        }
+    }
+
+    void copyServerRowsInSavepoint(const TTableDef &definition, const QStringList &columns)
+    {
+        const QString from = m_source.quoteIdentifier(definition.Name);
+        const qint64 total = rowCount(m_source, from);
+        const bool hiddenKey = definition.autoIncField() < 0;
+        // A cursor read in blocks: one round trip per block, and no more than a block in memory.
+        run(m_source, QStringLiteral("DECLARE qv_backup_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
+                          .arg(columns.join(QStringLiteral(", ")), from));
+        TBoundStatement rows(m_source,
+                             QStringLiteral("FETCH FORWARD %1 FROM qv_backup_rows").arg(RowsPerFetch),
+                             false);
+        TBoundStatement batch(*m_target,
+                              insertStatement(*m_target, definition.Name, columns, RowsPerInsert),
+                              true);
+        TBoundStatement single(*m_target, insertStatement(*m_target, definition.Name, columns, 1),
+                               true);
+        QVariantList values;
+        values.reserve(columns.size() * RowsPerInsert);
+        int pending = 0;
+        qint64 copied = 0;
+        int reported = 0;
+        auto send = [&](TBoundStatement &insert) {
+            if (!insert.exec(values))
+                throw BackupFailure(insert.lastError().text());
+            copied += pending;
+            pending = 0;
+            values.clear();
+            reportRows(copied, total, reported);
+        };
+        for (bool more = true; more;) {
+            if (!rows.exec())
+                throw BackupFailure(rows.lastError().text());
+            more = false;
             while (rows.next()) {
-                values.clear();
+                more = true;
                 int column = 0;
                 if (hiddenKey)
                     values.append(rows.value(column++));
                 for (const TFieldDef &field : definition.Fields)
-                    values.append(
-                        target.toStorage(field, m_source.fromStorage(field, rows.value(column++))));
-                if (!insert.exec(values))
-                    throw BackupFailure(insertSql + QStringLiteral(": ") +
-                                        insert.lastError().text());
-                ++copied;
-                const int percent = total > 0 ? int(std::min<qint64>(copied * 100 / total, 100)) : 100;
-                if (percent != reported) {
-                    reported = percent;
-                    m_events.tableProgress(percent);
-                }
+                    values.append(m_target->toStorage(
+                        field, m_source.fromStorage(field, rows.value(column++))));
+                if (++pending == RowsPerInsert)
+                    send(batch);
             }
-            if (rows.lastError().isValid())
-                throw BackupFailure(rows.lastError().text());
-            rows.finish();
-            insert.finish();
-            if (!hiddenKey)
-                SetKeySequence(target, table, keyColumn(definition), highWater);
-            if (!targetConnection.commit())
-                throw BackupFailure(targetConnection.lastError().text());
-        } catch (...) {
-            targetConnection.rollback();
-            throw;
         }
-        m_events.tableProgress(100);
+        rows.finish();
+        run(m_source, QStringLiteral("CLOSE qv_backup_rows"));
+        // The last rows, fewer than a batch, one by one.
+        const QVariantList rest = values;
+        const int restRows = pending;
+        for (int row = 0; row < restRows; ++row) {
+            values = rest.mid(row * columns.size(), columns.size());
+            pending = 1;
+            send(single);
+        }
     }
 
     TDatabase &m_source;
+    std::unique_ptr<TDatabase> m_target;
     QString m_finalPath;
     QString m_partialPath;
     QString m_folder;

@@ -419,6 +419,23 @@ bool CreateTable(TDatabase &database, const TTableDef &definition, QString &erro
     }
 }
 
+bool CreateTableIndexes(TDatabase &database, const TTableDef &definition, QString &error)
+{
+    try {
+        Transaction transaction(database);
+        QSqlQuery query(database.connection());
+        for (const QString &statement : createIndexStatements(database, definition))
+            run(query, statement);
+        storeTableDef(database, definition);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &failure) {
+        database.forgetDefinitions();
+        error = QString::fromUtf8(failure.what());
+        return false;
+    }
+}
+
 std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tableName)
 {
     if (const TTableDef *cached = database.cachedDefinition(tableName))

@@ -19,6 +19,11 @@ class VerifyProgress;
 // whose structure differs is for RestructureTable. False with the failure in error.
 bool CreateTable(TDatabase &database, const TTableDef &definition, QString &error);
 
+// Creates the indexes of a table made without them and stores its whole definition, in one
+// transaction: a table filled before its indexes exist is filled faster. False with the failure
+// in error.
+bool CreateTableIndexes(TDatabase &database, const TTableDef &definition, QString &error);
+
 // The stored definition of the table, or nothing when none is stored.
 std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tableName);
 
