@@ -20,6 +20,7 @@
 #include "framework/widgets/Tag.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
 #include "framework/widgets/UserGuide.h"
+#include "labels/BackupCommands.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ItemRules.h"
 #include "labels/ItemScale.h"
@@ -179,6 +180,8 @@ void TfrmMain::buildRibbon()
     AddMenuEditor(*printers, _("Receipt Printer"), m_receiptPrinter);
     MenuButton(printerSetup, "btnSelectPrinters", _("Select Printers"), printers)
         ->setIcon(StandardIcon(QStyle::SP_ComputerIcon));
+
+    new TBackupCommands(ribbon, setup, this);
 
     TRibbonGroup &helpGroup = *ribbon.addGroup(help, _("Help"));
     helpGroup.addItem({"btnWebSite", _("Zubrintek Web Site"), 5002, true, 0,

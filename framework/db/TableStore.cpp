@@ -174,7 +174,9 @@ bool hasSQLiteSequence(TDatabase &database)
 
 // The number the key sequence of the table last gave out, so that a rebuilt table never gives a
 // number twice; 0 when none is known.
-qint64 keySequenceHighWater(TDatabase &database, const QString &tableName, const QString &column)
+}  // namespace
+
+qint64 KeySequenceHighWater(TDatabase &database, const QString &tableName, const QString &column)
 {
     if (database.engine() == TEngine::SQLite) {
         if (!hasSQLiteSequence(database))
@@ -197,7 +199,7 @@ qint64 keySequenceHighWater(TDatabase &database, const QString &tableName, const
     return query.value(1).toBool() ? query.value(0).toLongLong() : query.value(0).toLongLong() - 1;
 }
 
-void setKeySequence(TDatabase &database, const QString &tableName, const QString &column,
+void SetKeySequence(TDatabase &database, const QString &tableName, const QString &column,
                     qint64 highWater)
 {
     const QString table = database.quoteIdentifier(tableName);
@@ -223,6 +225,8 @@ void setKeySequence(TDatabase &database, const QString &tableName, const QString
                  .arg(key, table),
              {table, column, highWater});
 }
+
+namespace {
 
 void reportProgress(VerifyProgress *progress, const QString &tableName, int percent)
 {
@@ -256,13 +260,13 @@ public:
         qv::run(query, createTableStatement(m_database, m_newName, m_definition));
         const QString key = keyColumn(m_definition);
         const qint64 highWater =
-            m_keysCarriedOver ? keySequenceHighWater(m_database, m_tableName, keyColumn(m_old)) : 0;
+            m_keysCarriedOver ? KeySequenceHighWater(m_database, m_tableName, keyColumn(m_old)) : 0;
         copyRows();
         qv::run(query, QStringLiteral("DROP TABLE %1").arg(quote(m_tableName)));
         qv::run(query, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                            .arg(quote(m_newName), quote(m_tableName)));
         if (m_keysCarriedOver)
-            setKeySequence(m_database, m_tableName, key, highWater);
+            SetKeySequence(m_database, m_tableName, key, highWater);
         for (const QString &statement : createIndexStatements(m_database, m_definition))
             qv::run(query, statement);
         storeTableDef(m_database, m_definition);
@@ -410,6 +414,23 @@ bool CreateTable(TDatabase &database, const TTableDef &definition, QString &erro
         // definition in the same transaction: what exists is what was wanted.
         if (database.tableExists(definition.Name))
             return true;
+        error = QString::fromUtf8(failure.what());
+        return false;
+    }
+}
+
+bool CreateTableIndexes(TDatabase &database, const TTableDef &definition, QString &error)
+{
+    try {
+        Transaction transaction(database);
+        QSqlQuery query(database.connection());
+        for (const QString &statement : createIndexStatements(database, definition))
+            run(query, statement);
+        storeTableDef(database, definition);
+        transaction.commit();
+        return true;
+    } catch (const std::exception &failure) {
+        database.forgetDefinitions();
         error = QString::fromUtf8(failure.what());
         return false;
     }

@@ -19,6 +19,11 @@ class VerifyProgress;
 // whose structure differs is for RestructureTable. False with the failure in error.
 bool CreateTable(TDatabase &database, const TTableDef &definition, QString &error);
 
+// Creates the indexes of a table made without them and stores its whole definition, in one
+// transaction: a table filled before its indexes exist is filled faster. False with the failure
+// in error.
+bool CreateTableIndexes(TDatabase &database, const TTableDef &definition, QString &error);
+
 // The stored definition of the table, or nothing when none is stored.
 std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tableName);
 
@@ -32,6 +37,13 @@ bool SameTableStructure(TDatabase &database, const QString &tableName, const TTa
 // its rows stay as they were and the result is false.
 bool RestructureTable(TDatabase &database, const QString &tableName, const TTableDef &definition,
                       VerifyProgress *progress);
+
+// The number the key sequence of the table's key column last gave out, so that a copy or a
+// rebuild never gives a number twice; 0 when none is known. Throws on a failed statement.
+qint64 KeySequenceHighWater(TDatabase &database, const QString &tableName, const QString &column);
+// Makes the table's key sequence go on after highWater (never back). Throws on a failed statement.
+void SetKeySequence(TDatabase &database, const QString &tableName, const QString &column,
+                    qint64 highWater);
 
 // The database name of an index; index names are shared by all tables of a database.
 QString StoredIndexName(const QString &tableName, int indexNumber);

@@ -1,0 +1,452 @@
+#include "framework/db/DatabaseBackup.h"
+
+#include "framework/core/Translation.h"
+#include "framework/db/BoundStatement.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/Database.h"
+#include "framework/db/TableStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+// The new backup is written under this name beside the previous one until it is complete.
+constexpr const char *PartialSuffix = ".partial";
+// The schema name of an embedded source on the new file's connection.
+constexpr const char *AttachedSource = "qv_source";
+// Rows copied between two progress reports on SQLite, where one statement copies them.
+constexpr int SQLiteRowsPerStep = 20000;
+
+class BackupFailure : public std::runtime_error {
+public:
+    explicit BackupFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+void run(QSqlQuery &query, const QString &statement)
+{
+    if (!query.exec(statement))
+        throw BackupFailure(statement + QStringLiteral(": ") + query.lastError().text());
+}
+
+void run(const TDatabase &database, const QString &statement)
+{
+    QSqlQuery query(database.connection());
+    run(query, statement);
+}
+
+QString keyColumn(const TTableDef &table)
+{
+    const int autoInc = table.autoIncField();
+    return autoInc >= 0 ? table.Fields[size_t(autoInc)].Name : QLatin1String(HiddenRowKey);
+}
+
+TTableDef storedDefinition(TDatabase &source, const QString &tableName)
+{
+    std::optional<TTableDef> definition = StoredTableDef(source, tableName);
+    if (!definition)
+        throw BackupFailure(_("The table has no stored definition."));
+    // Stored under the name the catalog gives, which is the one the rows are read from.
+    definition->Name = tableName;
+    return *definition;
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// The rename that puts the new backup in place is kept through a power cut only once the folder
+// that holds it is written to disk.
+void syncFolder(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+// Drops the unfinished new backup unless it was put in place; never throws.
+class PartialFileGuard {
+public:
+    explicit PartialFileGuard(QString path) : m_path(std::move(path)) { removeDatabaseFiles(m_path); }
+    ~PartialFileGuard()
+    {
+        if (!m_kept)
+            removeDatabaseFiles(m_path);
+    }
+    PartialFileGuard(const PartialFileGuard &) = delete;
+    PartialFileGuard &operator=(const PartialFileGuard &) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+// Statements run on the source connection that must be undone whatever happens; never throws.
+class SourceStatementOnExit {
+public:
+    SourceStatementOnExit(const TDatabase &database, QString statement)
+        : m_connection(database.connection()), m_statement(std::move(statement))
+    {
+    }
+    ~SourceStatementOnExit()
+    {
+        if (!m_statement.isEmpty()) {
+            QSqlQuery query(m_connection);
+            query.exec(m_statement);
+        }
+    }
+    SourceStatementOnExit(const SourceStatementOnExit &) = delete;
+    SourceStatementOnExit &operator=(const SourceStatementOnExit &) = delete;
+    void dismiss() { m_statement.clear(); }
+
+private:
+    QSqlDatabase m_connection;
+    QString m_statement;
+};
+
+// Makes the new file durable before the rename puts it in place.
+void syncFile(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (descriptor >= 0)
+            ::close(descriptor);
+        throw BackupFailure(path + QStringLiteral(": ") + reason);
+    }
+    ::close(descriptor);
+}
+
+// The statement that inserts `rows` rows of the columns at once.
+QString insertStatement(const TDatabase &target, const QString &table, const QStringList &columns,
+                        int rows)
+{
+    const QString row =
+        u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+             QStringList(rows, row).join(QStringLiteral(", ")));
+}
+
+// Rows sent to the new file by one statement when they come from the server.
+constexpr int RowsPerInsert = 64;
+// Rows read from the server in one round trip.
+constexpr int RowsPerFetch = 5000;
+
+class BackupRun {
+public:
+    BackupRun(TDatabase &source, const QString &backupFolder, TBackupEvents &events)
+        : m_source(source),
+          m_finalPath(BackupDatabasePath(backupFolder)),
+          m_partialPath(m_finalPath + QLatin1String(PartialSuffix)),
+          m_folder(backupFolder),
+          m_events(events)
+    {
+    }
+
+    TBackupResult perform()
+    {
+        PartialFileGuard partial(m_partialPath);
+        const QStringList tables = BackupTableNames(m_source);
+        {
+            m_target = openTarget();
+            const bool fromServer = m_source.engine() == TEngine::PostgreSQL;
+            // The server's rows are read in one snapshot; the embedded file is read through the
+            // new file's connection, which its statements copy from directly.
+            const QString begin = fromServer
+                                      ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                      : QString();
+            if (fromServer) {
+                run(m_source, begin);
+                // The definitions are read in the snapshot too.
+                m_source.forgetDefinitions();
+            } else {
+                attachSource();
+            }
+            SourceStatementOnExit end(fromServer ? m_source : *m_target,
+                                      fromServer ? QStringLiteral("ROLLBACK")
+                                                 : QStringLiteral("DETACH DATABASE %1")
+                                                       .arg(QLatin1String(AttachedSource)));
+            copyEach(tables);
+            if (fromServer) {
+                run(m_source, QStringLiteral("COMMIT"));
+                end.dismiss();
+            }
+        }
+        m_target.reset();
+        if (m_result.tablesFailed == 0) {
+            syncFile(m_partialPath);
+            if (std::rename(QFile::encodeName(m_partialPath).constData(),
+                            QFile::encodeName(m_finalPath).constData()) != 0)
+                throw BackupFailure(QStringLiteral("%1: %2").arg(
+                    m_finalPath, QString::fromLocal8Bit(std::strerror(errno))));
+            partial.keep();
+            syncFolder(m_folder);
+            m_result.replaced = true;
+        }
+        return m_result;
+    }
+
+private:
+    // Each table is opened, copied and counted; its failure is told and the next one follows.
+    void copyEach(const QStringList &tables)
+    {
+        for (const QString &table : tables) {
+            m_events.afterTableOpen(table);
+            try {
+                copyTable(table);
+                ++m_result.tablesCopied;
+            } catch (const std::exception &failure) {
+                ++m_result.tablesFailed;
+                m_events.reportError(table, QString::fromUtf8(failure.what()));
+            }
+        }
+    }
+
+    std::unique_ptr<TDatabase> openTarget()
+    {
+        auto target = std::make_unique<TDatabase>(QStringLiteral("qv_backup_target"));
+        target->configureSQLite(m_partialPath);
+        QString error;
+        if (!target->open(error))
+            throw BackupFailure(m_partialPath + QStringLiteral(": ") + error);
+        // An unfinished file is thrown away after a crash, so it needs neither a journal on disk
+        // nor a sync per transaction: the whole file is synced once, before it is put in place.
+        run(*target, QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        run(*target, QStringLiteral("PRAGMA synchronous = OFF"));
+        return target;
+    }
+
+    void attachSource()
+    {
+        TBoundStatement attach(*m_target, QStringLiteral("ATTACH DATABASE ? AS %1")
+                                               .arg(QLatin1String(AttachedSource)),
+                               false);
+        if (!attach.exec({m_source.connection().databaseName()}))
+            throw BackupFailure(attach.lastError().text());
+    }
+
+    // The table is made without its indexes, filled, and then indexed: building an index once
+    // over all rows is much faster than keeping it up to date row by row.
+    void copyTable(const QString &table)
+    {
+        const TTableDef definition = storedDefinition(m_source, table);
+        TTableDef bare = definition;
+        bare.Indexes.clear();
+        QString error;
+        if (!CreateTable(*m_target, bare, error))
+            throw BackupFailure(error);
+
+        QStringList columns;
+        if (definition.autoIncField() < 0)
+            columns.append(m_source.quoteIdentifier(QLatin1String(HiddenRowKey)));
+        for (const TFieldDef &field : definition.Fields)
+            columns.append(m_source.quoteIdentifier(field.Name));
+        const qint64 highWater = definition.autoIncField() >= 0
+                                     ? KeySequenceHighWater(m_source, table, keyColumn(definition))
+                                     : 0;
+
+        QSqlDatabase target = m_target->connection();
+        if (!target.transaction())
+            throw BackupFailure(target.lastError().text());
+        try {
+            m_events.tableProgress(0);
+            if (m_source.engine() == TEngine::SQLite)
+                copyEmbeddedRows(table, columns);
+            else
+                copyServerRows(definition, columns);
+            if (highWater > 0)
+                SetKeySequence(*m_target, table, keyColumn(definition), highWater);
+            if (!target.commit())
+                throw BackupFailure(target.lastError().text());
+        } catch (...) {
+            target.rollback();
+            throw;
+        }
+        if (!CreateTableIndexes(*m_target, definition, error))
+            throw BackupFailure(error);
+        m_events.tableProgress(100);
+    }
+
+    qint64 rowCount(const TDatabase &database, const QString &table)
+    {
+        QSqlQuery count(database.connection());
+        run(count, QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        const qint64 total = count.next() ? count.value(0).toLongLong() : 0;
+        count.finish();
+        return total;
+    }
+
+    void reportRows(qint64 copied, qint64 total, int &reported)
+    {
+        const int percent = total > 0 ? int(std::min<qint64>(copied * 100 / total, 100)) : 100;
+        if (percent != reported) {
+            reported = percent;
+            m_events.tableProgress(percent);
+        }
+    }
+
+    // SQLite to SQLite: the stored values are copied as they are, by the engine itself, a step
+    // of rows at a time in key order so that the progress can be told.
+    void copyEmbeddedRows(const QString &table, const QStringList &columns)
+    {
+        const QString from =
+            QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(table);
+        const QString to = m_target->quoteIdentifier(table);
+        const QString columnList = columns.join(QStringLiteral(", "));
+        const qint64 total = rowCount(*m_target, from);
+        TBoundStatement step(*m_target,
+                             QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE rowid > ? "
+                                            "ORDER BY rowid LIMIT %4")
+                                 .arg(to, columnList, from)
+                                 .arg(SQLiteRowsPerStep),
+                             true);
+        TBoundStatement last(*m_target, QStringLiteral("SELECT max(rowid) FROM %1").arg(to), true);
+        qint64 copied = 0;
+        qint64 lastRow = std::numeric_limits<qint64>::min();
+        int reported = 0;
+        for (;;) {
+            if (!step.exec({lastRow}))
+                throw BackupFailure(step.lastError().text());
+            const int rows = step.numRowsAffected();
+            copied += rows;
+            if (rows < SQLiteRowsPerStep)
+                break;
+            if (!last.exec() || !last.next())
+                throw BackupFailure(last.lastError().text());
+            lastRow = last.value(0).toLongLong();
+            last.finish();
+            reportRows(copied, total, reported);
+        }
+    }
+
+    // PostgreSQL to SQLite: each value is turned from the server's storage into the embedded
+    // one's. A failed table leaves the snapshot usable for the next one.
+    void copyServerRows(const TTableDef &definition, const QStringList &columns)
+    {
+        run(m_source, QStringLiteral("SAVEPOINT qv_backup_table"));
+        try {
+            copyServerRowsInSavepoint(definition, columns);
+            run(m_source, QStringLiteral("RELEASE SAVEPOINT qv_backup_table"));
+        } catch (...) {
+            QSqlQuery undo(m_source.connection());
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_backup_table"));
+            throw;
+        }
+    }
+
+    void copyServerRowsInSavepoint(const TTableDef &definition, const QStringList &columns)
+    {
+        const QString from = m_source.quoteIdentifier(definition.Name);
+        const qint64 total = rowCount(m_source, from);
+        const bool hiddenKey = definition.autoIncField() < 0;
+        // A cursor read in blocks: one round trip per block, and no more than a block in memory.
+        run(m_source, QStringLiteral("DECLARE qv_backup_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
+                          .arg(columns.join(QStringLiteral(", ")), from));
+        TBoundStatement rows(m_source,
+                             QStringLiteral("FETCH FORWARD %1 FROM qv_backup_rows").arg(RowsPerFetch),
+                             false);
+        TBoundStatement batch(*m_target,
+                              insertStatement(*m_target, definition.Name, columns, RowsPerInsert),
+                              true);
+        TBoundStatement single(*m_target, insertStatement(*m_target, definition.Name, columns, 1),
+                               true);
+        QVariantList values;
+        values.reserve(columns.size() * RowsPerInsert);
+        int pending = 0;
+        qint64 copied = 0;
+        int reported = 0;
+        auto send = [&](TBoundStatement &insert) {
+            if (!insert.exec(values))
+                throw BackupFailure(insert.lastError().text());
+            copied += pending;
+            pending = 0;
+            values.clear();
+            reportRows(copied, total, reported);
+        };
+        for (bool more = true; more;) {
+            if (!rows.exec())
+                throw BackupFailure(rows.lastError().text());
+            more = false;
+            while (rows.next()) {
+                more = true;
+                int column = 0;
+                if (hiddenKey)
+                    values.append(rows.value(column++));
+                for (const TFieldDef &field : definition.Fields)
+                    values.append(m_target->toStorage(
+                        field, m_source.fromStorage(field, rows.value(column++))));
+                if (++pending == RowsPerInsert)
+                    send(batch);
+            }
+        }
+        rows.finish();
+        run(m_source, QStringLiteral("CLOSE qv_backup_rows"));
+        // The last rows, fewer than a batch, one by one.
+        const QVariantList rest = values;
+        const int restRows = pending;
+        for (int row = 0; row < restRows; ++row) {
+            values = rest.mid(row * columns.size(), columns.size());
+            pending = 1;
+            send(single);
+        }
+    }
+
+    TDatabase &m_source;
+    std::unique_ptr<TDatabase> m_target;
+    QString m_finalPath;
+    QString m_partialPath;
+    QString m_folder;
+    TBackupEvents &m_events;
+    TBackupResult m_result;
+};
+
+}  // namespace
+
+QString BackupDatabasePath(const QString &backupFolder)
+{
+    return QDir(backupFolder).filePath(QLatin1String(SingleUserDatabaseFile));
+}
+
+QStringList BackupTableNames(TDatabase &source)
+{
+    QStringList tables;
+    for (const QString &table : source.tableNames()) {
+        // The message relay's list of connected programs describes this moment's sessions only.
+        if (!table.startsWith(QLatin1String("qv_"), Qt::CaseInsensitive))
+            tables.append(table);
+    }
+    tables.sort(Qt::CaseInsensitive);
+    return tables;
+}
+
+TBackupResult BackupDatabaseTo(TDatabase &source, const QString &backupFolder,
+                               TBackupEvents &events)
+{
+    return BackupRun(source, backupFolder, events).perform();
+}
+
+}  // namespace qv

@@ -1,0 +1,81 @@
+#include "labels/BackupCommands.h"
+
+#include "framework/core/BackupFolder.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/widgets/DatabaseBackupCommand.h"
+#include "framework/widgets/TRibbon.h"
+#include "framework/widgets/Tag.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+namespace qv {
+
+namespace {
+
+constexpr int BackupDataFiles = 4500;
+constexpr int StartBackup = 4510;
+constexpr int BackupDirectory = 9400;
+
+}  // namespace
+
+TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
+    : QObject(window)
+{
+    TRibbonGroup &group = *ribbon.addGroup(setupTab, _("Backup"));
+    group.addItem({"btnBackupDataFiles", _("Backup Data Files"), BackupDataFiles, true, 0,
+                   QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
+
+    // The caption goes with the chooser when it is hidden.
+    m_folderEditor = new QWidget;
+    auto *row = new QHBoxLayout(m_folderEditor);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(_("Backup Directory")));
+    m_folder = new QComboBox;
+    m_folder->setObjectName(QStringLiteral("edBackupDirectory"));
+    SetTag(m_folder, BackupDirectory);
+    m_folder->setEditable(true);
+    m_folder->setInsertPolicy(QComboBox::NoInsert);
+    m_folder->setMinimumContentsLength(24);
+    row->addWidget(m_folder);
+    group.addEditor(QString(), m_folderEditor);
+    connect(m_folder, &QComboBox::currentTextChanged, this,
+            [](const QString &folder) { AppSystemSettings.BackupDir = folder; });
+
+    m_start = group.addItem({"btnStartBackup", _("Start Backup"), StartBackup, false, 0,
+                             QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
+    showBackupControls(false);
+    connect(&ribbon, &TRibbon::commandTriggered, this, &TBackupCommands::command);
+}
+
+void TBackupCommands::command(int tag)
+{
+    if (tag == BackupDataFiles) {
+        showBackupControls(m_start->isHidden());
+    } else if (tag == StartBackup) {
+        BackupApplicationDatabase();
+        showBackupControls(false);
+    }
+}
+
+void TBackupCommands::showBackupControls(bool shown)
+{
+    if (shown) {
+        // The chooser shows the setting as it is now, with the default beside it.
+        const QSignalBlocker block(m_folder);
+        m_folder->clear();
+        m_folder->addItem(AppSystemSettings.BackupDir);
+        if (AppSystemSettings.BackupDir != DefaultBackupFolder())
+            m_folder->addItem(DefaultBackupFolder());
+        m_folder->setCurrentIndex(0);
+    }
+    m_folderEditor->setVisible(shown);
+    m_start->setVisible(shown);
+}
+
+}  // namespace qv

@@ -1,0 +1,93 @@
+#include "framework/core/BackupFolder.h"
+#include "framework/core/BackupSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace qv {
+namespace {
+
+TEST(BackupFolderTest, WindowsAndRelativePathsAreNoFolderHere)
+{
+    QTemporaryDir temporary;
+    QFile file(temporary.filePath("plain-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString folder;
+        bool usable;
+    } cases[] = {
+        {"D:\\Backup\\", false},
+        {"C:\\", false},
+        {"", false},
+        {"Backup/", false},
+        {"/srv/shop\\backup", false},
+        {temporary.filePath("plain-file"), false},
+        {temporary.path() + "/", true},
+        {temporary.filePath("not/yet/made/"), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsUsableBackupFolder(c.folder), c.usable) << qPrintable(c.folder);
+    EXPECT_TRUE(IsUsableBackupFolder(DefaultBackupFolder()));
+}
+
+TEST(BackupFolderTest, TheDataFolderAndFoldersInsideItAreTold)
+{
+    QTemporaryDir temporary;
+    const QString data = temporary.filePath("data/");
+    ASSERT_TRUE(QDir().mkpath(data + "Dta"));
+    ASSERT_TRUE(QFile::link(temporary.filePath("data"), temporary.filePath("link-to-data")));
+    const struct {
+        QString folder;
+        bool inside;
+    } cases[] = {
+        {data, true},
+        {temporary.filePath("data"), true},
+        {data + "Dta/", true},
+        {data + "new/deeper/", true},
+        {temporary.filePath("link-to-data/Dta"), true},
+        {temporary.filePath("data/../data/x"), true},
+        {temporary.filePath("data-backup/"), false},
+        {temporary.path() + "/", false},
+        {temporary.filePath("elsewhere/"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LiesInsideFolder(c.folder, data), c.inside) << qPrintable(c.folder);
+}
+
+TEST(BackupSummaryTest, ElapsedTimeRoundsTheSecondsOfTheLastMinute)
+{
+    const struct {
+        qint64 milliseconds;
+        const char *text;
+    } cases[] = {
+        {59600, "Total time elapsed 0 minutes 60 seconds"},
+        {61000, "Total time elapsed 1 minutes 1 seconds"},
+        {0, "Total time elapsed 0 minutes 0 seconds"},
+        {125400, "Total time elapsed 2 minutes 5 seconds"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ElapsedTimeText(c.milliseconds), c.text) << c.milliseconds;
+}
+
+TEST(BackupSummaryTest, FailuresComeFirstAndOnlyRealSuccessesAreCounted)
+{
+    TBackupSummary allFailed;
+    allFailed.addFailure("Items", "disk full");
+    allFailed.addFailure("Formats", "no definition");
+    EXPECT_EQ(allFailed.text(0, true, 61000),
+              "\nTable Items triggered an exception during operation: disk full\n"
+              "\nTable Formats triggered an exception during operation: no definition\n"
+              "\n0 tables successfully processed.\n"
+              "Total time elapsed 1 minutes 1 seconds\n"
+              "Not every table could be copied: the previous backup was kept.\n");
+
+    EXPECT_EQ(TBackupSummary().text(3, false, 59600),
+              "\n3 tables successfully processed.\nTotal time elapsed 0 minutes 60 seconds\n");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,386 @@
+#include "framework/db/DatabaseBackup.h"
+#include "framework/db/TableStore.h"
+#include "tests/support/EngineTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+
+namespace qv {
+namespace {
+
+using K = TFieldKind;
+using C = TTextCollation;
+
+TFieldDef field(const char *name, K kind, int units, const QVariant &fallback = {})
+{
+    return {QString::fromLatin1(name), QString(), kind, units, 0, fallback, false};
+}
+
+TTableDef itemTable()
+{
+    return {QStringLiteral("Items"),
+            QStringLiteral("Item File"),
+            {field("ItemNo", K::AutoInc, 10), field("Code", K::ShortString, 10),
+             field("Name", K::ShortString, 30, QStringLiteral("none")), field("Qty", K::Int32, 10),
+             field("Price", K::Currency, 16), field("Sold", K::DateTime, 0),
+             field("Weight", K::Double, 0), field("Taxed", K::Boolean, 0)},
+            {{QStringLiteral("Code"), true, {{QStringLiteral("Code"), C::CaseSensitive, false}}},
+             {QStringLiteral("Name"), false, {{QStringLiteral("Name"), C::IgnoreCase, true}}}}};
+}
+
+// A table keyed by the hidden row key.
+TTableDef logTable()
+{
+    return {QStringLiteral("Log"),
+            QString(),
+            {field("Tag", K::Int32, 10), field("Note", K::ShortString, 40)},
+            {{QStringLiteral("Tag"), false, {{QStringLiteral("Tag"), C::None, false}}}}};
+}
+
+class RecordingEvents : public TBackupEvents {
+public:
+    void afterTableOpen(const QString &tableName) override
+    {
+        opened.append(tableName);
+        if (onOpen)
+            onOpen(tableName);
+    }
+    void tableProgress(int percentDone) override { lastPercent = percentDone; }
+    void reportError(const QString &tableName, const QString &) override
+    {
+        failed.append(tableName);
+    }
+
+    QStringList opened;
+    QStringList failed;
+    int lastPercent = -1;
+    std::function<void(const QString &)> onOpen;
+};
+
+void exec(TDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db.connection());
+    ASSERT_TRUE(query.exec(sql)) << qPrintable(sql) << ": " << qPrintable(query.lastError().text());
+}
+
+void create(TDatabase &db, const TTableDef &table)
+{
+    QString error;
+    ASSERT_TRUE(CreateTable(db, table, error)) << qPrintable(error);
+}
+
+// Every row of the statement, each value with its SQLite storage class, as text.
+QStringList rows(TDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db.connection());
+    EXPECT_TRUE(query.exec(sql)) << qPrintable(sql) << ": " << qPrintable(query.lastError().text());
+    QStringList result;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row.append(query.isNull(i) ? QStringLiteral("<null>") : query.value(i).toString());
+        result.append(row.join(u'|'));
+    }
+    return result;
+}
+
+// Every table's rows with their storage classes, the schema and the key counters.
+QStringList wholeContent(TDatabase &db)
+{
+    QStringList content = rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                   "ORDER BY type, name");
+    content += rows(db, "SELECT * FROM qv_table_defs ORDER BY table_name");
+    content += rows(db, "SELECT * FROM sqlite_sequence ORDER BY name");
+    for (const QString &table : db.tableNames()) {
+        QStringList columns;
+        const QSqlRecord record = db.connection().record(table);
+        for (int i = 0; i < record.count(); ++i)
+            columns.append(QStringLiteral("typeof(%1), quote(%1)")
+                               .arg(db.quoteIdentifier(record.fieldName(i))));
+        content += table;
+        content += rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                .arg(columns.join(", "), db.quoteIdentifier(table)));
+    }
+    return content;
+}
+
+void fillSQLite(TDatabase &db, int items)
+{
+    create(db, itemTable());
+    create(db, logTable());
+    exec(db, QStringLiteral(
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                 "INSERT INTO Items (Code, Name, Qty, Price, Sold, Weight, Taxed) "
+                 "SELECT 'C' || i, 'Crème brûlée ' || i, i, i * 125, "
+                 "'2026-12-0' || (i % 9 + 1) || 'T10:00:00.000', i / 3.0, i % 2 FROM n")
+                 .arg(items));
+    exec(db, "INSERT INTO Items (Code, Name) VALUES ('null-row', NULL)");
+    exec(db, "INSERT INTO Log (Tag, Note) VALUES (1, 'first'), (2, x'00ff'), (3, NULL)");
+    // Deleted rows leave the key counter above the highest key.
+    exec(db, QStringLiteral("DELETE FROM Items WHERE ItemNo > %1").arg(items - 5));
+}
+
+std::unique_ptr<TDatabase> openBackup(const QString &folder, const QString &name)
+{
+    auto backup = std::make_unique<TDatabase>(name);
+    backup->configureSQLite(BackupDatabasePath(folder));
+    QString error;
+    EXPECT_TRUE(backup->open(error)) << qPrintable(error);
+    return backup;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(DatabaseBackupTest, EmbeddedDatabaseCopiedWholeAndOpensOnItsOwn)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    fillSQLite(source.database(), 45000);
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    const TBackupResult result = BackupDatabaseTo(source.database(), folder.path(), events);
+
+    EXPECT_EQ(result.tablesCopied, 2);
+    EXPECT_EQ(result.tablesFailed, 0);
+    EXPECT_TRUE(result.replaced);
+    EXPECT_EQ(events.opened, QStringList({"Items", "Log"}));
+    EXPECT_EQ(events.lastPercent, 100);
+    EXPECT_FALSE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
+    const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
+    EXPECT_EQ(wholeContent(*backup), wholeContent(source.database()));
+    EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
+}
+
+TEST(DatabaseBackupTest, FailingTableIsToldAndKeepsThePreviousBackup)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    fillSQLite(source.database(), 10);
+    QTemporaryDir folder;
+    RecordingEvents first;
+    ASSERT_TRUE(BackupDatabaseTo(source.database(), folder.path(), first).replaced);
+    const QByteArray previous = fileHash(BackupDatabasePath(folder.path()));
+
+    // A table made outside the program has no definition to rebuild it from.
+    exec(source.database(), "CREATE TABLE Loose (a)");
+    exec(source.database(), "INSERT INTO Log (Tag) VALUES (99)");
+    RecordingEvents events;
+    const TBackupResult result = BackupDatabaseTo(source.database(), folder.path(), events);
+
+    EXPECT_EQ(events.opened, QStringList({"Items", "Log", "Loose"}));
+    EXPECT_EQ(events.failed, QStringList({"Loose"}));
+    EXPECT_EQ(result.tablesCopied, 2);
+    EXPECT_EQ(result.tablesFailed, 1);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(fileHash(BackupDatabasePath(folder.path())), previous);
+    EXPECT_FALSE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
+}
+
+// Run by KilledBackupLeavesThePreviousOne as a process of its own, which it kills halfway.
+TEST(DatabaseBackupTest, KilledBackupChild)
+{
+    const QString sourcePath = qEnvironmentVariable("QV_BACKUP_CHILD_SOURCE");
+    if (sourcePath.isEmpty())
+        GTEST_SKIP() << "Started only by KilledBackupLeavesThePreviousOne.";
+    TDatabase source("qv_backup_child_source");
+    source.configureSQLite(sourcePath);
+    QString error;
+    ASSERT_TRUE(source.open(error)) << qPrintable(error);
+    RecordingEvents events;
+    events.onOpen = [](const QString &table) {
+        if (table == QLatin1String("Log"))
+            std::raise(SIGKILL);
+    };
+    BackupDatabaseTo(source, qEnvironmentVariable("QV_BACKUP_CHILD_FOLDER"), events);
+}
+
+TEST(DatabaseBackupTest, KilledBackupLeavesThePreviousOne)
+{
+    QTemporaryDir sourceFolder;
+    const QString sourcePath = sourceFolder.filePath("source.db");
+    QTemporaryDir folder;
+    QStringList previousContent;
+    {
+        TDatabase source("qv_backup_source");
+        source.configureSQLite(sourcePath);
+        QString error;
+        ASSERT_TRUE(source.open(error)) << qPrintable(error);
+        fillSQLite(source, 20);
+        RecordingEvents events;
+        ASSERT_TRUE(BackupDatabaseTo(source, folder.path(), events).replaced);
+        previousContent = wholeContent(*openBackup(folder.path(), "qv_backup_previous"));
+        exec(source, "DELETE FROM Items");
+    }
+    const QByteArray previous = fileHash(BackupDatabasePath(folder.path()));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QV_BACKUP_CHILD_SOURCE", sourcePath);
+    environment.insert("QV_BACKUP_CHILD_FOLDER", folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=DatabaseBackupTest.KilledBackupChild"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    // The child was killed with the new copy half written beside the old.
+    EXPECT_TRUE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
+
+    EXPECT_EQ(fileHash(BackupDatabasePath(folder.path())), previous);
+    EXPECT_EQ(wholeContent(*openBackup(folder.path(), "qv_backup_after_kill")), previousContent);
+}
+
+// A second session writes one row to each of two tables per transaction while the backup runs.
+class PairWriter {
+public:
+    explicit PairWriter(const QString &databaseName) : m_databaseName(databaseName) {}
+    ~PairWriter() { stop(); }
+
+    void start()
+    {
+        m_thread.reset(QThread::create([this] { write(); }));
+        m_thread->start();
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread)
+            m_thread->wait();
+    }
+    // Waits until the writer committed some more transactions.
+    void waitForMore(int transactions)
+    {
+        const int target = m_committed + transactions;
+        while (m_committed < target && !m_failed)
+            QThread::msleep(5);
+    }
+    int committed() const { return m_committed; }
+    bool failed() const { return m_failed; }
+    // Why the writer stopped; read once it stopped.
+    QString error() const { return m_error; }
+
+private:
+    void write()
+    {
+        TDatabase db("qv_backup_writer");
+        db.configurePostgreSQL(test::PostgresTestServer::host(), test::PostgresTestServer::port(),
+                               m_databaseName, test::PostgresTestServer::user());
+        QString error;
+        if (!db.open(error)) {
+            m_error = error;
+            m_failed = true;
+            return;
+        }
+        QSqlQuery query(db.connection());
+        for (int tag = 1000000; !m_stop; ++tag) {
+            const bool ok =
+                query.exec("BEGIN") &&
+                query.exec(QStringLiteral("INSERT INTO \"Items\" (\"Code\", \"Qty\") VALUES ('w%1', %1)")
+                               .arg(tag)) &&
+                query.exec(QStringLiteral("INSERT INTO \"Log\" (\"Tag\") VALUES (%1)").arg(tag)) &&
+                query.exec("COMMIT");
+            if (!ok) {
+                m_error = query.lastError().text();
+                m_failed = true;
+                return;
+            }
+            ++m_committed;
+        }
+    }
+
+    QString m_databaseName;
+    std::unique_ptr<QThread> m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<int> m_committed{0};
+    QString m_error;
+};
+
+TEST(DatabaseBackupTest, ServerDatabaseCopiedAsOneMomentWhileAnotherSessionWrites)
+{
+    if (!test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server.";
+    test::PostgresTestDatabase server;
+    ASSERT_TRUE(server.error().isEmpty()) << qPrintable(server.error());
+    TDatabase source("qv_backup_pg_source");
+    source.configurePostgreSQL(test::PostgresTestServer::host(), test::PostgresTestServer::port(),
+                               server.name(), test::PostgresTestServer::user());
+    QString error;
+    ASSERT_TRUE(source.open(error)) << qPrintable(error);
+    create(source, itemTable());
+    create(source, logTable());
+    exec(source, "INSERT INTO \"Items\" (\"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
+                 "\"Weight\", \"Taxed\") SELECT 'C' || g, 'Crème ' || g, g, g * 1.2525, "
+                 "timestamp '2026-12-01 10:00:00.123' + g * interval '1 minute', g / 3.0, "
+                 "g % 2 = 0 FROM generate_series(1, 5000) g");
+    exec(source, "INSERT INTO \"Log\" (\"Tag\", \"Note\") VALUES (1, 'first'), (2, NULL)");
+    exec(source, "DELETE FROM \"Items\" WHERE \"ItemNo\" > 4990");
+
+    PairWriter writer(server.name());
+    writer.start();
+    writer.waitForMore(5);
+    RecordingEvents events;
+    // Without one snapshot the second table would hold the transactions committed meanwhile.
+    events.onOpen = [&](const QString &table) {
+        if (table == QLatin1String("Log"))
+            writer.waitForMore(20);
+    };
+    QTemporaryDir folder;
+    const TBackupResult result = BackupDatabaseTo(source, folder.path(), events);
+    writer.stop();
+    ASSERT_FALSE(writer.failed()) << qPrintable(writer.error());
+
+    EXPECT_EQ(result.tablesCopied, 2);
+    EXPECT_TRUE(result.replaced);
+    const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_pg_copy");
+    const QStringList itemTags =
+        rows(*backup, "SELECT Qty FROM Items WHERE Code LIKE 'w%' ORDER BY Qty");
+    const QStringList logTags = rows(*backup, "SELECT Tag FROM Log WHERE Tag >= 1000000 ORDER BY Tag");
+    EXPECT_FALSE(itemTags.isEmpty());
+    EXPECT_EQ(itemTags, logTags);
+    EXPECT_LT(itemTags.size(), writer.committed());
+
+    // The values read back through the program's storage rules equal the server's.
+    const TTableDef items = itemTable();
+    const QString columns = "\"ItemNo\", \"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
+                            "\"Weight\", \"Taxed\"";
+    auto programValues = [&](TDatabase &db) {
+        QSqlQuery query(db.connection());
+        EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM \"Items\" WHERE \"ItemNo\" <= 4990 "
+                                              "ORDER BY \"ItemNo\"")
+                                   .arg(columns)));
+        QStringList values;
+        while (query.next())
+            for (int i = 0; i < 8; ++i)
+                values.append(db.fromStorage(items.Fields[size_t(i)], query.value(i)).toString());
+        return values;
+    };
+    const QStringList fromBackup = programValues(*backup);
+    EXPECT_EQ(fromBackup.size(), 4990 * 8);
+    EXPECT_EQ(fromBackup, programValues(source));
+    EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
+    // The deleted rows' numbers and those the writer took are never given again.
+    EXPECT_GE(KeySequenceHighWater(*backup, "Items", "ItemNo"), 5000 + itemTags.size());
+}
+
+}  // namespace
+}  // namespace qv
