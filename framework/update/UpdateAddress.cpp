@@ -10,14 +10,14 @@ QString UpdateFileURL(const QString &updateFileName, int connectionType, const Q
     const QString plain = QStringLiteral("http://") + host + u'/' + updateFileName;
     const QString tls = QStringLiteral("https://") + host + u'/' + updateFileName;
     switch (connectionType) {
-    case 1:
-        return plain;
-    case 2:
-        return tls;
-    case 0:
-        return probe() == ProbeTlsAnswered ? tls : plain;
-    default:
-        return {};
+        case 1:
+            return plain;
+        case 2:
+            return tls;
+        case 0:
+            return probe() == ProbeTlsAnswered ? tls : plain;
+        default:
+            return {};
     }
 }
 

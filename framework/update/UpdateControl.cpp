@@ -24,8 +24,8 @@ struct MdCtxFree {
 
 bool isFullAddress(const QString &address)
 {
-    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 // A name that stays inside the program's folder: relative, no empty, "." or ".." part.
@@ -75,8 +75,8 @@ std::optional<UpdateFile> fileEntry(const QString &value)
     file.size = fields[2].toLongLong(&ok);
     const QByteArray hex = fields[3].toLatin1();
     file.sha256 = QByteArray::fromHex(hex);
-    const bool hexOk = hex.size() == 64 && file.sha256.size() == 32
-        && file.sha256.toHex() == hex.toLower();
+    const bool hexOk =
+        hex.size() == 64 && file.sha256.size() == 32 && file.sha256.toHex() == hex.toLower();
     if (!ok || file.size < 0 || !hexOk || !isSafeRelativeName(file.name) || file.address.isEmpty())
         return std::nullopt;
     return file;
@@ -86,8 +86,7 @@ std::optional<UpdateFile> fileEntry(const QString &value)
 void splitSignature(const QByteArray &text, QByteArray &body, QByteArray &signature)
 {
     QByteArray trimmed = text;
-    while (trimmed.endsWith('\n') || trimmed.endsWith('\r'))
-        trimmed.chop(1);
+    while (trimmed.endsWith('\n') || trimmed.endsWith('\r')) trimmed.chop(1);
     const qsizetype lineStart = trimmed.lastIndexOf('\n') + 1;
     const QByteArray last = trimmed.mid(lineStart);
     if (lineStart == 0 || !last.startsWith(SignatureKey))
@@ -159,8 +158,7 @@ bool VerifyEd25519(const QByteArray &message, const QByteArray &signature,
                             reinterpret_cast<const unsigned char *>(signature.constData()),
                             size_t(signature.size()),
                             reinterpret_cast<const unsigned char *>(message.constData()),
-                            size_t(message.size()))
-        == 1;
+                            size_t(message.size())) == 1;
 }
 
 UpdateControlResult ReadUpdateControl(const QByteArray &text, const QByteArray &publicKey)

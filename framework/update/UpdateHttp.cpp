@@ -32,7 +32,9 @@ struct ReplyDelete {
 std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxSize, Wait wait)
 {
     const QUrl url(address);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+    const bool http =
+        url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!url.isValid() || !http)
         return std::nullopt;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -41,17 +43,14 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    bool timedOut = false, tooLarge = false, headersIn = false;
+    bool timedOut = false, tooLarge = false;
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         loop.quit();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
-        headersIn = true;
-        if (wait == Wait::Headers)
-            loop.quit();
-    });
+    if (wait == Wait::Headers)
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
                      [&](qint64 received, qint64) {
                          if (wait == Wait::Body && received > maxSize) {
@@ -67,7 +66,7 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300)
         return std::nullopt;
-    if (wait == Wait::Headers && headersIn && !reply->isFinished())
+    if (wait == Wait::Headers)
         return QByteArray();
     if (!reply->isFinished())
         return std::nullopt;

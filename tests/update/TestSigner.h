@@ -33,11 +33,10 @@ public:
         std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
         QByteArray signature(64, '\0');
         size_t size = size_t(signature.size());
-        if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_key.get()) != 1
-            || EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &size,
-                              reinterpret_cast<const unsigned char *>(message.constData()),
-                              size_t(message.size()))
-                != 1)
+        if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, m_key.get()) != 1 ||
+            EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &size,
+                           reinterpret_cast<const unsigned char *>(message.constData()),
+                           size_t(message.size())) != 1)
             throw std::runtime_error("signing failed");
         return signature;
     }

@@ -24,11 +24,10 @@ TEST(UpdateVersion, VersionTextToNumber)
         const char *text;
         int number;
     } cases[] = {
-        {"3.2.4.0", 30204}, {"3.2.4", 30200}, {"3.2", 30000},  {"3", 0},
+        {"3.2.4.0", 30204}, {"3.2.4", 30200}, {"3.2", 30000},       {"3", 0},
         {"3.x.4.0", 30004}, {"", 0},          {"3.02.04.9", 30204}, {"x.2.4.0", 204},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(VersionTextToNumber(c.text), c.number) << c.text;
+    for (const auto &c : cases) EXPECT_EQ(VersionTextToNumber(c.text), c.number) << c.text;
 }
 
 TEST(UpdateVersion, CompareCountsEveryPart)
@@ -42,9 +41,9 @@ TEST(UpdateControl, ReadsASignedFile)
 {
     TestSigner signer;
     const UpdateControlResult r = ReadUpdateControl(
-        signer.signedControl(body("3.2.5.0", "Unconditional=1\nRestart=1\nLater=kept\n")
-                             + "File=lib/data.bin\thttps://elsewhere/d\t0\t" + QByteArray(64, 'B')
-                             + "\n"),
+        signer.signedControl(body("3.2.5.0", "Unconditional=1\nRestart=1\nLater=kept\n") +
+                             "File=lib/data.bin\thttps://elsewhere/d\t0\t" + QByteArray(64, 'B') +
+                             "\n"),
         signer.publicKey());
     ASSERT_TRUE(r.control) << int(r.error);
     EXPECT_EQ(r.control->version, "3.2.5.0");
@@ -79,8 +78,7 @@ TEST(UpdateControl, RefusesWhatDoesNotVerify)
          UpdateControlError::BadSignature},
         {"bad base64", badBase64, signer.publicKey(), UpdateControlError::BadSignature},
         {"unsigned", body(), signer.publicKey(), UpdateControlError::NotSigned},
-        {"signature text only", "Zubrintek\n", signer.publicKey(),
-         UpdateControlError::NotSigned},
+        {"signature text only", "Zubrintek\n", signer.publicKey(), UpdateControlError::NotSigned},
         {"wrong opening", signer.signedControl("Other\n" + body().mid(10)), signer.publicKey(),
          UpdateControlError::NotAControlFile},
         {"too large", signer.signedControl(body() + QByteArray(70000, '#') + "\n"),
@@ -100,21 +98,22 @@ TEST(UpdateControl, RefusesMalformedSignedFiles)
     const QByteArray file = "\tQV3\t12\t" + Sha + "\n";
     const QByteArray bodies[] = {
         "Zubrintek\nFile=QV3" + file,                                    // no version
-        "Zubrintek\nVersion=3.2.5.0\n",                                   // no file
+        "Zubrintek\nVersion=3.2.5.0\n",                                  // no file
         "Zubrintek\nVersion=3.2\nFile=QV3" + file,                       // short version
-        body() + "Version=3.2.6.0\n",                                     // two versions
-        body("3.2.5.0", "Restart=yes\n"),                                 // flag not 0/1
+        body() + "Version=3.2.6.0\n",                                    // two versions
+        body("3.2.5.0", "Restart=yes\n"),                                // flag not 0/1
         "Zubrintek\nVersion=3.2.5.0\nFile=../QV3" + file,                // leaves the folder
         "Zubrintek\nVersion=3.2.5.0\nFile=/usr/bin/QV3" + file,          // absolute
         "Zubrintek\nVersion=3.2.5.0\nFile=a//b" + file,                  // empty part
         "Zubrintek\nVersion=3.2.5.0\nFile=QV3\tQV3\t-1\t" + Sha + "\n",  // negative size
         "Zubrintek\nVersion=3.2.5.0\nFile=QV3\tQV3\t12\tabc\n",          // short digest
         "Zubrintek\nVersion=3.2.5.0\nFile=QV3\tQV3\t12\t" + QByteArray(64, 'g') + "\n",
-        body() + "File=QV3" + file,                                       // same file twice
+        body() + "File=QV3" + file,  // same file twice
         body() + "no equals sign\n",
     };
     for (const QByteArray &b : bodies) {
-        const UpdateControlResult r = ReadUpdateControl(signer.signedControl(b), signer.publicKey());
+        const UpdateControlResult r =
+            ReadUpdateControl(signer.signedControl(b), signer.publicKey());
         EXPECT_EQ(r.error, UpdateControlError::Malformed) << b.constData();
     }
 }

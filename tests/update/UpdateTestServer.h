@@ -30,11 +30,10 @@ inline const TlsFiles &TrustedTestCertificate()
     static const TlsFiles files = [] {
         TlsFiles f{dir.filePath("cert.pem"), dir.filePath("key.pem")};
         QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                  "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-                                  "-subj", "/CN=127.0.0.1", "-addext",
-                                  "subjectAltName=IP:127.0.0.1", "-keyout", f.key, "-out",
-                                  f.certificate});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                       "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                       "subjectAltName=IP:127.0.0.1", "-keyout", f.key, "-out", f.certificate});
         if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
             throw std::runtime_error("openssl req failed");
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
