@@ -13,6 +13,7 @@
 #include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/MainThreadWatchdog.h"
+#include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
@@ -103,6 +104,10 @@ int main(int argc, char **argv)
             return;
         // 9.2
         qv::StartMessageRelay();
+        // 9.3 and 9.4: an update that needs the program started again ends start-up here.
+        qv::StartupUpdateCheck(QString());
+        if (qv::AppNeedsRestart)
+            return;
         if (qv::VerifyDataFiles(nullptr) == 1) {
             // 9.7
             frmMain = qv::CreateForm<qv::TfrmMain>();
