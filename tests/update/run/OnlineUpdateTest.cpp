@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using namespace qv;
 using qv::test::RecordingMessageBoxes;
 using qv::test::TestSigner;
@@ -170,6 +172,35 @@ TEST_F(OnlineUpdateTest, WizardTellsWhatFailed)
               "Nothing was installed.");
     EXPECT_FALSE(AppNeedsRestart);
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(runProgram(installed), "old");
+}
+
+// An install this user may not change (owned by root) is refused before anything is downloaded,
+// and the last page says what to do.
+TEST_F(OnlineUpdateTest, InstallThatCannotBeChangedIsReported)
+{
+    // A folder without write permission stops a plain user; root needs a read-only file system.
+    ASSERT_TRUE(QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QString folder = install.path();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        folder = "/proc/sys";
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        GTEST_SKIP() << "no folder this user cannot write";
+    TUpdateRunEnvironment environment;
+    environment.publicKey = signer.publicKey();
+    environment.currentVersion = "3.2.4.0";
+    environment.installDir = folder;
+    environment.execWizard = [this](TUpdateWizard &wizard) { driveWizard(wizard); };
+    SetUpdateRunEnvironment(environment);
+    offer("3.2.5.0", signer);
+    TsWebUpdate update("http://" + server->host() + "/qv3/QV3.INF", FetchUpdateControl,
+                       signer.publicKey(), "3.2.4.0");
+    EXPECT_EQ(RunUpdateWizard(update, ""), UpdateFailed);
+    EXPECT_EQ(lastPage, "The update failed: The program's folder \"" + folder
+                            + "\" cannot be changed by this user. Ask the administrator to "
+                              "install the new version.");
+    EXPECT_FALSE(AppNeedsRestart);
+    QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(runProgram(installed), "old");
 }
 
