@@ -42,8 +42,7 @@ TEST_F(MainUpdateCommands, EachCommandRunsAnUpdateAndOfflineSaysNoInternet)
     ASSERT_NE(notice, nullptr);
 
     softwareUpdate->click();
-    for (QAction *action : actions)
-        action->trigger();
+    for (QAction *action : actions) action->trigger();
     notice->click();
     ASSERT_EQ(boxes.boxes.size(), 4u);
     for (const auto &box : boxes.boxes) {

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <unistd.h>
 
@@ -196,12 +197,50 @@ TEST_F(OnlineUpdateTest, InstallThatCannotBeChangedIsReported)
     TsWebUpdate update("http://" + server->host() + "/qv3/QV3.INF", FetchUpdateControl,
                        signer.publicKey(), "3.2.4.0");
     EXPECT_EQ(RunUpdateWizard(update, ""), UpdateFailed);
-    EXPECT_EQ(lastPage, "The update failed: The program's folder \"" + folder
-                            + "\" cannot be changed by this user. Ask the administrator to "
-                              "install the new version.");
+    EXPECT_EQ(lastPage, "The update failed: The program's folder \"" + folder +
+                            "\" cannot be changed by this user. Ask the administrator to "
+                            "install the new version.");
     EXPECT_FALSE(AppNeedsRestart);
     QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(runProgram(installed), "old");
+}
+
+// Cancel while the download waits on a server that never answers: nothing is installed, nothing
+// is left behind, and a cancel is no error.
+TEST_F(OnlineUpdateTest, CancelLeavesTheInstallUntouched)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QByteArray body = "Zubrintek\nVersion=3.2.5.0\nFile=" + ownName.toUtf8() +
+                            "\thttp://127.0.0.1:" + QByteArray::number(silent.serverPort()) +
+                            "/app\t" + QByteArray::number(newBuild.size()) + "\t" +
+                            QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() +
+                            "\n";
+    ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), signer.signedControl(body)));
+    TUpdateRunEnvironment environment;
+    environment.isOnline = [] { return true; };
+    environment.countOwnProcesses = [] { return 1; };
+    environment.publicKey = signer.publicKey();
+    environment.currentVersion = "3.2.4.0";
+    environment.installDir = install.path();
+    bool cancelledOnProgress = false;
+    environment.execWizard = [&](TUpdateWizard &wizard) {
+        ++wizardsShown;
+        wizard.show();
+        wizard.next();
+        QApplication::processEvents(QEventLoop::AllEvents, 200);
+        cancelledOnProgress = wizard.currentId() == TUpdateWizard::ProgressPage;
+        wizard.reject();
+    };
+    SetUpdateRunEnvironment(environment);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateWizardRan);
+    EXPECT_TRUE(cancelledOnProgress);
+    EXPECT_EQ(wizardsShown, 1);
+    EXPECT_FALSE(AppNeedsRestart);
+    EXPECT_EQ(runProgram(installed), "old");
+    EXPECT_EQ(
+        QDir(install.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{ownName});
 }
 
 TEST_F(OnlineUpdateTest, MessagesOfCheckForUpdates)
