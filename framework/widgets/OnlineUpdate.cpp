@@ -80,8 +80,8 @@ int RunUpdateWizard(TsWebUpdate &update, const QString &processList)
         wizard.exec();
     AppNeedsRestart = needsRestart(update, wizard.installed());
     if (wizard.installed() && wizard.restartChosen()) {
-        const QString program = installDir() + u'/'
-            + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QString program =
+            installDir() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         if (Environment.startProgram)
             Environment.startProgram(program);
         else
@@ -105,8 +105,17 @@ int RunOnlineUpdate(const QString &processList, UpdateType mode)
             RunUpdateWizard(*update, processList);
             return UpdateWizardRan;
         }
-        if (!update->newVersionAvailable())
-            return UpdateNoNewVersion;
+        if (!update->newVersionAvailable()) {
+            // A server that cannot be reached offers nothing; a control file that does not verify
+            // is an attack or a fault of the server, never "no updates".
+            const UpdateControlError error = update->controlError();
+            if (error == UpdateControlError::None || error == UpdateControlError::Unreachable)
+                return UpdateNoNewVersion;
+            SendErrorLog(TraceText.text(), QStringLiteral("Update: control file refused (%1) at %2")
+                                               .arg(int(error))
+                                               .arg(update->address()));
+            return UpdateFailed;
+        }
         if (mode == UpdateType::MajorUpdate && VersionTextToNumber(update->newVersionInfo()) <=
                                                    VersionTextToNumber(update->curVersionInfo()))
             return UpdateNoNewVersion;

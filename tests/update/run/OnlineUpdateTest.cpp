@@ -148,6 +148,20 @@ TEST_F(OnlineUpdateTest, ResultCodesByMode)
     }
 }
 
+// A control file that does not verify is an error, not "no updates"; an unreachable server is
+// "no updates".
+TEST_F(OnlineUpdateTest, UnverifiedControlFileIsAnError)
+{
+    TestSigner stranger;
+    offer("3.2.5.0", stranger);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MajorUpdate), UpdateFailed);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateFailed);
+    server->stop();
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateNoNewVersion);
+    EXPECT_EQ(wizardsShown, 0);
+    EXPECT_EQ(runProgram(installed), "old");
+}
+
 TEST_F(OnlineUpdateTest, WizardInstallsAndRestartsTheNewVersion)
 {
     offer("3.2.5.0", signer);
