@@ -13,6 +13,7 @@
 #include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/MainThreadWatchdog.h"
+#include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/PlainTableQuestions.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TMessageDialog.h"
@@ -99,13 +100,17 @@ int main(int argc, char **argv)
     // 8.
     qv::RunStartupStep(
         [] { qv::ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022")); });
-    // 9. The update check comes with its own layer.
+    // 9.
     QPointer<qv::TfrmMain> frmMain;
     qv::RunStartupStep([productReady, &frmMain] {
         if (!productReady || !qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
             return;
         // 9.2
         qv::StartMessageRelay();
+        // 9.3 and 9.4: an update that needs the program started again ends start-up here.
+        qv::StartupUpdateCheck(QString());
+        if (qv::AppNeedsRestart)
+            return;
         // 9.5 writes its progress into the splash window; 9.6 asks for the login.
         if (qv::VerifyDataFiles(qv::frmSplash) == 1 && qv::Login() == qv::mrOk) {
             // 9.7

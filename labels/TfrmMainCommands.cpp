@@ -10,6 +10,7 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/GridFilterDialog.h"
+#include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -192,6 +193,16 @@ void TfrmMain::buildRibbon()
     helpGroup.addItem({"btnHelp", _("Help"), 9998, true, 0,
                        StandardIcon(QStyle::SP_DialogHelpButton)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
+    auto *updates = new QMenu(this);
+    connect(updates->addAction(_("Check for Updates")), &QAction::triggered, this,
+            [this] { ButtonClick(9995); });
+    connect(updates->addAction(_("Unconditional Update")), &QAction::triggered, this,
+            [this] { ButtonClick(9996); });
+    QToolButton *softwareUpdate =
+        helpGroup.addItem({"btnSoftwareUpdate", _("Software Update"), 9995, true, 0,
+                           StandardIcon(QStyle::SP_BrowserReload)});
+    softwareUpdate->setMenu(updates);
+    softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
     ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
@@ -220,7 +231,9 @@ void TfrmMain::buildStatusBar()
     auto *updateNotice = Tagged(new QToolButton, "barCheckUpdates", 9994);
     updateNotice->setText(_("Software Update is Available"));
     updateNotice->hide();
+    connect(updateNotice, &QToolButton::clicked, this, [this] { ButtonClick(9994); });
     box->addWidget(updateNotice);
+    setNewVersionCheck([] { return IsNewVersionAvailable(true); });
     box->addStretch();
     showScannerMode();
 }
@@ -411,6 +424,15 @@ void TfrmMain::ButtonClick(int tag)
             loadSettingEditors();
             break;
         }
+        case 9994:
+            CheckForUpdates(QString(), UpdateType::MajorUpdate);
+            break;
+        case 9995:
+            CheckForUpdates(QString(), UpdateType::MinorUpdate);
+            break;
+        case 9996:
+            CheckForUpdates(QString(), UpdateType::FullUpdate);
+            break;
         case 9997:
             ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
             break;

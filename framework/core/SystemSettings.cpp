@@ -150,6 +150,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
                    MaxCheckForUpdatesInterval);
     ini.addInteger(Update, QStringLiteral("Update URL Connection Type"),
                    s.UpdateURLConnectionType, d.UpdateURLConnectionType);
+    ini.addReadOnlyText(Update, QStringLiteral("Update Server"), s.UpdateServer, d.UpdateServer);
 
     ini.addByte(Email, QStringLiteral("Email Sent Type"), s.EmailSentType, d.EmailSentType);
 

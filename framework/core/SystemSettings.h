@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportServerBuild.h"
+#include "UpdateServerBuild.h"
 
 #include <QString>
 
@@ -114,6 +115,8 @@ struct TAppSystemSettings {
     bool CheckForUpdates = true;
     int CheckForUpdatesInterval = 30;  // minutes, 0 to MaxCheckForUpdatesInterval
     int UpdateURLConnectionType = 0;
+    // The update server's host ("host" or "host:port"). Only read, like "Report Server".
+    QString UpdateServer = QString::fromUtf8(build::UpdateServer);
 
     // [Email]
     uint8_t EmailSentType = 1;
@@ -140,7 +143,8 @@ inline constexpr const char *SystemIniFileName = "AppSystem.ini";
 // file does not exist yet, four [General] keys are taken over from DataDir + legacyIniBase + ".ini"
 // (when legacyIniBase is not empty).
 void ReadSystemIni(const QString &legacyIniBase);
-// Writes every key to DataDir + "AppSystem.ini" but "Report Server", which is only read, keeping
+// Writes every key to DataDir + "AppSystem.ini" but "Report Server" and "Update Server", which
+// are only read, keeping
 // keys and sections it does not own. The
 // edit-colour keys come from the style controllers. A failure shows "Ini file cannot be saved."
 // and returns false; the file on disk is then unchanged.

@@ -124,6 +124,33 @@ TEST_F(SystemSettingsTest, ReportServerComesFromTheBuildUnlessTheFileSetsIt)
     }
 }
 
+// The update server likewise: the build names it, a line of the user's overrides it, and a write
+// never puts the build's name into the file.
+TEST_F(SystemSettingsTest, UpdateServerComesFromTheBuildUnlessTheFileSetsIt)
+{
+    const struct {
+        const char *content;
+        QString expected;
+        QByteArray writtenLine;
+    } cases[] = {
+        {"[Update]\nCheck for Updates=1\n", QString::fromUtf8(build::UpdateServer), ""},
+        {"[Update]\nUpdate Server=updates.example.com:8443\n", "updates.example.com:8443",
+         "Update Server=updates.example.com:8443\n"},
+    };
+    for (const auto &c : cases) {
+        AppSystemSettings = TAppSystemSettings();
+        readWith(c.content);
+        EXPECT_EQ(AppSystemSettings.UpdateServer, c.expected) << c.content;
+        AppSystemSettings.UpdateServer = QStringLiteral("changed.example.com");
+        ASSERT_TRUE(WriteSystemIni());
+        const QByteArray file = data.read("AppSystem.ini");
+        const qsizetype start = file.indexOf("Update Server=");
+        EXPECT_EQ(start < 0 ? QByteArray() : file.mid(start, file.indexOf('\n', start) - start + 1),
+                  c.writtenLine)
+            << c.content;
+    }
+}
+
 TEST_F(SystemSettingsTest, AliasNameIsClearedAndWrittenBackEmpty)
 {
     readWith("[General]\nAlias Name=Old\n");

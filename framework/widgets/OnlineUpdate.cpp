@@ -1,0 +1,166 @@
+#include "framework/widgets/OnlineUpdate.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
+#include "framework/errorreports/ErrorReports.h"
+#include "framework/net/NetworkInfo.h"
+#include "framework/update/ProcessRoutines.h"
+#include "framework/update/UpdateHttp.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/UpdateWizard.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <exception>
+
+namespace qv {
+
+bool AppNeedsRestart = false;
+
+namespace {
+
+TUpdateRunEnvironment Environment;
+
+bool online()
+{
+    return Environment.isOnline ? Environment.isOnline() : IsOnline();
+}
+
+std::unique_ptr<TsWebUpdate> makeUpdate()
+{
+    return std::make_unique<TsWebUpdate>(
+        GetUpdateFileURL(),
+        Environment.fetch ? Environment.fetch : UpdateControlFetch(FetchUpdateControl),
+        Environment.publicKey.value_or(BuiltInUpdatePublicKey()),
+        Environment.currentVersion.isEmpty() ? ProgramVersionText() : Environment.currentVersion);
+}
+
+QString installDir()
+{
+    return Environment.installDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                            : Environment.installDir;
+}
+
+bool needsRestart(TsWebUpdate &update, bool installed)
+{
+    return installed && update.control() && update.control()->restart;
+}
+
+}  // namespace
+
+void SetUpdateRunEnvironment(TUpdateRunEnvironment environment)
+{
+    Environment = std::move(environment);
+}
+
+bool IsNewVersionAvailable(bool compareNumbers)
+{
+    if (!online())
+        return false;
+    const std::unique_ptr<TsWebUpdate> update = makeUpdate();
+    if (!update->newVersionAvailable())
+        return false;
+    return !compareNumbers || VersionTextToNumber(update->newVersionInfo()) >
+                                  VersionTextToNumber(update->curVersionInfo());
+}
+
+int RunUpdateWizard(TsWebUpdate &update, const QString &processList)
+{
+    for (const QString &name : processList.split(u'\t', Qt::SkipEmptyParts)) {
+        if (IsProcessRunning(name))
+            KillProcessByName(name);
+    }
+    TUpdateWizard wizard(update, installDir());
+    if (Environment.execWizard)
+        Environment.execWizard(wizard);
+    else
+        wizard.exec();
+    AppNeedsRestart = needsRestart(update, wizard.installed());
+    if (wizard.installed() && wizard.restartChosen()) {
+        const QString program =
+            installDir() + u'/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (Environment.startProgram)
+            Environment.startProgram(program);
+        else
+            QProcess::startDetached(program, QCoreApplication::arguments().mid(1));
+    }
+    if (wizard.failure().isEmpty() || wizard.cancelled())
+        return 0;
+    SendErrorLog(TraceText.text(), QStringLiteral("Update: ") + wizard.failure());
+    return UpdateFailed;
+}
+
+int RunOnlineUpdate(const QString &processList, UpdateType mode)
+{
+    if (!online())
+        return UpdateNotOnline;
+    try {
+        const std::unique_ptr<TsWebUpdate> update = makeUpdate();
+        update->appUpdateType = mode;
+        AppNeedsRestart = false;
+        if (mode == UpdateType::FullUpdate) {
+            RunUpdateWizard(*update, processList);
+            return UpdateWizardRan;
+        }
+        if (!update->newVersionAvailable()) {
+            // A server that cannot be reached offers nothing; a control file that does not verify
+            // is an attack or a fault of the server, never "no updates".
+            const UpdateControlError error = update->controlError();
+            if (error == UpdateControlError::None || error == UpdateControlError::Unreachable)
+                return UpdateNoNewVersion;
+            SendErrorLog(TraceText.text(), QStringLiteral("Update: control file refused (%1) at %2")
+                                               .arg(int(error))
+                                               .arg(update->address()));
+            return UpdateFailed;
+        }
+        if (mode == UpdateType::MajorUpdate && VersionTextToNumber(update->newVersionInfo()) <=
+                                                   VersionTextToNumber(update->curVersionInfo()))
+            return UpdateNoNewVersion;
+        const int copies =
+            Environment.countOwnProcesses ? Environment.countOwnProcesses() : CountOwnProcesses();
+        if (copies >= 2)
+            return UpdateProgramRunsTwice;
+        RunUpdateWizard(*update, processList);
+        return UpdateWizardRan;
+    } catch (const std::exception &) {
+        return UpdateFailed;
+    }
+}
+
+void CheckForUpdates(const QString &processList, UpdateType mode)
+{
+    const int result = RunOnlineUpdate(processList, mode);
+    const QString heading = _("Zubrintek Internet Update");
+    switch (result) {
+        case UpdateWizardRan:
+            return;
+        case UpdateNotOnline:
+            ShowInfoBox(heading, _("No Internet"), false);
+            return;
+        case UpdateNoNewVersion:
+            ShowInfoBox(heading, _("There are no updates available."), false);
+            return;
+        case UpdateProgramRunsTwice:
+            ShowInfoBox(
+                heading + u'\n' + _("An update is available."),
+                QString(_("Setup has detected that \"%1\" is currently running."))
+                        .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) +
+                    u' ' + _("Please close all instances of it now and try again."),
+                false);
+            return;
+        default:
+            ShowInfoBox(heading, _("Unknown Error."), false);
+            return;
+    }
+}
+
+void StartupUpdateCheck(const QString &processList)
+{
+    if (AppSystemSettings.CheckForUpdates && online() && IsNewVersionAvailable(true))
+        CheckForUpdates(processList, UpdateType::MajorUpdate);
+}
+
+}  // namespace qv

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "TestSigner.h"
+#include "UpdateTestServer.h"
+#include "framework/update/UpdateDownload.h"
+#include "framework/update/UpdateHttp.h"
+#include "framework/update/UpdateInstall.h"
+#include "framework/update/UpdateVerify.h"
+#include "framework/update/WebUpdate.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QTimer>
+
+using namespace qv;
+using qv::test::TestSigner;
+using qv::test::UpdateTestServer;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray sha256(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+// What the installed program prints when run.
+QByteArray runInstalled(const QString &path)
+{
+    QProcess process;
+    process.start(path, {});
+    if (!process.waitForFinished(10000))
+        return "did not end";
+    return process.readAllStandardOutput().trimmed();
+}
+
+// Everything in a folder, hidden entries too, as relative paths.
+QStringList folderContents(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+TEST(UpdateVerify, FileMatchesDigest)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f");
+    ASSERT_TRUE(writeAll(path, "contents"));
+    const QByteArray digest = sha256("contents");
+    EXPECT_TRUE(FileMatchesDigest(path, 8, digest));
+    EXPECT_FALSE(FileMatchesDigest(path, 7, digest));
+    EXPECT_FALSE(FileMatchesDigest(path, 8, sha256("content!")));
+    EXPECT_FALSE(FileMatchesDigest(dir.filePath("missing"), 8, digest));
+    EXPECT_FALSE(FileMatchesDigest(dir.path(), 0, sha256("")));
+}
+
+// The program's folder with the old build installed as "QvApp", a server folder with the new
+// build, and the signed control file offering it.
+class UpdateInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(install.isValid() && served.isValid());
+        installed = install.filePath("QvApp");
+        ASSERT_TRUE(QFile::copy(QV_TEST_APP_OLD, installed));
+        ASSERT_EQ(runInstalled(installed), "old");
+        newBuild = readAll(QV_TEST_APP_NEW);
+        ASSERT_FALSE(newBuild.isEmpty());
+        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/QvApp"), newBuild));
+    }
+
+    QByteArray controlFor(const QByteArray &fileBytes, const TestSigner &by) const
+    {
+        return by.signedControl("Zubrintek\nVersion=3.2.5.0\nRestart=1\nFile=QvApp\tbin/QvApp\t" +
+                                QByteArray::number(fileBytes.size()) + "\t" +
+                                sha256(fileBytes).toHex() + "\n");
+    }
+
+    // Reads the control file at the server, downloads its files and installs them, as the
+    // wizard does; the first failure's description, or "" when installed.
+    std::string runUpdate(const QString &host)
+    {
+        const QString address = "http://" + host + "/qv3/QV3.INF";
+        TsWebUpdate update(address, FetchUpdateControl, signer.publicKey(), "3.2.4.0");
+        if (!update.newVersionAvailable())
+            return "control " + std::to_string(int(update.controlError()));
+        QTemporaryDir staging(UpdateStagingTemplate(install.path()));
+        UpdateDownload download(address, update.control()->files, staging.path());
+        QEventLoop loop;
+        QObject::connect(&download, &UpdateDownload::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, [&download] { download.cancel(); });
+        QTimer::singleShot(0, &download, &UpdateDownload::start);
+        loop.exec();
+        if (download.error() != UpdateDownloadError::None)
+            return "download " + std::to_string(int(download.error()));
+        const UpdateInstallResult result =
+            InstallStagedFiles(install.path(), staging.path(), update.control()->files);
+        return result.error == UpdateInstallError::None
+                   ? ""
+                   : "install " + std::to_string(int(result.error));
+    }
+
+    TestSigner signer;
+    QTemporaryDir install, served;
+    QString installed;
+    QByteArray newBuild;
+};
+
+TEST_F(UpdateInstallTest, InstallsTheNewBuild)
+{
+    ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), controlFor(newBuild, signer)));
+    QFile::setPermissions(installed, QFile::permissions(installed) | QFile::ExeOther);
+    const QFile::Permissions before = QFile::permissions(installed);
+    UpdateTestServer server(served.path());
+    EXPECT_EQ(runUpdate(server.host()), "");
+    EXPECT_EQ(runInstalled(installed), "new");
+    EXPECT_EQ(QFile::permissions(installed), before);
+    EXPECT_EQ(folderContents(install.path()), QStringList{"QvApp"});
+}
+
+// Whatever goes wrong before the new files are all in place, the old build stays and runs, and
+// nothing is left in the program's folder.
+TEST_F(UpdateInstallTest, NothingIsInstalledFromWhatDoesNotVerifyOrArrive)
+{
+    TestSigner stranger;
+    QByteArray tampered = newBuild;
+    tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 1);
+    const struct {
+        const char *what;
+        QByteArray served;   // the file the server hands out
+        QByteArray control;  // the control file it hands out
+        qint64 cutAfter;     // -1: the whole file
+        const char *failure;
+    } cases[] = {
+        {"tampered file", tampered, controlFor(newBuild, signer), -1, "download 3"},
+        {"bad signature", newBuild, controlFor(newBuild, stranger), -1, "control 5"},
+        {"server stops mid-download", newBuild, controlFor(newBuild, signer), 4096, nullptr},
+        {"longer file", newBuild + "x", controlFor(newBuild, signer), -1, "download 2"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/QvApp"), c.served));
+        ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), c.control));
+        UpdateTestServer server(served.path(), UpdateTestServer::Transport::Plain, c.cutAfter);
+        const std::string failure = runUpdate(server.host());
+        if (c.failure)
+            EXPECT_EQ(failure, c.failure) << c.what;
+        else
+            EXPECT_TRUE(failure.starts_with("download ")) << c.what << ": " << failure;
+        EXPECT_EQ(runInstalled(installed), "old") << c.what;
+        EXPECT_EQ(folderContents(install.path()), QStringList{"QvApp"}) << c.what;
+    }
+}
+
+// A file that cannot take its place puts back the ones already replaced.
+TEST_F(UpdateInstallTest, FailedReplaceRestoresTheOldFiles)
+{
+    QTemporaryDir staging(UpdateStagingTemplate(install.path()));
+    ASSERT_TRUE(writeAll(staging.filePath("QvApp"), newBuild));
+    ASSERT_TRUE(writeAll(staging.filePath("data/added"), "added"));
+    // "data" is a file here, so "data/added" cannot be placed.
+    ASSERT_TRUE(writeAll(install.filePath("data"), "a file"));
+    QFile::setPermissions(install.filePath("data"), QFile::Permissions(0x7755));
+    UpdateFile app{"QvApp", "QvApp", newBuild.size(), sha256(newBuild)};
+    UpdateFile added{"data/added", "added", 5, sha256("added")};
+    const UpdateInstallResult result =
+        InstallStagedFiles(install.path(), staging.path(), {app, added});
+    EXPECT_EQ(result.error, UpdateInstallError::ReplaceFailed);
+    EXPECT_EQ(result.fileName, "data/added");
+    EXPECT_EQ(runInstalled(installed), "old");
+    EXPECT_EQ(readAll(install.filePath("data")), "a file");
+}
+
+}  // namespace

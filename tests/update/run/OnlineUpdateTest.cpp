@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/update/UpdateHttp.h"
+#include "framework/widgets/OnlineUpdate.h"
+#include "framework/widgets/UpdateWizard.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/update/TestSigner.h"
+#include "tests/update/UpdateTestServer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+using namespace qv;
+using qv::test::RecordingMessageBoxes;
+using qv::test::TestSigner;
+using qv::test::UpdateTestServer;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray runProgram(const QString &path)
+{
+    QProcess process;
+    process.start(path, {});
+    return process.waitForFinished(10000) ? process.readAllStandardOutput().trimmed()
+                                          : QByteArray("did not end");
+}
+
+// The program's folder holds the old build under this test program's own name, so the restart
+// starts it; the server offers the new build.
+class OnlineUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(install.isValid() && served.isValid());
+        ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        installed = install.filePath(ownName);
+        ASSERT_TRUE(QFile::copy(QV_TEST_APP_OLD, installed));
+        newBuild = readAll(QV_TEST_APP_NEW);
+        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/app"), newBuild));
+        server = std::make_unique<UpdateTestServer>(served.path());
+        AppSystemSettings = TAppSystemSettings();
+        AppSystemSettings.UpdateServer = server->host();
+        AppSystemSettings.UpdateURLConnectionType = 1;
+        UpdateFileName = "qv3/QV3.INF";
+        AppNeedsRestart = false;
+        TUpdateRunEnvironment environment;
+        environment.isOnline = [this] { return online; };
+        environment.countOwnProcesses = [this] { return copies; };
+        environment.publicKey = signer.publicKey();
+        environment.currentVersion = "3.2.4.0";
+        environment.installDir = install.path();
+        environment.execWizard = [this](TUpdateWizard &wizard) { driveWizard(wizard); };
+        environment.startProgram = [this](const QString &program) { started << program; };
+        SetUpdateRunEnvironment(environment);
+    }
+    void TearDown() override
+    {
+        SetUpdateRunEnvironment({});
+        AppSystemSettings = TAppSystemSettings();
+        UpdateFileName.clear();
+        AppNeedsRestart = false;
+    }
+
+    void offer(const QByteArray &version, const TestSigner &by, const QByteArray &flags = "")
+    {
+        const QByteArray body =
+            "Zubrintek\nVersion=" + version + "\nRestart=1\n" + flags + "File=" + ownName.toUtf8() +
+            "\tbin/app\t" + QByteArray::number(newBuild.size()) + "\t" +
+            QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() + "\n";
+        ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), by.signedControl(body)));
+    }
+
+    // Shows the wizard, presses Next on the offer and waits for the last page, as a user would.
+    void driveWizard(TUpdateWizard &wizard)
+    {
+        ++wizardsShown;
+        wizard.show();
+        if (wizard.currentId() == TUpdateWizard::OfferPage)
+            wizard.next();
+        QElapsedTimer waited;
+        waited.start();
+        while (wizard.currentId() != TUpdateWizard::ResultPage && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        lastPage = wizard.currentPage()->title() + ": " + wizard.failure();
+        wizard.accept();
+    }
+
+    TestSigner signer;
+    QTemporaryDir install, served;
+    std::unique_ptr<UpdateTestServer> server;
+    QString ownName, installed;
+    QByteArray newBuild;
+    bool online = true;
+    int copies = 1;
+    int wizardsShown = 0;
+    QString lastPage;
+    QStringList started;
+};
+
+// 3.2.4.1 against the running 3.2.4.0: the same number, so mode 0 offers nothing while mode 1
+// installs; a second running copy stops modes 0 and 1 but not mode 2.
+TEST_F(OnlineUpdateTest, ResultCodesByMode)
+{
+    const struct {
+        const char *offered;
+        UpdateType mode;
+        int copies;
+        int code;
+        int wizards;
+    } cases[] = {
+        {"3.2.4.1", UpdateType::MajorUpdate, 1, UpdateNoNewVersion, 0},
+        {"3.2.4.0", UpdateType::MinorUpdate, 1, UpdateNoNewVersion, 0},
+        {"3.2.5.0", UpdateType::MajorUpdate, 2, UpdateProgramRunsTwice, 0},
+        {"3.2.4.1", UpdateType::MinorUpdate, 2, UpdateProgramRunsTwice, 0},
+        {"3.2.4.1", UpdateType::MinorUpdate, 1, UpdateWizardRan, 1},
+        {"3.1.0.0", UpdateType::FullUpdate, 2, UpdateWizardRan, 1},
+    };
+    for (const auto &c : cases) {
+        offer(c.offered, signer);
+        copies = c.copies;
+        wizardsShown = 0;
+        EXPECT_EQ(RunOnlineUpdate("", c.mode), c.code) << c.offered << " " << int(c.mode);
+        EXPECT_EQ(wizardsShown, c.wizards) << c.offered << " " << int(c.mode);
+        if (c.wizards == 0) {
+            EXPECT_EQ(runProgram(installed), "old");
+        }
+    }
+}
+
+// A control file that does not verify is an error, not "no updates"; an unreachable server is
+// "no updates".
+TEST_F(OnlineUpdateTest, UnverifiedControlFileIsAnError)
+{
+    TestSigner stranger;
+    offer("3.2.5.0", stranger);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MajorUpdate), UpdateFailed);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateFailed);
+    server->stop();
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateNoNewVersion);
+    EXPECT_EQ(wizardsShown, 0);
+    EXPECT_EQ(runProgram(installed), "old");
+}
+
+TEST_F(OnlineUpdateTest, WizardInstallsAndRestartsTheNewVersion)
+{
+    offer("3.2.5.0", signer);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateWizardRan);
+    EXPECT_EQ(lastPage, "The update is installed: ");
+    EXPECT_TRUE(AppNeedsRestart);
+    ASSERT_EQ(started, QStringList{installed});
+    EXPECT_EQ(runProgram(started.front()), "new");
+}
+
+// A failed update says so on the wizard's last page and counts as an error of the wizard.
+TEST_F(OnlineUpdateTest, WizardTellsWhatFailed)
+{
+    TestSigner stranger;
+    offer("3.2.5.0", stranger);
+    const std::unique_ptr<TsWebUpdate> update =
+        std::make_unique<TsWebUpdate>("http://" + server->host() + "/qv3/QV3.INF",
+                                      FetchUpdateControl, signer.publicKey(), "3.2.4.0");
+    update->appUpdateType = UpdateType::FullUpdate;
+    EXPECT_EQ(RunUpdateWizard(*update, ""), UpdateFailed);
+    EXPECT_EQ(lastPage,
+              "The update failed: The update description is not signed by the maker. "
+              "Nothing was installed.");
+    EXPECT_FALSE(AppNeedsRestart);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(runProgram(installed), "old");
+}
+
+// An install this user may not change (owned by root) is refused before anything is downloaded,
+// and the last page says what to do.
+TEST_F(OnlineUpdateTest, InstallThatCannotBeChangedIsReported)
+{
+    // A folder without write permission stops a plain user; root needs a read-only file system.
+    ASSERT_TRUE(QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QString folder = install.path();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        folder = "/proc/sys";
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        GTEST_SKIP() << "no folder this user cannot write";
+    TUpdateRunEnvironment environment;
+    environment.publicKey = signer.publicKey();
+    environment.currentVersion = "3.2.4.0";
+    environment.installDir = folder;
+    environment.execWizard = [this](TUpdateWizard &wizard) { driveWizard(wizard); };
+    SetUpdateRunEnvironment(environment);
+    offer("3.2.5.0", signer);
+    TsWebUpdate update("http://" + server->host() + "/qv3/QV3.INF", FetchUpdateControl,
+                       signer.publicKey(), "3.2.4.0");
+    EXPECT_EQ(RunUpdateWizard(update, ""), UpdateFailed);
+    EXPECT_EQ(lastPage, "The update failed: The program's folder \"" + folder +
+                            "\" cannot be changed by this user. Ask the administrator to "
+                            "install the new version.");
+    EXPECT_FALSE(AppNeedsRestart);
+    QFile::setPermissions(install.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(runProgram(installed), "old");
+}
+
+// Cancel while the download waits on a server that never answers: nothing is installed, nothing
+// is left behind, and a cancel is no error.
+TEST_F(OnlineUpdateTest, CancelLeavesTheInstallUntouched)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QByteArray body = "Zubrintek\nVersion=3.2.5.0\nFile=" + ownName.toUtf8() +
+                            "\thttp://127.0.0.1:" + QByteArray::number(silent.serverPort()) +
+                            "/app\t" + QByteArray::number(newBuild.size()) + "\t" +
+                            QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() +
+                            "\n";
+    ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), signer.signedControl(body)));
+    TUpdateRunEnvironment environment;
+    environment.isOnline = [] { return true; };
+    environment.countOwnProcesses = [] { return 1; };
+    environment.publicKey = signer.publicKey();
+    environment.currentVersion = "3.2.4.0";
+    environment.installDir = install.path();
+    bool cancelledOnProgress = false;
+    environment.execWizard = [&](TUpdateWizard &wizard) {
+        ++wizardsShown;
+        wizard.show();
+        wizard.next();
+        QApplication::processEvents(QEventLoop::AllEvents, 200);
+        cancelledOnProgress = wizard.currentId() == TUpdateWizard::ProgressPage;
+        wizard.reject();
+    };
+    SetUpdateRunEnvironment(environment);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateWizardRan);
+    EXPECT_TRUE(cancelledOnProgress);
+    EXPECT_EQ(wizardsShown, 1);
+    EXPECT_FALSE(AppNeedsRestart);
+    EXPECT_EQ(runProgram(installed), "old");
+    EXPECT_EQ(
+        QDir(install.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{ownName});
+}
+
+TEST_F(OnlineUpdateTest, MessagesOfCheckForUpdates)
+{
+    RecordingMessageBoxes boxes;
+    offer("3.2.4.0", signer);
+    CheckForUpdates("", UpdateType::MinorUpdate);
+    copies = 2;
+    offer("3.2.5.0", signer);
+    CheckForUpdates("", UpdateType::MajorUpdate);
+    online = false;
+    CheckForUpdates("", UpdateType::FullUpdate);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].message, "There are no updates available.");
+    EXPECT_EQ(boxes.boxes[1].heading, "Zubrintek Internet Update\nAn update is available.");
+    EXPECT_EQ(boxes.boxes[1].message, "Setup has detected that \"" + ownName +
+                                          "\" is currently running. Please close all instances "
+                                          "of it now and try again.");
+    EXPECT_EQ(boxes.boxes[2].heading, "Zubrintek Internet Update");
+    EXPECT_EQ(boxes.boxes[2].message, "No Internet");
+    EXPECT_EQ(wizardsShown, 0);
+}
+
+// The start-up check shows nothing offline, with the check off or without a newer version.
+TEST_F(OnlineUpdateTest, StartupCheckIsSilentUnlessANewVersionIsOffered)
+{
+    RecordingMessageBoxes boxes;
+    offer("3.2.5.0", signer);
+    online = false;
+    StartupUpdateCheck("");
+    online = true;
+    AppSystemSettings.CheckForUpdates = false;
+    StartupUpdateCheck("");
+    AppSystemSettings.CheckForUpdates = true;
+    offer("3.2.4.1", signer);
+    StartupUpdateCheck("");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(wizardsShown, 0);
+    offer("3.2.5.0", signer);
+    StartupUpdateCheck("");
+    EXPECT_EQ(wizardsShown, 1);
+    EXPECT_EQ(runProgram(installed), "new");
+}
+
+}  // namespace
