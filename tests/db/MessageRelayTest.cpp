@@ -4,6 +4,7 @@
 #include "framework/db/MessageRelay.h"
 #include "tests/support/EngineTestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -142,6 +143,10 @@ TEST_F(RelayOnServer, TheClientListHoldsTheConnectedClientsInTheirOrder)
                   .lastError()
                   .type(),
               QSqlError::NoError);
+    // The server ends the terminated backend, and releases its lock, a moment after it answers.
+    QDeadlineTimer ended(10000);
+    while (Ids(second.connectedClients()).size() > 1 && !ended.hasExpired())
+        QThread::msleep(20);
     EXPECT_EQ(Ids(second.connectedClients()), QList<qint64>{second.clientId()});
 
     // The one that stayed is told from the list by its address.
