@@ -150,6 +150,14 @@ void TfrmMain::buildRibbon()
                   StandardIcon(QStyle::SP_FileDialogContentsView)})
         ->setToolTip(_("Label Setup"));
 
+    TRibbonGroup &preferences = *ribbon.addGroup(setup, _("Preferences"));
+    preferences.addItem({"btnDevicePreferences", _("Device Preferences"), 8100, true, 0,
+                         StandardIcon(QStyle::SP_DriveHDIcon)});
+    preferences.addItem({"btnSystemPreferences", _("System Preferences"), 8200, true, 0,
+                         StandardIcon(QStyle::SP_ComputerIcon)});
+    preferences.addItem({"btnSoftwarePreferences", _("Software Preferences"), 8300, true, 0,
+                         StandardIcon(QStyle::SP_FileDialogDetailedView)});
+
     TRibbonGroup &printerSetup = *ribbon.addGroup(setup, _("Printer Setup"));
     auto *options = new QMenu(this);
     m_printFrames = Tagged(new QCheckBox(_("Print Frames")), "edPrintFrames", 9010);

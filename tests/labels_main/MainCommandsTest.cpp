@@ -85,6 +85,32 @@ TEST_F(MainCommands, AboutThisProgramShowsTheAboutBoxOverTheMainWindow)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(MainCommands, TheSetupTabOpensEachPreferencesWindow)
+{
+    openWindow().show();
+    const struct {
+        const char *button;
+        const char *window;
+    } cases[] = {{"btnDevicePreferences", "dlgDevicePreferences"},
+                 {"btnSystemPreferences", "dlgSystemPreferences"},
+                 {"btnSoftwarePreferences", "dlgSetup"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = child<QToolButton>(c.button);
+        ASSERT_NE(button, nullptr);
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            shown = dialog->objectName();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        button->click();
+        EXPECT_EQ(shown, QLatin1String(c.window));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 TEST_F(MainCommands, FieldCaptionsAndTheButtonsTheSettingsAllow)
 {
     setDefaults({{"Field3", "Price"}, {"UseWeight", false}});
