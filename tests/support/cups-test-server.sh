@@ -25,7 +25,9 @@ port_in_use() {
 free_port() {
     local port
     while :; do
-        port=$((20000 + RANDOM % 40000))
+        # Below the ephemeral range (32768 and up): the tests' own client connections take their
+        # local ports there, and one of them could hold a port a queue or the server needs.
+        port=$((20000 + RANDOM % 12000))
         port_in_use "$port" || { echo "$port"; return; }
     done
 }

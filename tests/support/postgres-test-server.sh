@@ -69,7 +69,9 @@ host all all 127.0.0.1/32 trust
 HBA
     local attempt port
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
-        port=$((20000 + RANDOM % 40000))
+        # Below the ephemeral range (32768 and up): the tests' own client connections take their
+        # local ports there, and one of them could hold a port a queue or the server needs.
+        port=$((20000 + RANDOM % 12000))
         port_in_use "$port" && continue
         if run_server "$port"; then
             echo "$port" >"$dir/port"
