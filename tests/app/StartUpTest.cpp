@@ -14,6 +14,7 @@
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -516,12 +517,6 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
 
 namespace {
 
-QByteArray fileContent(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The first start on an empty data folder up to the login, on a display of its own: the splash
 // shows while the three tables are asked for and created (Enter says Yes), then the login follows.
 class FirstStart : public ::testing::Test {
@@ -564,7 +559,7 @@ TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
     EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
     EXPECT_TRUE(
-        fileContent(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
+        qv::test::FileBytes(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
 }
 
 TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)
@@ -576,14 +571,14 @@ TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles
     QList<QByteArray> before;
     QList<QDateTime> modified;
     for (const QString &name : settingsFiles) {
-        before << fileContent(folder + name);
+        before << qv::test::FileBytes(folder + name);
         modified << QFileInfo(folder + name).lastModified();
     }
     EXPECT_FALSE(before[0].isEmpty());
     display.press("Escape");
     EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
     for (int i = 0; i < settingsFiles.size(); ++i) {
-        EXPECT_EQ(fileContent(folder + settingsFiles[i]), before[i])
+        EXPECT_EQ(qv::test::FileBytes(folder + settingsFiles[i]), before[i])
             << settingsFiles[i].toStdString();
         EXPECT_EQ(QFileInfo(folder + settingsFiles[i]).lastModified(), modified[i])
             << settingsFiles[i].toStdString();

@@ -106,7 +106,11 @@ TEST_F(MainRoad, AddChooseWeighScanPrintAndComeBack)
     scannerLine.send("B-2\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return item("ItemCode") == "B-2"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return labelTexts().contains("Bananas"); }, 5000));
-    EXPECT_EQ(window->ui->grdItm->currentIndex().row(), window->tblItm().recNo() - 1);
+    // The grid's rows are read again after the move is shown; the focus lands on the item then.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->ui->grdItm->currentIndex().row() == window->tblItm().recNo() - 1; },
+        5000))
+        << window->ui->grdItm->currentIndex().row() << " " << window->tblItm().recNo();
 
     // Three copies, three jobs.
     QueueListener pdfQueue{"pdf"};

@@ -7,6 +7,7 @@
 #include "framework/update/UpdateInstall.h"
 #include "framework/update/UpdateVerify.h"
 #include "framework/update/WebUpdate.h"
+#include "tests/support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -14,23 +15,12 @@
 #include <QTimer>
 
 using namespace qv;
+using qv::test::FileBytes;
 using qv::test::TestSigner;
+using qv::test::WriteFileBytes;
 using qv::test::UpdateTestServer;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 QByteArray sha256(const QByteArray &data)
 {
@@ -62,7 +52,7 @@ TEST(UpdateVerify, FileMatchesDigest)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("f");
-    ASSERT_TRUE(writeAll(path, "contents"));
+    ASSERT_TRUE(WriteFileBytes(path, "contents"));
     const QByteArray digest = sha256("contents");
     EXPECT_TRUE(FileMatchesDigest(path, 8, digest));
     EXPECT_FALSE(FileMatchesDigest(path, 7, digest));
@@ -81,9 +71,9 @@ protected:
         installed = install.filePath("QvApp");
         ASSERT_TRUE(QFile::copy(QV_TEST_APP_OLD, installed));
         ASSERT_EQ(runInstalled(installed), "old");
-        newBuild = readAll(QV_TEST_APP_NEW);
+        newBuild = FileBytes(QV_TEST_APP_NEW);
         ASSERT_FALSE(newBuild.isEmpty());
-        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/QvApp"), newBuild));
+        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/bin/QvApp"), newBuild));
     }
 
     QByteArray controlFor(const QByteArray &fileBytes, const TestSigner &by) const
@@ -125,7 +115,7 @@ protected:
 
 TEST_F(UpdateInstallTest, InstallsTheNewBuild)
 {
-    ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), controlFor(newBuild, signer)));
+    ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/QV3.INF"), controlFor(newBuild, signer)));
     QFile::setPermissions(installed, QFile::permissions(installed) | QFile::ExeOther);
     const QFile::Permissions before = QFile::permissions(installed);
     UpdateTestServer server(served.path());
@@ -155,8 +145,8 @@ TEST_F(UpdateInstallTest, NothingIsInstalledFromWhatDoesNotVerifyOrArrive)
         {"longer file", newBuild + "x", controlFor(newBuild, signer), -1, "download 2"},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/QvApp"), c.served));
-        ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), c.control));
+        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/bin/QvApp"), c.served));
+        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/QV3.INF"), c.control));
         UpdateTestServer server(served.path(), UpdateTestServer::Transport::Plain, c.cutAfter);
         const std::string failure = runUpdate(server.host());
         if (c.failure)
@@ -172,10 +162,10 @@ TEST_F(UpdateInstallTest, NothingIsInstalledFromWhatDoesNotVerifyOrArrive)
 TEST_F(UpdateInstallTest, FailedReplaceRestoresTheOldFiles)
 {
     QTemporaryDir staging(UpdateStagingTemplate(install.path()));
-    ASSERT_TRUE(writeAll(staging.filePath("QvApp"), newBuild));
-    ASSERT_TRUE(writeAll(staging.filePath("data/added"), "added"));
+    ASSERT_TRUE(WriteFileBytes(staging.filePath("QvApp"), newBuild));
+    ASSERT_TRUE(WriteFileBytes(staging.filePath("data/added"), "added"));
     // "data" is a file here, so "data/added" cannot be placed.
-    ASSERT_TRUE(writeAll(install.filePath("data"), "a file"));
+    ASSERT_TRUE(WriteFileBytes(install.filePath("data"), "a file"));
     QFile::setPermissions(install.filePath("data"), QFile::Permissions(0x7755));
     UpdateFile app{"QvApp", "QvApp", newBuild.size(), sha256(newBuild)};
     UpdateFile added{"data/added", "added", 5, sha256("added")};
@@ -184,7 +174,7 @@ TEST_F(UpdateInstallTest, FailedReplaceRestoresTheOldFiles)
     EXPECT_EQ(result.error, UpdateInstallError::ReplaceFailed);
     EXPECT_EQ(result.fileName, "data/added");
     EXPECT_EQ(runInstalled(installed), "old");
-    EXPECT_EQ(readAll(install.filePath("data")), "a file");
+    EXPECT_EQ(FileBytes(install.filePath("data")), "a file");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "framework/update/UpdateHttp.h"
 #include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/UpdateWizard.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/update/TestSigner.h"
 #include "tests/update/UpdateTestServer.h"
@@ -20,23 +21,12 @@
 
 using namespace qv;
 using qv::test::RecordingMessageBoxes;
+using qv::test::FileBytes;
 using qv::test::TestSigner;
+using qv::test::WriteFileBytes;
 using qv::test::UpdateTestServer;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 QByteArray runProgram(const QString &path)
 {
@@ -56,8 +46,8 @@ protected:
         ownName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         installed = install.filePath(ownName);
         ASSERT_TRUE(QFile::copy(QV_TEST_APP_OLD, installed));
-        newBuild = readAll(QV_TEST_APP_NEW);
-        ASSERT_TRUE(writeAll(served.filePath("qv3/bin/app"), newBuild));
+        newBuild = FileBytes(QV_TEST_APP_NEW);
+        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/bin/app"), newBuild));
         server = std::make_unique<UpdateTestServer>(served.path());
         AppSystemSettings = TAppSystemSettings();
         AppSystemSettings.UpdateServer = server->host();
@@ -88,7 +78,7 @@ protected:
             "Zubrintek\nVersion=" + version + "\nRestart=1\n" + flags + "File=" + ownName.toUtf8() +
             "\tbin/app\t" + QByteArray::number(newBuild.size()) + "\t" +
             QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() + "\n";
-        ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), by.signedControl(body)));
+        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/QV3.INF"), by.signedControl(body)));
     }
 
     // Shows the wizard, presses Next on the offer and waits for the last page, as a user would.
@@ -230,7 +220,7 @@ TEST_F(OnlineUpdateTest, CancelLeavesTheInstallUntouched)
                             "/app\t" + QByteArray::number(newBuild.size()) + "\t" +
                             QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() +
                             "\n";
-    ASSERT_TRUE(writeAll(served.filePath("qv3/QV3.INF"), signer.signedControl(body)));
+    ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/QV3.INF"), signer.signedControl(body)));
     TUpdateRunEnvironment environment;
     environment.isOnline = [] { return true; };
     environment.countOwnProcesses = [] { return 1; };
