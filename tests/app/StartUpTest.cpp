@@ -105,7 +105,9 @@ const QSize LoginSize(590, 400);
 void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
 {
-    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+    // A sanitizer build among a full parallel test run can take long to get there.
+    ASSERT_FALSE(
+        display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
         << program.errors.toStdString();
     display.press(key);
 }
@@ -316,8 +318,8 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
-    const QString mainWindow =
-        display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); });
+    const QString mainWindow = display.waitForWindow(
+        [](QSize size) { return size.width() != LoginSize.width(); }, 90000);
     ASSERT_FALSE(mainWindow.isEmpty()) << program.errors.toStdString();
     display.focus(mainWindow);
     // Scans sent before the scanner is open are not read: one more each while no box came.

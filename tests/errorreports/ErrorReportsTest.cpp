@@ -227,6 +227,9 @@ TEST_F(ErrorReportsTest, TheHandlersReportsAndLoggedErrorsReachTheServer)
     CloseAllText.clear();
 
     HandleAppException(std::make_exception_ptr(EListError(QStringLiteral("List index (7)"))));
+    // The bug report takes the trace text as its row is written: written before the logged
+    // errors below run, it holds the trace of the exception.
+    ASSERT_TRUE(WaitForReports(30s));
     EXPECT_FALSE(IsValidDateTimeText(QStringLiteral("31/13/2026 main")));
     std::atomic<bool> workerDone = false;
     bool workerAnswer = true;
