@@ -8,6 +8,7 @@ enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
 // Modal results of the message boxes.
 inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 

@@ -21,9 +21,6 @@ TfrmSplash *frmSplash = nullptr;
 
 namespace {
 
-constexpr int ModalOk = 1;
-constexpr int ModalCancel = 2;
-
 // Design heights: the picture and its texts only; with OK and Cancel.
 constexpr int SplashHeight = 340;
 constexpr int LoginHeight = 400;
@@ -73,7 +70,7 @@ TfrmSplash::TfrmSplash(QWidget *owner)
     SetDisplayFont(*m_ui->lbYear, 16);
     StyleLabels(*m_ui);
     connect(m_ui->btnOK, &QPushButton::clicked, this, &TfrmSplash::btnOKClick);
-    connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
+    connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
 }
 
 TfrmSplash::~TfrmSplash() = default;
@@ -221,10 +218,10 @@ void TfrmSplash::btnOKClick()
             m_userTable->findKey({name});
         // The relay describes this copy by its user, who may have changed.
         UpdateRelayDescription();
-        setModalResult(ModalOk);
+        setModalResult(mrOk);
     } catch (const std::exception &error) {
         ShowErrorBox(QString::fromUtf8(error.what()), QString(), false);
-        setModalResult(ModalCancel);
+        setModalResult(mrCancel);
     }
 }
 
@@ -237,7 +234,7 @@ void ShowSplash(const QString &programName, const QString &programType, const QS
 
 int Login(TTable *userTable, bool encrypted)
 {
-    return frmSplash ? frmSplash->login(userTable, encrypted) : ModalCancel;
+    return frmSplash ? frmSplash->login(userTable, encrypted) : mrCancel;
 }
 
 void FreeSplash()
