@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/report/ReportOptions.h"
 #include "framework/report/ReportView.h"
 
 namespace qv {
@@ -22,6 +23,9 @@ struct TPreparedPage {
 // What a preparation made; preview, printer and export paint it unchanged.
 struct TPreparedReport {
     std::vector<TPreparedPage> pages;
+    // The report's own, for its exports and mail.
+    TReportOptions options;
+    int tag = 0;
 };
 
 }  // namespace qv

@@ -8,6 +8,7 @@ void TReport::clear()
     m_dataSets.clear();
     m_printOptions = TPrintOptions();
     m_previewOptions = TPreviewOptions();
+    m_reportOptions = TReportOptions();
     m_nameCounters.clear();
 }
 

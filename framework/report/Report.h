@@ -38,6 +38,11 @@ public:
     const TPrintOptions &printOptions() const { return m_printOptions; }
     TPreviewOptions &previewOptions() { return m_previewOptions; }
     const TPreviewOptions &previewOptions() const { return m_previewOptions; }
+    TReportOptions &reportOptions() { return m_reportOptions; }
+    const TReportOptions &reportOptions() const { return m_reportOptions; }
+    // Its low byte picks the language of the report's mail: 1 English, 2 French, 0 the setting.
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
 
     const TBeforePrintHandler &beforePrint() const { return m_beforePrint; }
     void setBeforePrint(TBeforePrintHandler handler) { m_beforePrint = std::move(handler); }
@@ -50,6 +55,8 @@ private:
     std::vector<std::unique_ptr<TReportDataSet>> m_dataSets;
     TPrintOptions m_printOptions;
     TPreviewOptions m_previewOptions;
+    TReportOptions m_reportOptions;
+    int m_tag = 0;
     TBeforePrintHandler m_beforePrint;
     QHash<QString, int> m_nameCounters;
 };

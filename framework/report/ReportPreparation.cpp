@@ -141,6 +141,8 @@ QStringList PrepareReport(TReport &report, TPreparedPageSink &sink)
 TPrepareResult PrepareReport(TReport &report)
 {
     PreparedReportBuilder builder;
+    builder.prepared->options = report.reportOptions();
+    builder.prepared->tag = report.tag();
     TPrepareResult result;
     result.errors = PrepareReport(report, builder);
     if (result.errors.isEmpty())

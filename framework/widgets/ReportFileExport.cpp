@@ -1,0 +1,47 @@
+#include "framework/widgets/ReportFileExport.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+#include "framework/report/PreparedReport.h"
+#include "framework/report/ReportExportFilters.h"
+
+namespace qv {
+
+TExportFileChooser &ExportFileChooser()
+{
+    static TExportFileChooser chooser = [](QWidget *parent, const QString &offeredName,
+                                           const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, QString(), offeredName, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    return chooser;
+}
+
+bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
+                              const TReportExportFilter &filter)
+{
+    const QString name =
+        report.options.name.isEmpty() ? _("Report") : report.options.name;
+    const QString path = ExportFileChooser()(
+        parent, name + QLatin1Char('.') + filter.suffix,
+        _(filter.title.toUtf8().constData()) + QStringLiteral(" (*.") + filter.suffix + QLatin1Char(')'));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)
+        && ShowConfirmBox(_("Export"), Format(_("%s already exists.\nDo you want to replace it?"),
+                                              {path}),
+                          false) != mrYes)
+        return false;
+    QString error;
+    if (!filter.write(report, path, error)) {
+        ShowErrorBox(_("Export"), error, true);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qv {
+
+struct TPreparedReport;
+struct TReportExportFilter;
+
+// Asks where to save an export: the parent, the file name offered and the dialog's filter text.
+// Empty when the user cancelled. Tests replace it to script the answer.
+using TExportFileChooser =
+    std::function<QString(QWidget *parent, const QString &offeredName, const QString &filter)>;
+TExportFileChooser &ExportFileChooser();
+
+// Saves the report as the filter's kind of file: asks for the file name (the report's name
+// offered), asks before replacing a file, and tells the user when it cannot be written. True when
+// the file was written.
+bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
+                              const TReportExportFilter &filter);
+
+}  // namespace qv
