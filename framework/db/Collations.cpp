@@ -1,5 +1,7 @@
 #include "framework/db/Collations.h"
 
+#include "framework/db/SQLiteHandle.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -103,14 +105,6 @@ QString lowerCase(const QString &text)
     return text.toLower();
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &connection)
-{
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 }  // namespace
 
 QString TextCollationName(TTextCollation collation)
@@ -135,7 +129,7 @@ QString FoldedText(const QString &text)
 
 bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
 {
-    sqlite3 *handle = sqliteHandle(connection);
+    sqlite3 *handle = SQLiteHandle(connection);
     if (!handle) {
         error = QStringLiteral("The SQLite connection gives no handle.");
         return false;

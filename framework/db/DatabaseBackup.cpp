@@ -4,6 +4,7 @@
 #include "framework/db/BoundStatement.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Database.h"
+#include "framework/db/SQLiteHandle.h"
 #include "framework/db/TableStore.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,11 +22,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace qv {
 
@@ -237,6 +242,10 @@ private:
         // nor a sync per transaction: the whole file is synced once, before it is put in place.
         run(*target, QStringLiteral("PRAGMA journal_mode = MEMORY"));
         run(*target, QStringLiteral("PRAGMA synchronous = OFF"));
+        // Nothing else opens the unfinished file: it keeps its lock, and its pages stay in memory
+        // (at most 128 MB) until they are written in large runs.
+        run(*target, QStringLiteral("PRAGMA cache_size = -131072"));
+        run(*target, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         return target;
     }
 
@@ -254,6 +263,8 @@ private:
     void copyTable(const QString &table)
     {
         const TTableDef definition = storedDefinition(m_source, table);
+        if (m_source.engine() == TEngine::SQLite && copyEmbeddedTableWhole(definition))
+            return;
         TTableDef bare = definition;
         bare.Indexes.clear();
         QString error;
@@ -290,6 +301,128 @@ private:
             throw BackupFailure(error);
         m_events.tableProgress(100);
     }
+
+    // SQLite to SQLite, when the stored table has exactly the columns of the new one: one
+    // statement lets the engine move the stored records and the entries of every index as they
+    // are, already in order, so that no index has to be sorted again. False, with nothing
+    // created, when the columns differ; the copy by columns does it then.
+    bool copyEmbeddedTableWhole(const TTableDef &definition)
+    {
+        const QStringList columns = tableColumns(*m_target, QLatin1String(AttachedSource),
+                                                 definition.Name);
+        QStringList expected;
+        if (definition.autoIncField() < 0)
+            expected.append(QLatin1String(HiddenRowKey));
+        for (const TFieldDef &field : definition.Fields) expected.append(field.Name);
+        if (columns != expected)
+            return false;
+        QString error;
+        if (!CreateTable(*m_target, definition, error))
+            throw BackupFailure(error);
+        if (tableColumns(*m_target, QStringLiteral("main"), definition.Name) != expected)
+            throw BackupFailure(
+                QStringLiteral("%1: the new table's columns differ from the stored table's.")
+                    .arg(definition.Name));
+        const QString from =
+            QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(definition.Name);
+        const qint64 highWater =
+            definition.autoIncField() >= 0
+                ? KeySequenceHighWater(m_source, definition.Name, keyColumn(definition))
+                : 0;
+        QSqlDatabase target = m_target->connection();
+        if (!target.transaction())
+            throw BackupFailure(target.lastError().text());
+        try {
+            m_events.tableProgress(0);
+            {
+                StatementProgress progress(*this, rowCount(*m_target, from),
+                                           int(definition.Indexes.size()));
+                QSqlQuery copy(target);
+                const bool copied = copy.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                                                  .arg(m_target->quoteIdentifier(definition.Name),
+                                                       from));
+                progress.rethrowFailure();
+                if (!copied)
+                    throw BackupFailure(copy.lastError().text());
+            }
+            if (highWater > 0)
+                SetKeySequence(*m_target, definition.Name, keyColumn(definition), highWater);
+            if (!target.commit())
+                throw BackupFailure(target.lastError().text());
+        } catch (...) {
+            target.rollback();
+            throw;
+        }
+        m_events.tableProgress(100);
+        return true;
+    }
+
+    static QStringList tableColumns(TDatabase &database, const QString &schema,
+                                    const QString &table)
+    {
+        TBoundStatement info(database, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
+                             false);
+        if (!info.exec({table, schema}))
+            throw BackupFailure(info.lastError().text());
+        QStringList names;
+        while (info.next()) names.append(info.value(0).toString());
+        return names;
+    }
+
+    // Tells how far one long statement on the new file has come. The engine moves a row of the
+    // table or of an index in about OperationsPerRow of its steps, which gives the share done
+    // from the steps taken so far; it stays below 100 until the statement is over.
+    class StatementProgress {
+    public:
+        StatementProgress(BackupRun &run, qint64 rows, int indexes)
+            : m_run(run),
+              m_handle(SQLiteHandle(run.m_target->connection())),
+              m_expectedSteps(std::max<qint64>(1, rows * OperationsPerRow * (1 + indexes)))
+        {
+            if (m_handle)
+                sqlite3_progress_handler(m_handle, StepsPerCall, &StatementProgress::called, this);
+        }
+        ~StatementProgress()
+        {
+            if (m_handle)
+                sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+        }
+        StatementProgress(const StatementProgress &) = delete;
+        StatementProgress &operator=(const StatementProgress &) = delete;
+
+        // A failure of the events cannot pass through the engine: it stops the statement and is
+        // thrown again here.
+        void rethrowFailure()
+        {
+            if (m_failure)
+                std::rethrow_exception(std::exchange(m_failure, nullptr));
+        }
+
+    private:
+        static constexpr int StepsPerCall = 100000;
+        static constexpr qint64 OperationsPerRow = 4;
+
+        static int called(void *context)
+        {
+            auto *self = static_cast<StatementProgress *>(context);
+            self->m_steps += StepsPerCall;
+            try {
+                self->m_run.reportRows(std::min(self->m_steps, self->m_expectedSteps * 99 / 100),
+                                       self->m_expectedSteps, self->m_reported);
+            } catch (...) {
+                self->m_failure = std::current_exception();
+                return 1;
+            }
+            return 0;
+        }
+
+        BackupRun &m_run;
+        sqlite3 *m_handle;
+        qint64 m_expectedSteps;
+        qint64 m_steps = 0;
+        int m_reported = 0;
+        std::exception_ptr m_failure;
+    };
 
     qint64 rowCount(const TDatabase &database, const QString &table)
     {

@@ -14,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <stdexcept>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -58,7 +61,13 @@ public:
         if (onOpen)
             onOpen(tableName);
     }
-    void tableProgress(int percentDone) override { lastPercent = percentDone; }
+    void tableProgress(int percentDone) override
+    {
+        if (failMidway && percentDone > 0 && percentDone < 100)
+            throw std::runtime_error("the progress window is gone");
+        lastPercent = percentDone;
+        percents.push_back(percentDone);
+    }
     void reportError(const QString &tableName, const QString &) override
     {
         failed.append(tableName);
@@ -67,6 +76,8 @@ public:
     QStringList opened;
     QStringList failed;
     int lastPercent = -1;
+    std::vector<int> percents;
+    bool failMidway = false;
     std::function<void(const QString &)> onOpen;
 };
 
@@ -165,10 +176,54 @@ TEST(DatabaseBackupTest, EmbeddedDatabaseCopiedWholeAndOpensOnItsOwn)
     EXPECT_TRUE(result.replaced);
     EXPECT_EQ(events.opened, QStringList({"Items", "Log"}));
     EXPECT_EQ(events.lastPercent, 100);
+    // The large table tells how far it is while its one copying statement runs.
+    EXPECT_TRUE(std::is_sorted(events.percents.begin(), events.percents.begin() + 3));
+    EXPECT_TRUE(std::any_of(events.percents.begin(), events.percents.end(),
+                            [](int percent) { return percent > 0 && percent < 100; }));
     EXPECT_FALSE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
     const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
     EXPECT_EQ(wholeContent(*backup), wholeContent(source.database()));
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
+}
+
+// A table rebuilt outside the program can hold its columns in another order than its definition:
+// its values must still land in the columns of their names.
+TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    TDatabase &db = source.database();
+    create(db, logTable());
+    exec(db, "INSERT INTO Log (Tag, Note) VALUES (1, 'one'), (2, 'two')");
+    exec(db, "CREATE TABLE LogSwapped AS SELECT Note, Tag, qv_row_key FROM Log");
+    exec(db, "DROP TABLE Log");
+    exec(db, "ALTER TABLE LogSwapped RENAME TO Log");
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    ASSERT_TRUE(BackupDatabaseTo(db, folder.path(), events).replaced);
+
+    const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
+    EXPECT_EQ(rows(*backup, "SELECT Tag, Note FROM Log ORDER BY Tag"),
+              QStringList({"1|one", "2|two"}));
+}
+
+// The progress window may fail while the engine copies a table: the table is told as failed and
+// the backup goes on.
+TEST(DatabaseBackupTest, FailingProgressEventFailsOnlyItsTable)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    fillSQLite(source.database(), 45000);
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    events.failMidway = true;
+    const TBackupResult result = BackupDatabaseTo(source.database(), folder.path(), events);
+
+    EXPECT_EQ(events.failed, QStringList({"Items"}));
+    EXPECT_EQ(result.tablesCopied, 1);
+    EXPECT_FALSE(result.replaced);
 }
 
 TEST(DatabaseBackupTest, FailingTableIsToldAndKeepsThePreviousBackup)
