@@ -145,19 +145,89 @@ void syncFile(const QString &path)
     ::close(descriptor);
 }
 
-// The statement that inserts `rows` rows of the columns at once.
-QString insertStatement(const TDatabase &target, const QString &table, const QStringList &columns,
-                        int rows)
-{
-    const QString row =
-        u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-             QStringList(rows, row).join(QStringLiteral(", ")));
-}
+// One row at a time into a table of the new file, bound straight to the SQLite library: the
+// values of a million rows would otherwise each go through the driver's named placeholders.
+// Values are stored as the driver stores them: whole numbers as integers, texts as UTF-8, byte
+// arrays as blobs.
+class SQLiteRowInsert {
+public:
+    SQLiteRowInsert(const TDatabase &target, const QString &table, const QStringList &columns)
+        : m_handle(SQLiteHandle(target.connection()))
+    {
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+                .toUtf8();
+        if (!m_handle || sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()),
+                                            &m_statement, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~SQLiteRowInsert() { sqlite3_finalize(m_statement); }
+    SQLiteRowInsert(const SQLiteRowInsert &) = delete;
+    SQLiteRowInsert &operator=(const SQLiteRowInsert &) = delete;
 
-// Rows sent to the new file by one statement when they come from the server.
-constexpr int RowsPerInsert = 64;
+    // Binds the value to the next column of the row.
+    void bind(int column, const QVariant &value)
+    {
+        const int position = column + 1;
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(m_statement, position);
+        } else {
+            switch (value.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                    rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(m_statement, position, value.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray bytes = value.toByteArray();
+                    rc = sqlite3_bind_blob64(m_statement, position, bytes.constData(),
+                                             sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray text = value.toString().toUtf8();
+                    rc = sqlite3_bind_text64(m_statement, position, text.constData(),
+                                             sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8);
+                    break;
+                }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    // Stores the bound row.
+    void insert()
+    {
+        const int rc = sqlite3_step(m_statement);
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw BackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+                                     : QStringLiteral("The new file gives no SQLite handle."));
+    }
+
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
 // Rows read from the server in one round trip.
 constexpr int RowsPerFetch = 5000;
 
@@ -502,24 +572,9 @@ private:
         TBoundStatement rows(m_source,
                              QStringLiteral("FETCH FORWARD %1 FROM qv_backup_rows").arg(RowsPerFetch),
                              false);
-        TBoundStatement batch(*m_target,
-                              insertStatement(*m_target, definition.Name, columns, RowsPerInsert),
-                              true);
-        TBoundStatement single(*m_target, insertStatement(*m_target, definition.Name, columns, 1),
-                               true);
-        QVariantList values;
-        values.reserve(columns.size() * RowsPerInsert);
-        int pending = 0;
+        SQLiteRowInsert insert(*m_target, definition.Name, columns);
         qint64 copied = 0;
         int reported = 0;
-        auto send = [&](TBoundStatement &insert) {
-            if (!insert.exec(values))
-                throw BackupFailure(insert.lastError().text());
-            copied += pending;
-            pending = 0;
-            values.clear();
-            reportRows(copied, total, reported);
-        };
         for (bool more = true; more;) {
             if (!rows.exec())
                 throw BackupFailure(rows.lastError().text());
@@ -527,25 +582,22 @@ private:
             while (rows.next()) {
                 more = true;
                 int column = 0;
-                if (hiddenKey)
-                    values.append(rows.value(column++));
-                for (const TFieldDef &field : definition.Fields)
-                    values.append(m_target->toStorage(
-                        field, m_source.fromStorage(field, rows.value(column++))));
-                if (++pending == RowsPerInsert)
-                    send(batch);
+                if (hiddenKey) {
+                    insert.bind(column, rows.value(column));
+                    ++column;
+                }
+                for (const TFieldDef &field : definition.Fields) {
+                    insert.bind(column, m_target->toStorage(
+                                            field, m_source.fromStorage(field, rows.value(column))));
+                    ++column;
+                }
+                insert.insert();
+                ++copied;
             }
+            reportRows(copied, total, reported);
         }
         rows.finish();
         run(m_source, QStringLiteral("CLOSE qv_backup_rows"));
-        // The last rows, fewer than a batch, one by one.
-        const QVariantList rest = values;
-        const int restRows = pending;
-        for (int row = 0; row < restRows; ++row) {
-            values = rest.mid(row * columns.size(), columns.size());
-            pending = 1;
-            send(single);
-        }
     }
 
     TDatabase &m_source;

@@ -432,6 +432,11 @@ TEST(DatabaseBackupTest, ServerDatabaseCopiedAsOneMomentWhileAnotherSessionWrite
     const QStringList fromBackup = programValues(*backup);
     EXPECT_EQ(fromBackup.size(), 4990 * 8);
     EXPECT_EQ(fromBackup, programValues(source));
+    // Stored as the program stores them in an embedded file of its own.
+    EXPECT_EQ(rows(*backup, "SELECT DISTINCT typeof(ItemNo), typeof(Code), typeof(Qty), "
+                            "typeof(Price), typeof(Sold), typeof(Weight), typeof(Taxed) FROM Items "
+                            "WHERE ItemNo <= 4990"),
+              QStringList({"integer|text|integer|integer|text|real|integer"}));
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
     // The deleted rows' numbers and those the writer took are never given again.
     EXPECT_GE(KeySequenceHighWater(*backup, "Items", "ItemNo"), 5000 + itemTags.size());
