@@ -45,6 +45,14 @@ const TListSource &SourceOf(TListReportKind kind)
     return kind == TListReportKind::Labels ? labels : formats;
 }
 
+// A limit typed in the dialog: the whole number, else 0 (empty, letters, out of range).
+int ListLimitNumber(const QString &text)
+{
+    bool whole = false;
+    const int number = text.trimmed().toInt(&whole, 10);
+    return whole ? number : 0;
+}
+
 // "ORDER BY" the chosen column, then the key so that equal values come in one order on either
 // engine; empty for a sort index the list does not know.
 QString OrderClause(const TDatabase &database, const TTableDef &table,
@@ -98,13 +106,6 @@ std::optional<TListReportRequest> ShowListReport(TListReportKind kind)
 QString RangeText(const QString &caption, const QString &fromText, const QString &toText)
 {
     return Format(_("%s from: %s - to: %s."), {caption, fromText, toText}) + QStringLiteral("\r\n");
-}
-
-int ListLimitNumber(const QString &text)
-{
-    bool whole = false;
-    const int number = text.trimmed().toInt(&whole, 10);
-    return whole ? number : 0;
 }
 
 QStringList ListReportSortOrders(TDatabase &database, TListReportKind kind)

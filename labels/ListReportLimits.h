@@ -28,9 +28,6 @@ struct TListReportRequest {
 // "<caption> from: <from> - to: <to>." and a line break (CR LF), the texts as given.
 QString RangeText(const QString &caption, const QString &fromText, const QString &toText);
 
-// A limit typed in the dialog: the whole number, else 0 (empty, letters, out of range).
-int ListLimitNumber(const QString &text);
-
 // The sort choices of the report's table: the names of its indexes in their order, the label
 // items' as stored, the formats' translated. Empty when the table is not there.
 QStringList ListReportSortOrders(TDatabase &database, TListReportKind kind);

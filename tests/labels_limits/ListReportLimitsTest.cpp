@@ -361,6 +361,36 @@ TEST_P(ListReportLimits, TwoSessionsEachGetTheirOwnRange)
     EXPECT_EQ(column(functions), objectsBefore);
 }
 
+// What only a server has: users and their rights.
+class ListReportServer : public ListReportLimits {};
+
+TEST_P(ListReportServer, AUserWhoMayOnlyReadGetsTheRows)
+{
+    const QString reader = QStringLiteral("qv_reader_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(
+        test::PostgresTestServer::execute({QStringLiteral("CREATE ROLE %1 LOGIN").arg(reader)}),
+        QString());
+    const auto dropRole = qScopeGuard([&] {
+        exec(QStringLiteral(R"(REVOKE ALL ON "QVLabels", "QVFormats" FROM %1)").arg(reader));
+        test::PostgresTestServer::execute({QStringLiteral("DROP ROLE %1").arg(reader)});
+    });
+    exec(QStringLiteral(R"(GRANT SELECT ON "QVLabels", "QVFormats" TO %1)").arg(reader));
+    {
+        TDatabase readOnly(QStringLiteral("qv_test_reader"));
+        readOnly.configurePostgreSQL(test::PostgresTestServer::host(),
+                                     test::PostgresTestServer::port(),
+                                     db().connection().databaseName(), reader);
+        QString error;
+        ASSERT_TRUE(readOnly.open(error)) << qPrintable(error);
+        const auto labels = dialog(1, "", "99999");
+        EXPECT_EQ(numbers(*OpenLabelListRows(*labels, readOnly), "LabelNo"),
+                  std::vector<int>({99999, 5, 7, 3}));
+        const auto formats = dialog(0, "", "99999");
+        EXPECT_EQ(numbers(*OpenFormatListRows(*formats, readOnly), "RecID"),
+                  std::vector<int>({3, 2, 1, 4}));
+    }
+}
+
 // What does not depend on the engine runs on one.
 class ListReportDialog : public ListReportLimits {};
 
@@ -404,6 +434,8 @@ TEST_P(ListReportDialog, Screenshot)
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(ListReportLimits);
+INSTANTIATE_TEST_SUITE_P(Engines, ListReportServer, testing::Values(TEngine::PostgreSQL),
+                         test::EngineParamName);
 INSTANTIATE_TEST_SUITE_P(Engines, ListReportDialog, testing::Values(TEngine::SQLite),
                          test::EngineParamName);
 
