@@ -5,6 +5,7 @@
 #include "framework/db/Query.h"
 #include "framework/db/TableStore.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelTables.h"
 #include "labels/ListReportLimits.h"
 #include "labels/TrptLabel.h"
@@ -421,6 +422,23 @@ TEST_P(ListReportDialog, SpeaksFrench)
         EXPECT_EQ(child<QComboBox>(dialog, "edSortOrder").itemText(0), "Label Number");
         child<QPushButton>(dialog, "btnCancel").click();
     });
+}
+
+TEST_P(ListReportDialog, OpensCentredOnTheMainWindow)
+{
+    // A stored place would win over the dialog's own.
+    FormIniFileName.clear();
+    TsBaseForm mainWindow;
+    mainWindow.setGeometry(120, 90, 420, 330);
+    mainWindow.show();
+    SetMainForm(&mainWindow);
+    const auto noMainWindow = qScopeGuard([] { SetMainForm(nullptr); });
+    QPoint offset;
+    show(TListReportKind::Labels, [&](TrptLabel &dialog) {
+        offset = dialog.frameGeometry().center() - mainWindow.frameGeometry().center();
+        child<QPushButton>(dialog, "btnCancel").click();
+    });
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << ", " << offset.y();
 }
 
 TEST_P(ListReportDialog, Screenshot)
