@@ -27,8 +27,8 @@ const QString Title = QStringLiteral("Liste des étiquettes");
 constexpr double PageWidthMm = 100;
 constexpr double PageHeightMm = 60;
 
-// A list of seven items over three pages of three rows, each page headed by the title and
-// underlined by a line: the memos' texts in two columns, the title above the first.
+// A list of seven items over three pages of three rows, each page headed by the title, the name
+// column's heading and a line: the memos' texts in two columns, the title above the first.
 std::shared_ptr<const TPreparedReport> ItemListReport()
 {
     TReport report;
@@ -43,6 +43,12 @@ std::shared_ptr<const TPreparedReport> ItemListReport()
     title.setText(Title);
     title.setWidth(300);
     title.setHeight(20);
+    TMemoView &nameHeading = header.addMemo();
+    nameHeading.setText(QStringLiteral("Nom"));
+    nameHeading.setLeft(80);
+    nameHeading.setTop(20);
+    nameHeading.setWidth(200);
+    nameHeading.setHeight(20);
     TShapeView &line = header.addShape();
     line.setTop(30);
     line.setWidth(300);
@@ -76,13 +82,13 @@ std::shared_ptr<const TPreparedReport> ItemListReport()
     return result.report;
 }
 
-// The report's memos as the rows of a sheet: each page's title, then its items.
+// The report's memos as the rows of a sheet: each page's title and heading, then its items.
 QStringList ExpectedRows()
 {
     QStringList rows;
     for (int i = 0; i < ItemNames.size(); ++i) {
         if (i % 3 == 0)
-            rows << Title;
+            rows << Title << QStringLiteral("\tNom");
         rows << QString::number(i + 1) + u'\t' + ItemNames[i];
     }
     return rows;
@@ -150,7 +156,7 @@ TEST(ReportExportFilters, EveryFormatReadsBackWithTheReportsTexts)
                           ExpectedRows().join(u'\n').toStdString());
                 break;
             case TReadBack::Texts:
-                ExpectTextsInOrder(readBack, {Title, QStringLiteral("1"), ItemNames[0], Title,
+                ExpectTextsInOrder(readBack, {Title, QStringLiteral("Nom"), QStringLiteral("1"), ItemNames[0], Title,
                                               ItemNames[3], ItemNames[5], Title, ItemNames[6]});
                 break;
             case TReadBack::Pictures: {

@@ -62,7 +62,7 @@ def read_xml(path):
 
 def read_txt(path):
     with open(path, encoding="utf-8") as file:
-        print_rows(re.split(r" {2,}", line.rstrip("\n").strip()) for line in file)
+        print_rows(re.split(r" {2,}", line.rstrip("\n")) for line in file)
 
 
 class HtmlText(html.parser.HTMLParser):
