@@ -84,6 +84,13 @@ QString HtmlMemo(const TMemoView &memo)
         style += QStringLiteral("font-style:italic;");
     if (memo.fillColor().isValid())
         style += QStringLiteral("background-color:%1;").arg(memo.fillColor().name());
+    const TReportFrame &frame = memo.frame();
+    const QString line = Px(frame.width) + QStringLiteral(" solid ") + frame.color.name();
+    const std::pair<bool, const char *> sides[] = {
+        {frame.left, "left"}, {frame.top, "top"}, {frame.right, "right"}, {frame.bottom, "bottom"}};
+    for (const auto &[drawn, side] : sides)
+        if (drawn)
+            style += QStringLiteral("border-%1:%2;").arg(QLatin1String(side), line);
     return QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n")
         .arg(style, XmlEscaped(memo.text()));
 }
