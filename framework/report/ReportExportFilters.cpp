@@ -167,6 +167,13 @@ TReportExportFilter Filter(const char *key, const char *title, const char *suffi
             std::move(write), filePerPage};
 }
 
+// GIF goes through giflib; the other formats through Qt, whose TIFF writer is a plugin that may
+// not be installed: a format without its writer is not offered.
+bool CanWritePictures(const QByteArray &format)
+{
+    return format == "gif" || QImageWriter::supportedImageFormats().contains(format);
+}
+
 TReportExportFilter PictureFilter(const char *key, const char *title, const char *suffix)
 {
     return Filter(key, title, suffix, PagePictures(QByteArray(key)), true);
@@ -176,22 +183,32 @@ TReportExportFilter PictureFilter(const char *key, const char *title, const char
 
 const std::vector<TReportExportFilter> &ReportExportFilters()
 {
-    static const std::vector<TReportExportFilter> filters = {
-        Filter("pdf", "PDF file", "pdf", WritePdfFile),
-        Filter("html", "HTML file", "html", InMemory(HtmlDocument)),
-        Filter("xls", "Excel 97-2003 workbook", "xls", WriteXlsFile),
-        Filter("xlsx", "Excel workbook", "xlsx", WriteXlsxFile),
-        Filter("rtf", "RTF document", "rtf", InMemory(RtfOfReport)),
-        Filter("docx", "Word document", "docx", WriteDocxFile),
-        Filter("xml", "XML spreadsheet", "xml", FromRows(XmlSpreadsheet)),
-        Filter("csv", "CSV file", "csv", FromRows(CsvText)),
-        Filter("txt", "Text file", "txt", FromRows(PlainText)),
-        PictureFilter("bmp", "BMP picture", "bmp"),
-        PictureFilter("jpeg", "JPEG picture", "jpg"),
-        PictureFilter("tiff", "TIFF picture", "tif"),
-        PictureFilter("gif", "GIF picture", "gif"),
-        PictureFilter("png", "PNG picture", "png"),
-    };
+    static const std::vector<TReportExportFilter> filters = [] {
+        std::vector<TReportExportFilter> all = {
+            Filter("pdf", "PDF file", "pdf", WritePdfFile),
+            Filter("html", "HTML file", "html", InMemory(HtmlDocument)),
+            Filter("xls", "Excel 97-2003 workbook", "xls", WriteXlsFile),
+            Filter("xlsx", "Excel workbook", "xlsx", WriteXlsxFile),
+            Filter("rtf", "RTF document", "rtf", InMemory(RtfOfReport)),
+            Filter("docx", "Word document", "docx", WriteDocxFile),
+            Filter("xml", "XML spreadsheet", "xml", FromRows(XmlSpreadsheet)),
+            Filter("csv", "CSV file", "csv", FromRows(CsvText)),
+            Filter("txt", "Text file", "txt", FromRows(PlainText)),
+        };
+        const struct {
+            const char *key;
+            const char *title;
+            const char *suffix;
+        } pictures[] = {{"bmp", "BMP picture", "bmp"},
+                        {"jpeg", "JPEG picture", "jpg"},
+                        {"tiff", "TIFF picture", "tif"},
+                        {"gif", "GIF picture", "gif"},
+                        {"png", "PNG picture", "png"}};
+        for (const auto &picture : pictures)
+            if (CanWritePictures(picture.key))
+                all.push_back(PictureFilter(picture.key, picture.title, picture.suffix));
+        return all;
+    }();
     return filters;
 }
 
