@@ -33,7 +33,10 @@ QByteArray GifImageData(const QImage &image, QString &error)
         error = QStringLiteral("A GIF picture is from 1 to 65535 dots wide and high.");
         return {};
     }
-    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
+    // From opaque colours Qt keeps a palette of up to 256 colours exact; from premultiplied ones
+    // it always falls back to a fixed palette, which speckles white paper.
+    const QImage indexed = image.convertToFormat(QImage::Format_RGB32)
+                               .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
     const QList<QRgb> colors = indexed.colorTable();
     // A GIF colour map has a power of two entries, at least two.
     const int bits = std::max(1, GifBitSize(int(colors.size())));
