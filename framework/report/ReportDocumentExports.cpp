@@ -64,6 +64,13 @@ QByteArray ObjectPng(const TReportView &view, QRectF &area)
     return png;
 }
 
+// A font name as a quoted CSS string inside an HTML attribute: what could end either is left out.
+QString CssFontName(const QString &name)
+{
+    QString kept = name;
+    return XmlEscaped(kept.remove(u'\'').remove(u'\\'));
+}
+
 QString HtmlMemo(const TMemoView &memo)
 {
     const TReportFont &font = memo.font();
@@ -74,7 +81,7 @@ QString HtmlMemo(const TMemoView &memo)
                                    "font-family:'%7';font-size:%8pt;text-align:%9;")
                         .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()),
                              Px(memo.height()), Px(TMemoView::GapY), Px(TMemoView::GapX),
-                             XmlEscaped(font.name), QString::number(std::max(1, font.size)),
+                             CssFontName(font.name), QString::number(std::max(1, font.size)),
                              QLatin1String(align));
     style += memo.wordWrap() ? QStringLiteral("white-space:pre-wrap;")
                              : QStringLiteral("white-space:pre;");
