@@ -1,14 +1,31 @@
 #include "framework/report/ReportExportFilters.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
 
 #include "framework/core/AtomicFile.h"
+#include "framework/core/Format.h"
 #include "framework/core/Translation.h"
+#include "framework/fileformats/GifImage.h"
+#include "framework/fileformats/XlsWorkbook.h"
+#include "framework/fileformats/XlsxTextSheet.h"
+#include "framework/fileformats/ZipArchive.h"
+#include "framework/report/PreparedReport.h"
+#include "framework/report/ReportDataExports.h"
+#include "framework/report/ReportDocumentExports.h"
 #include "framework/report/ReportExport.h"
+#include "framework/report/ReportTextLayout.h"
 
 namespace qv {
 
 namespace {
+
+// Pictures of the pages at the resolution of a screen: a report unit is a dot.
+constexpr double PictureDpi = 96;
+
+using TWriteFilter =
+    std::function<bool(const TPreparedReport &report, const QString &path, QString &error)>;
 
 bool WritePdfFile(const TPreparedReport &report, const QString &path, QString &error)
 {
@@ -22,13 +39,176 @@ bool WritePdfFile(const TPreparedReport &report, const QString &path, QString &e
     return WriteFileAtomically(path, bytes, error);
 }
 
+// A filter whose whole file is made in memory from the report.
+TWriteFilter InMemory(QByteArray (*contents)(const TPreparedReport &))
+{
+    return [contents](const TPreparedReport &report, const QString &path, QString &error) {
+        return WriteFileAtomically(path, contents(report), error);
+    };
+}
+
+// A filter whose whole file is made in memory from the rows of the report's texts.
+TWriteFilter FromRows(QByteArray (*contents)(const std::vector<QStringList> &))
+{
+    return [contents](const TPreparedReport &report, const QString &path, QString &error) {
+        return WriteFileAtomically(path, contents(LayOutReportTexts(report).rows()), error);
+    };
+}
+
+bool WriteXlsFile(const TPreparedReport &report, const QString &path, QString &error)
+{
+    const std::vector<QStringList> rows = LayOutReportTexts(report).rows();
+    TXlsWorkbook book;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        for (qsizetype column = 0; column < rows[row].size(); ++column) {
+            if (int(row) >= TXlsWorkbook::MaxRows || column >= TXlsWorkbook::MaxColumns) {
+                error = Format(_("An .xls sheet holds at most %d rows of %d columns."),
+                               {TXlsWorkbook::MaxRows, TXlsWorkbook::MaxColumns});
+                return false;
+            }
+            if (!book.writeText(int(row), int(column), rows[row][column])) {
+                error = Format(_("A text of more than %d characters does not fit in an .xls cell."),
+                               {TXlsWorkbook::MaxTextLength});
+                return false;
+            }
+        }
+    }
+    return WriteFileAtomically(
+        path, [&](const QString &temporaryPath, QString &reason) {
+            return book.save(temporaryPath, reason);
+        },
+        error);
+}
+
+bool WriteXlsxFile(const TPreparedReport &report, const QString &path, QString &error)
+{
+    const std::vector<QStringList> rows = LayOutReportTexts(report).rows();
+    return WriteFileAtomically(
+        path, [&](const QString &temporaryPath, QString &reason) {
+            return WriteXlsxTextSheet(temporaryPath, rows, reason);
+        },
+        error);
+}
+
+QByteArray RtfOfReport(const TPreparedReport &report)
+{
+    return RtfDocument(report, LayOutReportTexts(report));
+}
+
+bool WriteDocxFile(const TPreparedReport &report, const QString &path, QString &error)
+{
+    const std::vector<TZipEntry> package = DocxPackage(report, LayOutReportTexts(report));
+    return WriteFileAtomically(
+        path, [&](const QString &temporaryPath, QString &reason) {
+            return WriteZipArchive(temporaryPath, package, reason);
+        },
+        error);
+}
+
+QStringList PagePicturePaths(const QString &path, size_t pages)
+{
+    if (pages < 2)
+        return {path};
+    const QString suffix = QFileInfo(path).suffix();
+    const QString stem = suffix.isEmpty() ? path : path.chopped(suffix.size() + 1);
+    QStringList paths;
+    for (size_t page = 1; page <= pages; ++page)
+        paths << stem + u'_' + QString::number(page)
+                     + (suffix.isEmpty() ? QString() : u'.' + suffix);
+    return paths;
+}
+
+// The page's picture in the format, as Qt writes it, or through giflib for GIF, which Qt only
+// reads.
+bool EncodePicture(const QImage &image, const QByteArray &format, QByteArray &bytes,
+                   QString &error)
+{
+    if (format == "gif") {
+        bytes = GifImageData(image, error);
+        return !bytes.isEmpty();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (writer.write(format == "png" ? image : image.convertToFormat(QImage::Format_RGB32)))
+        return true;
+    error = writer.errorString();
+    return false;
+}
+
+TWriteFilter PagePictures(const QByteArray &format)
+{
+    return [format](const TPreparedReport &report, const QString &path, QString &error) {
+        if (report.pages.empty()) {
+            error = _("The report has no page.");
+            return false;
+        }
+        const QStringList paths = PagePicturePaths(path, report.pages.size());
+        for (size_t page = 0; page < report.pages.size(); ++page) {
+            QByteArray bytes;
+            QString reason;
+            if (!EncodePicture(RenderPageImage(report.pages[page], PictureDpi), format, bytes,
+                               reason)) {
+                error = Format(_("The picture of page %d cannot be made: %s"),
+                               {int(page) + 1, reason});
+                return false;
+            }
+            if (!WriteFileAtomically(paths[qsizetype(page)], bytes, error))
+                return false;
+        }
+        return true;
+    };
+}
+
+TReportExportFilter Filter(const char *key, const char *title, const char *suffix,
+                           TWriteFilter write, bool filePerPage = false)
+{
+    return {QString::fromLatin1(key), QString::fromLatin1(title), QString::fromLatin1(suffix),
+            std::move(write), filePerPage};
+}
+
+// GIF goes through giflib; the other formats through Qt, whose TIFF writer is a plugin that may
+// not be installed: a format without its writer is not offered.
+bool CanWritePictures(const QByteArray &format)
+{
+    return format == "gif" || QImageWriter::supportedImageFormats().contains(format);
+}
+
+TReportExportFilter PictureFilter(const char *key, const char *title, const char *suffix)
+{
+    return Filter(key, title, suffix, PagePictures(QByteArray(key)), true);
+}
+
 }  // namespace
 
 const std::vector<TReportExportFilter> &ReportExportFilters()
 {
-    static const std::vector<TReportExportFilter> filters = {
-        {QStringLiteral("pdf"), QStringLiteral("PDF file"), QStringLiteral("pdf"), WritePdfFile},
-    };
+    static const std::vector<TReportExportFilter> filters = [] {
+        std::vector<TReportExportFilter> all = {
+            Filter("pdf", "PDF file", "pdf", WritePdfFile),
+            Filter("html", "HTML file", "html", InMemory(HtmlDocument)),
+            Filter("xls", "Excel 97-2003 workbook", "xls", WriteXlsFile),
+            Filter("xlsx", "Excel workbook", "xlsx", WriteXlsxFile),
+            Filter("rtf", "RTF document", "rtf", InMemory(RtfOfReport)),
+            Filter("docx", "Word document", "docx", WriteDocxFile),
+            Filter("xml", "XML spreadsheet", "xml", FromRows(XmlSpreadsheet)),
+            Filter("csv", "CSV file", "csv", FromRows(CsvText)),
+            Filter("txt", "Text file", "txt", FromRows(PlainText)),
+        };
+        const struct {
+            const char *key;
+            const char *title;
+            const char *suffix;
+        } pictures[] = {{"bmp", "BMP picture", "bmp"},
+                        {"jpeg", "JPEG picture", "jpg"},
+                        {"tiff", "TIFF picture", "tif"},
+                        {"gif", "GIF picture", "gif"},
+                        {"png", "PNG picture", "png"}};
+        for (const auto &picture : pictures)
+            if (CanWritePictures(picture.key))
+                all.push_back(PictureFilter(picture.key, picture.title, picture.suffix));
+        return all;
+    }();
     return filters;
 }
 
@@ -38,6 +218,12 @@ const TReportExportFilter *FindReportExportFilter(const QString &key)
         if (filter.key == key)
             return &filter;
     return nullptr;
+}
+
+QStringList ReportExportPaths(const TReportExportFilter &filter, const TPreparedReport &report,
+                              const QString &path)
+{
+    return filter.filePerPage ? PagePicturePaths(path, report.pages.size()) : QStringList{path};
 }
 
 }  // namespace qv

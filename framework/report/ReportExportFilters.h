@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -17,11 +18,18 @@ struct TReportExportFilter {
     // Writes the report to path; false with the reason in error. The file is replaced whole or
     // not at all.
     std::function<bool(const TPreparedReport &report, const QString &path, QString &error)> write;
+    // Pictures: one file per page (see ReportExportPaths), each replaced whole or not at all.
+    bool filePerPage = false;
 };
 
 // Every export, in the order they are offered.
 const std::vector<TReportExportFilter> &ReportExportFilters();
 // Null when no filter has the key.
 const TReportExportFilter *FindReportExportFilter(const QString &key);
+// The files the filter writes when the report is saved at path: the path itself, or for a
+// picture of each page of a report of several pages the path with the page's number after an
+// underscore ("Items_1.png", "Items_2.png" ...).
+QStringList ReportExportPaths(const TReportExportFilter &filter, const TPreparedReport &report,
+                              const QString &path);
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include "framework/core/AtomicFile.h"
 #include "framework/core/Translation.h"
 #include "framework/db/FieldValue.h"
-#include "framework/widgets/XlsWorkbook.h"
+#include "framework/fileformats/XlsWorkbook.h"
 
 #include <xlsxwriter.h>
 

@@ -31,9 +31,15 @@ bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
         _(filter.title.toUtf8().constData()) + QStringLiteral(" (*.") + filter.suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return false;
-    if (QFileInfo::exists(path)
+    // Pictures of several pages are saved under other names than the one chosen: each of them is
+    // asked about.
+    QStringList existing;
+    for (const QString &file : ReportExportPaths(filter, report, path))
+        if (QFileInfo::exists(file))
+            existing << file;
+    if (!existing.isEmpty()
         && ShowConfirmBox(_("Export"), Format(_("%s already exists.\nDo you want to replace it?"),
-                                              {path}),
+                                              {existing.join(u'\n')}),
                           false) != mrYes)
         return false;
     QString error;

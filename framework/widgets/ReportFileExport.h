@@ -18,8 +18,9 @@ using TExportFileChooser =
 TExportFileChooser &ExportFileChooser();
 
 // Saves the report as the filter's kind of file: asks for the file name (the report's name
-// offered), asks before replacing a file, and tells the user when it cannot be written. True when
-// the file was written.
+// offered), asks before replacing any of the files it writes (pictures of several pages go to
+// numbered names), and tells the user when one cannot be written. True when every file was
+// written.
 bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
                               const TReportExportFilter &filter);
 

@@ -4,7 +4,7 @@
 #include <gsf/gsf-input-stdio.h>
 
 #include "framework/widgets/GridExport.h"
-#include "framework/widgets/XlsWorkbook.h"
+#include "framework/fileformats/XlsWorkbook.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>

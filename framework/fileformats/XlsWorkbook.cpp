@@ -1,4 +1,4 @@
-#include "framework/widgets/XlsWorkbook.h"
+#include "framework/fileformats/XlsWorkbook.h"
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>

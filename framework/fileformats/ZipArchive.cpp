@@ -1,0 +1,51 @@
+#include "framework/fileformats/ZipArchive.h"
+
+#include <zip.h>
+
+#include <QFile>
+
+namespace qv {
+
+namespace {
+
+QString ZipErrorText(zip_error_t *zipError)
+{
+    return QString::fromUtf8(zip_error_strerror(zipError));
+}
+
+}  // namespace
+
+bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries, QString &error)
+{
+    int openError = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE,
+                              &openError);
+    if (!archive) {
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, openError);
+        error = path + QStringLiteral(": ") + ZipErrorText(&zipError);
+        zip_error_fini(&zipError);
+        return false;
+    }
+    for (const TZipEntry &entry : entries) {
+        // The archive reads the bytes only when it is closed; entries outlive it.
+        zip_source_t *source =
+            zip_source_buffer(archive, entry.contents.constData(), zip_uint64_t(entry.contents.size()), 0);
+        if (!source
+            || zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            error = path + QStringLiteral(": ") + ZipErrorText(zip_get_error(archive));
+            zip_discard(archive);
+            return false;
+        }
+    }
+    if (zip_close(archive) < 0) {
+        error = path + QStringLiteral(": ") + ZipErrorText(zip_get_error(archive));
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qv

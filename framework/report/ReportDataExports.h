@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <vector>
+
+namespace qv {
+
+// The texts of rows of cells (see ReportTextLayout) in the formats that keep data only.
+
+// Cells parted by ";", rows ended by CR LF; a cell holding ";", a quote or a line break is quoted,
+// its quotes doubled. UTF-8 headed by a byte order mark: a spreadsheet then reads accented
+// letters as they are, whatever code page its computer uses.
+QByteArray CsvText(const std::vector<QStringList> &rows);
+// UTF-8 lines with each column as wide as its longest text and two blanks between columns; line
+// breaks inside a text become blanks, and no line ends in blanks.
+QByteArray PlainText(const std::vector<QStringList> &rows);
+// A workbook of one sheet in the XML spreadsheet format of Office 2003, every cell a string.
+QByteArray XmlSpreadsheet(const std::vector<QStringList> &rows);
+
+// The text escaped for XML content and attributes, without the characters XML 1.0 cannot hold.
+QString XmlEscaped(const QString &text);
+
+}  // namespace qv
