@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
+#include "framework/core/Translation.h"
 #include "framework/print/PrintDialog.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
@@ -98,10 +101,13 @@ public:
     {
         ++shown;
         offeredPrinter = dialog.printer()->printerName();
+        if (!outputFile.isEmpty())
+            dialog.printer()->setOutputFileName(outputFile);
         return accept;
     }
 
     bool accept = true;
+    QString outputFile;  // the user prints to this file instead
     int shown = 0;
     QString offeredPrinter;
 };
@@ -110,7 +116,9 @@ class ReportPreviewWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
 
-    void SetUp() override
+    void SetUp() override { openPreview(); }
+
+    void openPreview()
     {
         std::unique_ptr<TReport> design = ThreePageList(&designAlive);
         TPrepareResult prepared = PrepareReport(*design);
@@ -236,6 +244,18 @@ TEST_F(ReportPreviewWindow, PrintsEveryPageOnTheReportsPrinterOnlyWhenTheDialogI
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(ReportPreviewWindow, APrintJobThatFailsIsTold)
+{
+    ScriptedPrintDialog dialog;
+    QTemporaryDir folder;
+    dialog.outputFile = folder.filePath(QStringLiteral("missing/rows.pdf"));
+    action("actPrint").trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Error);
+    EXPECT_EQ(boxes.boxes[0].heading, "The report cannot be printed.");
+    EXPECT_FALSE(QFile::exists(dialog.outputFile));
+}
+
 TEST_F(ReportPreviewWindow, ExportWritesTheChosenFile)
 {
     QTemporaryDir folder;
@@ -262,7 +282,7 @@ TEST_F(ReportPreviewWindow, ClosingFreesTheWindowAndTheDesign)
     for (const auto &[what, close] : closings) {
         SCOPED_TRACE(what);
         if (!window)
-            SetUp();
+            openPreview();
         std::weak_ptr<const TPreparedReport> pages = window->preparedReport();
         EXPECT_FALSE(designAlive.expired());
         close();
@@ -271,6 +291,31 @@ TEST_F(ReportPreviewWindow, ClosingFreesTheWindowAndTheDesign)
         EXPECT_TRUE(designAlive.expired());
         EXPECT_TRUE(pages.expired());
     }
+}
+
+TEST_F(ReportPreviewWindow, SpeaksFrench)
+{
+    delete window.data();
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    SetTextLanguage(QStringLiteral("fr"));
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    openPreview();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Aperçu - Row List"));
+    EXPECT_EQ(pageText(), "Page 1 de 3");
+    const std::pair<const char *, QString> captions[] = {
+        {"actFirstPage", QStringLiteral("Première page")},
+        {"actPriorPage", QStringLiteral("Page précédente")},
+        {"actNextPage", QStringLiteral("Page suivante")},
+        {"actLastPage", QStringLiteral("Dernière page")},
+        {"actWholePage", QStringLiteral("Page entière")},
+        {"actPageWidth", QStringLiteral("Largeur de page")},
+        {"actZoomIn", QStringLiteral("Zoom avant")},
+        {"actZoomOut", QStringLiteral("Zoom arrière")},
+        {"actPrint", QStringLiteral("Imprimer")},
+        {"actExport_pdf", QStringLiteral("Fichier PDF")},
+    };
+    for (const auto &[name, caption] : captions) EXPECT_EQ(action(name).text(), caption) << name;
+    EXPECT_EQ(window->findChild<QToolButton *>("btnExport")->text(), QStringLiteral("Exporter"));
 }
 
 // Draws docs/images/report-preview.png.
