@@ -188,13 +188,19 @@ void TReportPreview::paintEvent(QPaintEvent *)
     const double left = std::max(0.0, (viewport()->width() - contentWidth) / 2) + PageGap -
                         horizontalScrollBar()->value();
     double top = PageGap - verticalScrollBar()->value();
+    const double pageZoom = zoom();
+    // Only the pages in view are drawn: a long report has thousands.
     for (const TPreparedPage &page : m_report->pages) {
+        if (top >= viewport()->height())
+            break;
         const QSizeF size = page.sizeInUnits() * scale;
-        painter.fillRect(QRectF(QPointF(left, top), size), Qt::white);
-        painter.save();
-        painter.translate(left, top);
-        PaintPreparedPage(painter, page, zoom());
-        painter.restore();
+        if (top + size.height() > 0) {
+            painter.fillRect(QRectF(QPointF(left, top), size), Qt::white);
+            painter.save();
+            painter.translate(left, top);
+            PaintPreparedPage(painter, page, pageZoom);
+            painter.restore();
+        }
         top += size.height() + PageGap;
     }
 }
