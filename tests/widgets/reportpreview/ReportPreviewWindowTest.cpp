@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStatusBar>
-#include <QLabel>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
 #include "framework/core/Translation.h"
-#include "framework/print/PrintDialog.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportPreparation.h"
@@ -25,8 +19,10 @@
 #include "framework/widgets/ReportPreviewWindow.h"
 #include "tests/report/TestReports.h"
 #include "tests/support/CupsTestServer.h"
+#include "tests/support/PdfTool.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
+#include "tests/support/ScriptedPrintDialog.h"
 #include "tests/support/TestFiles.h"
 
 namespace qv::test {
@@ -69,18 +65,9 @@ std::unique_ptr<TReport> ThreePageList(std::weak_ptr<int> *aliveWatch = nullptr)
     return report;
 }
 
-// What a poppler tool prints about a PDF.
 QString PdfInfo(const QByteArray &pdf)
 {
-    QTemporaryFile file;
-    if (!file.open())
-        return {};
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {file.fileName()});
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return PdfToolOutput(QStringLiteral("pdfinfo"), pdf);
 }
 
 QString PdfInfoLine(const QString &info, const QString &key)
@@ -90,27 +77,6 @@ QString PdfInfoLine(const QString &info, const QString &key)
             .match(info);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
-
-// Answers the print dialog as the test says and keeps the printer it was offered.
-class ScriptedPrintDialog : public PrintDialogPresenter {
-public:
-    ScriptedPrintDialog() { SetPrintDialogPresenter(this); }
-    ~ScriptedPrintDialog() override { SetPrintDialogPresenter(nullptr); }
-
-    bool exec(QPrintDialog &dialog) override
-    {
-        ++shown;
-        offeredPrinter = dialog.printer()->printerName();
-        if (!outputFile.isEmpty())
-            dialog.printer()->setOutputFileName(outputFile);
-        return accept;
-    }
-
-    bool accept = true;
-    QString outputFile;  // the user prints to this file instead
-    int shown = 0;
-    QString offeredPrinter;
-};
 
 class ReportPreviewWindow : public ::testing::Test {
 protected:
