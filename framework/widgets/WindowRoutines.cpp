@@ -1,7 +1,7 @@
 #include "framework/widgets/WindowRoutines.h"
 
 #include "framework/widgets/AppMessage.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/ReportPreviewWindow.h"
 #include "framework/widgets/TsBaseForm.h"
 
 #include <QAbstractSpinBox>
@@ -108,7 +108,7 @@ void CloseAllForms()
     }
     CloseAllText = QStringLiteral("1");
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        QPointer<TReportPreview> preview = qobject_cast<TReportPreview *>(window);
+        QPointer<TfrmReportPreview> preview = qobject_cast<TfrmReportPreview *>(window);
         if (preview && preview->isVisible())
             closeQuietly([&preview] { preview->close(); });
     }

@@ -27,78 +27,11 @@
 #include "tests/labels_report/LabelFixture.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/MemorySpooler.h"
+#include "tests/support/PdfTool.h"
+#include "tests/support/ScriptedPrintDialog.h"
 
 namespace qv::test {
 namespace {
-
-// Answers the real print dialog as the test says, through its own copies box; nullopt copies
-// leave the dialog's value.
-class ScriptedPrintDialog : public PrintDialogPresenter {
-public:
-    ScriptedPrintDialog() { SetPrintDialogPresenter(this); }
-    ~ScriptedPrintDialog() override { SetPrintDialogPresenter(nullptr); }
-
-    bool exec(QPrintDialog &dialog) override
-    {
-        ++shown;
-        dialog.show();
-        auto *copiesBox = dialog.findChild<QSpinBox *>(QStringLiteral("copies"));
-        if (!copiesBox)
-            ADD_FAILURE() << "the print dialog has no copies box";
-        else {
-            copiesShown = copiesBox->value();
-            if (copies)
-                copiesBox->setValue(*copies);
-        }
-        if (pageSetup)
-            answerPageSetup(dialog);
-        if (accept)
-            dialog.accept();
-        else
-            dialog.reject();
-        return dialog.result() == QDialog::Accepted;
-    }
-
-    // Opens the dialog's page setup, lets pageSetup change it and confirms it.
-    void answerPageSetup(QPrintDialog &dialog)
-    {
-        auto *open = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
-        if (!open) {
-            ADD_FAILURE() << "the print dialog has no page setup button";
-            return;
-        }
-        QTimer::singleShot(0, &dialog, [this] {
-            auto *setup = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!setup) {
-                ADD_FAILURE() << "the page setup did not open";
-                return;
-            }
-            pageSetup(*setup);
-            setup->accept();
-        });
-        open->click();
-    }
-
-    bool accept = true;
-    std::function<void(QDialog &)> pageSetup;
-    std::optional<int> copies;
-    int shown = 0;
-    int copiesShown = 0;
-};
-
-// What a poppler tool ("pdfinfo", "pdftotext") prints about the document.
-QString PdfToolOutput(const QString &tool, const QByteArray &pdf, const QStringList &more = {})
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return {};
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    process.start(tool, QStringList{file.fileName()} + more);
-    process.waitForFinished();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QSizeF PdfPageSizeInPoints(const QByteArray &pdf)
 {

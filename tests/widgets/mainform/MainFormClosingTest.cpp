@@ -1,7 +1,11 @@
 #include "tests/widgets/mainform/MainFormTest.h"
 
+#include "framework/report/MemoView.h"
+#include "framework/report/Report.h"
+#include "framework/report/ReportPreparation.h"
 #include "framework/widgets/ReportDesignCanvas.h"
 #include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/ReportPreviewWindow.h"
 #include "framework/widgets/TMessageDialog.h"
 #include "tests/widgets/designer/SampleLabel.h"
 
@@ -105,6 +109,45 @@ TEST_F(MainFormTest, ATerminationWhileTheDesignerHasChangesEndsItUnasked)
     EXPECT_EQ(designerResult, QDialog::Rejected);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(shell->isVisible());
+}
+
+// A report preview left open goes with the main window, whichever way the main window closes,
+// and frees its report.
+TEST_F(MainFormTest, ClosingTheMainWindowClosesAnOpenReportPreview)
+{
+    const CloseRoad roads[] = {
+        {"Exit or the title bar", [](TsBaseForm &main) { main.close(); }},
+        {"termination signal", [](TsBaseForm &) { RequestMainFormClose(); }},
+    };
+    for (const CloseRoad &road : roads) {
+        SCOPED_TRACE(road.name);
+        auto *shell = CreateForm<TShellForm>();
+        SetMainForm(shell);
+        shell->show();
+        auto design = std::make_unique<TReport>();
+        design->addPage().addPageHeader().addMemo().setText(QStringLiteral("Items"));
+        auto alive = std::make_shared<int>(0);
+        const std::weak_ptr<int> designAlive = alive;
+        design->setBeforePrint([alive = std::move(alive)](TReportView &) {});
+        const TPrepareResult prepared = PrepareReport(*design);
+        ASSERT_TRUE(prepared.succeeded());
+        const QPointer<TfrmReportPreview> preview =
+            ShowReportPreview(std::move(design), prepared.report);
+        EXPECT_FALSE(preview->isModal());
+        EXPECT_LE((preview->frameGeometry().center() - shell->frameGeometry().center())
+                      .manhattanLength(),
+                  2);
+
+        QTimer::singleShot(0, shell, [&] { road.close(*shell); });
+        // A preview left open would keep the event loop running: end it so the test fails.
+        QObject loopGuard;
+        QTimer::singleShot(10000, &loopGuard, [] { QCoreApplication::exit(); });
+        RunMainForm(*shell);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(preview.isNull());
+        EXPECT_TRUE(designAlive.expired());
+        SetMainForm(nullptr);
+    }
 }
 
 }  // namespace

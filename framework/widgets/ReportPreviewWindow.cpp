@@ -1,0 +1,211 @@
+#include "framework/widgets/ReportPreviewWindow.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPageSize>
+#include <QPrinter>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+#include "framework/print/PreparedReportPrinting.h"
+#include "framework/print/PrintDialog.h"
+#include "framework/print/PrinterPaper.h"
+#include "framework/report/PreparedReport.h"
+#include "framework/report/Report.h"
+#include "framework/report/ReportExportFilters.h"
+#include "framework/widgets/ReportFileExport.h"
+#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/WindowRoutines.h"
+
+namespace qv {
+
+namespace {
+
+// How much one Zoom In or Zoom Out changes the zoom, and the zooms they stop at.
+constexpr double ZoomStep = 0.1;
+constexpr double SmallestZoom = 0.1;
+constexpr double LargestZoom = 5;
+
+// The printer takes the paper of the report's first page, turned when the page lies wide.
+void SetReportPaper(QPrinter &printer, const TPreparedPage &page)
+{
+    const bool wide = page.widthMm > page.heightMm;
+    const QSizeF portrait = wide ? QSizeF(page.heightMm, page.widthMm)
+                                 : QSizeF(page.widthMm, page.heightMm);
+    printer.setPageSize(
+        QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QIcon ThemeIcon(const char *name)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TfrmReportPreview::TfrmReportPreview(std::unique_ptr<TReport> design,
+                                     std::shared_ptr<const TPreparedReport> prepared,
+                                     QWidget *parent)
+    : QMainWindow(parent, Qt::Window),
+      m_design(std::move(design)),
+      m_prepared(std::move(prepared)),
+      m_preview(new TReportPreview(this)),
+      m_toolBar(new QToolBar(this)),
+      m_pageText(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmReportPreview"));
+    const QString name = m_prepared ? m_prepared->options.name : QString();
+    setWindowTitle(name.isEmpty() ? _("Preview") : _("Preview") + QStringLiteral(" - ") + name);
+    m_preview->setObjectName(QStringLiteral("frxPreview"));
+    setCentralWidget(m_preview);
+    m_toolBar->setObjectName(QStringLiteral("tbPreview"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    // Captions always show: each tool button is as wide as its caption.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_pageText->setObjectName(QStringLiteral("laPage"));
+    statusBar()->addWidget(m_pageText);
+    addCommands();
+
+    const TPreviewOptions &options = m_design->previewOptions();
+    m_preview->setZoom(options.zoom);
+    m_preview->setZoomMode(options.zoomMode);
+    m_preview->showPreparedReport(m_prepared);
+    connect(m_preview, &TReportPreview::viewChanged, this, &TfrmReportPreview::showViewState);
+    showViewState();
+    // A report without pages has nothing to move through, print or save.
+    m_toolBar->setEnabled(m_preview->pageCount() > 0);
+    m_preview->setFocus();
+}
+
+TfrmReportPreview::~TfrmReportPreview() = default;
+
+void TfrmReportPreview::addCommands()
+{
+    const auto command = [this](const char *name, const QString &caption, const char *icon,
+                                const QKeySequence &key, auto handler) {
+        QAction *action = m_toolBar->addAction(ThemeIcon(icon), caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    command("actFirstPage", _("First Page"), "go-first", Qt::Key_Home,
+            [this] { m_preview->showPage(0); });
+    command("actPriorPage", _("Previous Page"), "go-previous", Qt::Key_PageUp,
+            [this] { m_preview->showPage(m_preview->currentPage() - 1); });
+    m_pageBox = new QSpinBox(m_toolBar);
+    m_pageBox->setObjectName(QStringLiteral("edPage"));
+    m_pageBox->setRange(std::min(1, m_prepared ? int(m_prepared->pages.size()) : 0),
+                        m_prepared ? int(m_prepared->pages.size()) : 0);
+    m_pageBox->setKeyboardTracking(false);
+    connect(m_pageBox, &QSpinBox::valueChanged, this,
+            [this](int page) { m_preview->showPage(page - 1); });
+    m_toolBar->addWidget(m_pageBox);
+    command("actNextPage", _("Next Page"), "go-next", Qt::Key_PageDown,
+            [this] { m_preview->showPage(m_preview->currentPage() + 1); });
+    command("actLastPage", _("Last Page"), "go-last", Qt::Key_End,
+            [this] { m_preview->showPage(m_preview->pageCount() - 1); });
+    m_toolBar->addSeparator();
+    command("actWholePage", _("Whole Page"), "zoom-fit-best", {},
+            [this] { m_preview->setZoomMode(TZoomMode::WholePage); });
+    command("actPageWidth", _("Page Width"), "zoom-fit-width", {},
+            [this] { m_preview->setZoomMode(TZoomMode::PageWidth); });
+    command("actActualSize", _("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
+    command("actZoomIn", _("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
+        m_preview->setZoom(std::min(m_preview->zoom() + ZoomStep, LargestZoom));
+    });
+    command("actZoomOut", _("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
+        m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom));
+    });
+    m_toolBar->addSeparator();
+    command("actPrint", _("Print"), "document-print", QKeySequence::Print, [this] { print(); });
+    addExportMenu();
+
+    auto *closeAction = new QAction(this);
+    closeAction->setObjectName(QStringLiteral("actClose"));
+    closeAction->setShortcut(Qt::Key_Escape);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+}
+
+void TfrmReportPreview::addExportMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuExport"));
+    for (const TReportExportFilter &filter : ReportExportFilters()) {
+        QAction *action = menu->addAction(_(filter.title.toUtf8().constData()));
+        action->setObjectName(QStringLiteral("actExport_") + filter.key);
+        connect(action, &QAction::triggered, this, [this, &filter] {
+            ExportReportToChosenFile(this, *m_prepared, filter);
+        });
+    }
+    auto *button = new QToolButton(m_toolBar);
+    button->setObjectName(QStringLiteral("btnExport"));
+    button->setText(_("Export"));
+    button->setIcon(ThemeIcon("document-save-as"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    m_toolBar->addWidget(button);
+}
+
+void TfrmReportPreview::showViewState()
+{
+    const int count = m_preview->pageCount();
+    const int page = count > 0 ? m_preview->currentPage() + 1 : 0;
+    {
+        const QSignalBlocker quiet(m_pageBox);
+        m_pageBox->setValue(page);
+    }
+    m_pageText->setText(Format(_("Page %d of %d"), {page, count}));
+}
+
+void TfrmReportPreview::print()
+{
+    if (!m_prepared || m_prepared->pages.empty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    SelectPrinter(printer, m_design->printOptions().printer);
+    SetReportPaper(printer, m_prepared->pages.front());
+    // The report places its pages from the paper's edge, not from the printable area.
+    printer.setFullPage(true);
+    printer.setCopyCount(std::max(m_design->printOptions().copies, 1));
+    if (!ConfirmPrint(printer))
+        return;
+    if (!PrintPreparedReport(printer, *m_prepared))
+        ShowErrorBox(_("The report cannot be printed."),
+                     Format(_("The printer \"%s\" did not take the job."), {printer.printerName()}),
+                     false);
+}
+
+TfrmReportPreview *ShowReportPreview(std::unique_ptr<TReport> design,
+                                     std::shared_ptr<const TPreparedReport> prepared)
+{
+    auto *window = new TfrmReportPreview(std::move(design), std::move(prepared));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const QWidget *main = MainForm();
+    const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    window->resize(QSize(900, 1000).boundedTo(available.size() * 0.9));
+    const QPoint centre = main ? main->frameGeometry().center() : available.center();
+    window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    window->show();
+    return window;
+}
+
+}  // namespace qv

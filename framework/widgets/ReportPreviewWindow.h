@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QSpinBox;
+class QToolBar;
+
+namespace qv {
+
+class TReport;
+class TReportPreview;
+struct TPreparedReport;
+
+// The window a report is looked at in before it is printed or saved: its pages with page
+// navigation and zoom, Print on the report's printer through the print dialog, and Export to
+// every kind of file a report can be saved as. It is not modal; it owns the report's design and
+// its prepared pages and frees them with itself when it closes.
+class TfrmReportPreview : public QMainWindow {
+    Q_OBJECT
+
+public:
+    TfrmReportPreview(std::unique_ptr<TReport> design,
+                      std::shared_ptr<const TPreparedReport> prepared, QWidget *parent = nullptr);
+    ~TfrmReportPreview() override;
+
+    const TReport &design() const { return *m_design; }
+    const std::shared_ptr<const TPreparedReport> &preparedReport() const { return m_prepared; }
+    TReportPreview &preview() { return *m_preview; }
+    // The commands along the top; a further command is added at its end.
+    QToolBar &toolBar() { return *m_toolBar; }
+
+    // Prints every page on the design's printer after the print dialog; a cancelled dialog
+    // prints nothing, a printer that refuses the job is told.
+    void print();
+
+private:
+    void addCommands();
+    void addExportMenu();
+    void showViewState();
+
+    std::unique_ptr<TReport> m_design;
+    std::shared_ptr<const TPreparedReport> m_prepared;
+    TReportPreview *m_preview;
+    QToolBar *m_toolBar;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageText;
+};
+
+// Opens the preview of a prepared report in a window of its own, centred on the main window,
+// and returns it; the window frees itself, the design and the pages when it closes. The design's
+// preview options give the opening zoom.
+TfrmReportPreview *ShowReportPreview(std::unique_ptr<TReport> design,
+                                     std::shared_ptr<const TPreparedReport> prepared);
+
+}  // namespace qv
