@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -26,17 +27,27 @@ bool IsPlainAddress(const QString &address)
     return plain.match(address).hasMatch();
 }
 
-// A header value on one line, words outside ASCII as one RFC 2047 word.
+// A header value on one line; outside ASCII, RFC 2047 words of whole characters, each short
+// enough for a mail line, on folded lines.
 QByteArray HeaderText(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray utf8 = text.toUtf8();
-    bool ascii = true;
-    for (const char c : utf8)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
         return utf8;
-    return "=?UTF-8?B?" + utf8.toBase64() + "?=";
+    constexpr qsizetype BytesPerWord = 45;  // 60 characters of base64
+    QByteArrayList words;
+    QByteArray word;
+    for (const char32_t character : text.toUcs4()) {
+        const QByteArray bytes = QString::fromUcs4(&character, 1).toUtf8();
+        if (word.size() + bytes.size() > BytesPerWord) {
+            words << "=?UTF-8?B?" + word.toBase64() + "?=";
+            word.clear();
+        }
+        word += bytes;
+    }
+    words << "=?UTF-8?B?" + word.toBase64() + "?=";
+    return words.join("\r\n ");
 }
 
 struct CurlDeleter {

@@ -1,7 +1,5 @@
 #include "framework/widgets/DataExport.h"
 
-#include "framework/report/ReportExportFilters.h"
-
 #include <QTemporaryDir>
 
 namespace qv {
@@ -13,11 +11,6 @@ TDataExport::TDataExport(QObject *parent) : QObject(parent)
 }
 
 TDataExport::~TDataExport() = default;
-
-const std::vector<TReportExportFilter> &TDataExport::filters() const
-{
-    return ReportExportFilters();
-}
 
 void TDataExport::keepUntilExit(std::unique_ptr<QTemporaryDir> mailFolder)
 {

@@ -10,18 +10,15 @@ class QTemporaryDir;
 
 namespace qv {
 
-struct TReportExportFilter;
-
-// The export module, made once at start-up after DataExtra and living to the end: the kinds of
-// file every report preview offers, and what the mail of a report keeps for the rest of the run.
+// The export module, made once at start-up after DataExtra and living to the end: what the mail of
+// a report keeps for the rest of the run. The kinds of file a report is saved as are
+// ReportExportFilters().
 class TDataExport : public QObject {
     Q_OBJECT
 public:
     explicit TDataExport(QObject *parent = nullptr);
     // Removes the folders of the mails handed to the desktop's mail program.
     ~TDataExport() override;
-
-    const std::vector<TReportExportFilter> &filters() const;
 
     // Once a report went out through our own mail dialog, every later one of the run does,
     // whatever "Email Sent Type" says by then.

@@ -76,6 +76,7 @@ TEST_F(SmtpMail, RecipientsSubjectBodyAndAttachmentArriveOverTlsAfterLogin)
     EXPECT_EQ(mail["to"].toString(), "anne@example.com, bob@example.org");
     EXPECT_EQ(mail["cc"].toString(), "carl@example.net");
     EXPECT_EQ(mail["subject"].toString(), "Liste des étiquettes  Bcc: eve@example.com");
+    EXPECT_EQ(mail["rcpt_tos"].toArray().size(), 3) << "no recipient smuggled in";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
     EXPECT_EQ(mail["body"].toString().trimmed(),
               "Attaché trouver Rapport.pdf\r\n\r\nUne ligne.");
@@ -86,6 +87,22 @@ TEST_F(SmtpMail, RecipientsSubjectBodyAndAttachmentArriveOverTlsAfterLogin)
     QFile received(attachments[0]["path"].toString());
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     EXPECT_EQ(received.readAll(), pdf);
+}
+
+TEST_F(SmtpMail, LongSubjectsOutsideAsciiArriveWhole)
+{
+    const test::SmtpTestServer server;
+    ASSERT_GT(server.port(), 0);
+    const QString subjects[] = {
+        QStringLiteral("Étiquettes ") + QString(40, u'é') + QStringLiteral(" fin"),
+        QString(30, u'x') + QStringLiteral("🏷️ prix réduits 🏷️") + QString(30, u'ü'),
+    };
+    for (const QString &subject : subjects) {
+        TMailMessage message = messageTo(QStringLiteral("anne@example.com"));
+        message.subject = subject;
+        ASSERT_TRUE(SendSmtpMail(accountFor(server), message, 30s).sent());
+        EXPECT_EQ(server.mails().back()["subject"].toString(), subject);
+    }
 }
 
 TEST_F(SmtpMail, AServerThatRefusesOrCannotBeTrustedSendsNothingAndSaysWhy)

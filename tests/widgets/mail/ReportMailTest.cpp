@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -295,6 +297,32 @@ TEST_F(ReportMail, ARefusingServerIsToldAndTheDialogStaysForAnotherTry)
 
     child<QPushButton>(*dialog, "btnCancel")->click();
     EXPECT_EQ(doneCount, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tempEntries().isEmpty());
+}
+
+TEST_F(ReportMail, WhileAServerKeepsSilentTheDialogStaysLiveAndCancelStopsTheSending)
+{
+    QTcpServer silent;  // takes the connection into its backlog and never says a word
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    AppSystemSettings.EmailSentType = 0;
+    AppSystemSettings.SmtpServer = QStringLiteral("127.0.0.1");
+    AppSystemSettings.SmtpPort = silent.serverPort();
+    AppSystemSettings.SenderAddress = QStringLiteral("shop@example.com");
+    mail(OneLineReport(QStringLiteral("Label List"), QString(), QStringLiteral("anne@example.com"),
+                       1));
+    TdlgReportMail *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    child<QPushButton>(*dialog, "btnSend")->click();
+    EXPECT_FALSE(child<QPushButton>(*dialog, "btnSend")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(*dialog, "lbStatus")->text().isEmpty());
+    QTest::qWait(300);  // the events go on being handled meanwhile
+    EXPECT_EQ(openDialog(), dialog);
+
+    child<QPushButton>(*dialog, "btnCancel")->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return doneCount > 0; }, 30000));
+    EXPECT_EQ(openDialog(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty()) << "a sending the user stopped is no failure to tell";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tempEntries().isEmpty());
 }
