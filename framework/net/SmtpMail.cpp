@@ -119,25 +119,6 @@ TSmtpFailure FailureOfCode(CURLcode code, long replyCode)
     }
 }
 
-TSmtpResult CheckMessage(const TSmtpAccount &account, const TMailMessage &message)
-{
-    if (account.server.trimmed().isEmpty())
-        return Failed(TSmtpFailure::NoServer);
-    if (account.sender.trimmed().isEmpty())
-        return Failed(TSmtpFailure::NoSender);
-    if (!IsPlainAddress(account.sender.trimmed()))
-        return Failed(TSmtpFailure::BadAddress, 0, 0, account.sender);
-    if (message.to.isEmpty() && message.cc.isEmpty())
-        return Failed(TSmtpFailure::NoRecipient);
-    for (const QString &address : message.to + message.cc)
-        if (!IsPlainAddress(address))
-            return Failed(TSmtpFailure::BadAddress, 0, 0, address);
-    for (const QString &path : message.attachments)
-        if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-            return Failed(TSmtpFailure::UnreadableAttachment, 0, 0, path);
-    return TSmtpResult();
-}
-
 QByteArray ServerUrl(const TSmtpAccount &account)
 {
     QString host = account.server.trimmed();
@@ -161,10 +142,29 @@ QStringList SplitMailAddresses(const QString &text)
     return addresses;
 }
 
+TSmtpResult CheckSmtpMail(const TSmtpAccount &account, const TMailMessage &message)
+{
+    if (account.server.trimmed().isEmpty())
+        return Failed(TSmtpFailure::NoServer);
+    if (account.sender.trimmed().isEmpty())
+        return Failed(TSmtpFailure::NoSender);
+    if (!IsPlainAddress(account.sender.trimmed()))
+        return Failed(TSmtpFailure::BadAddress, 0, 0, account.sender);
+    if (message.to.isEmpty() && message.cc.isEmpty())
+        return Failed(TSmtpFailure::NoRecipient);
+    for (const QString &address : message.to + message.cc)
+        if (!IsPlainAddress(address))
+            return Failed(TSmtpFailure::BadAddress, 0, 0, address);
+    for (const QString &path : message.attachments)
+        if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+            return Failed(TSmtpFailure::UnreadableAttachment, 0, 0, path);
+    return TSmtpResult();
+}
+
 TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &message,
                          std::chrono::seconds timeout, const std::atomic<bool> *abort)
 {
-    if (TSmtpResult refused = CheckMessage(account, message); !refused.sent())
+    if (TSmtpResult refused = CheckSmtpMail(account, message); !refused.sent())
         return refused;
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

@@ -59,6 +59,10 @@ struct TSmtpResult {
 // Splits the addresses a user typed, separated by commas or semicolons.
 QStringList SplitMailAddresses(const QString &text);
 
+// What SendSmtpMail refuses before it connects: a missing server, sender or recipient, an
+// address that is not a plain one, an attachment that cannot be read. Sent when none of these.
+TSmtpResult CheckSmtpMail(const TSmtpAccount &account, const TMailMessage &message);
+
 // Sends the message and waits for the server's answer, at most timeout for the connection and
 // again for the whole exchange. Any thread; abort set from another thread stops it soon.
 TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &message,

@@ -94,11 +94,13 @@ void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
     if (!DataExport)
         throw std::logic_error("a report is mailed before the export module exists");
     const TReportMail mail = ReportMailFor(*report);
+    const TReportExportFilter *pdf = FindReportExportFilter(QStringLiteral("pdf"));
+    if (!pdf)
+        throw std::logic_error("no PDF export to mail a report with");
     std::unique_ptr<QTemporaryDir> folder = NewMailFolder();
     QString error = _("No temporary folder can be made.");
     const QString attachment = folder ? folder->filePath(mail.fileName) : QString();
-    const TReportExportFilter *pdf = FindReportExportFilter(QStringLiteral("pdf"));
-    if (!folder || !pdf || !pdf->write(*report, attachment, error)) {
+    if (!folder || !pdf->write(*report, attachment, error)) {
         ShowErrorBox(_("Email"), Format(_("The report is not mailed: its PDF file cannot be "
                                           "written.\n%s"),
                                         {error}),
@@ -136,6 +138,9 @@ struct TdlgReportMail::Sending {
 
     void run()
     {
+        result = CheckSmtpMail(account, message);
+        if (!result.sent())
+            return;
         TMailPasswordStore &keyring = MailPasswordStore();
         const QString &server = account.server;
         const QString &user = account.user;

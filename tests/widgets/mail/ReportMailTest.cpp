@@ -407,6 +407,8 @@ TEST_F(ReportMail, OurDialogSpeaksFrench)
     RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
     SetTextLanguage(QStringLiteral("fr"));
     AppSystemSettings.EmailSentType = 0;
+    // No server set up: that is told before any password is asked for.
+    AppSystemSettings.SmtpUser = QStringLiteral("shop");
     mail(OneLineReport(QString(), QString(), QString(), 2));
     TdlgReportMail *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
