@@ -7,6 +7,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
+#include "framework/widgets/DataExport.h"
 #include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/AppExceptionHandler.h"
@@ -80,15 +81,17 @@ int main(int argc, char **argv)
         qv::WriteSystemIni();
     });
 
-    // 5. The data modules that exist so far, in their order: the databases, the system module
-    // (look of the controls, timers), the extra module (spelling), the product's defaults table
-    // last. The export module comes with its layer.
+    // 5. The data modules in their order: the databases, the system module (look of the
+    // controls, timers), the extra module (spelling), the export module (report exports and
+    // mail), the product's defaults table last.
     qv::TDataNexus dataNexus;
     qv::DataNexus = &dataNexus;
     qv::TDataSystem dataSystem;
     qv::DataSystem = &dataSystem;
     qv::TDataExtra dataExtra;
     qv::DataExtra = &dataExtra;
+    qv::TDataExport dataExport;
+    qv::DataExport = &dataExport;
     qv::TData data(dataNexus.dbApp);
     qv::Data = &data;
     // 6. What a step throws from here on ends start-up with the handler's box, never with an
@@ -135,6 +138,7 @@ int main(int argc, char **argv)
     delete frmMain;
     qv::SetMainWindowCloser(nullptr);
     qv::Data = nullptr;
+    qv::DataExport = nullptr;
     qv::DataExtra = nullptr;
     qv::DataSystem = nullptr;
     qv::DataNexus = nullptr;

@@ -28,6 +28,27 @@ void ResetLayoutLine(QByteArray &line)
 
 }  // namespace
 
+QString SafeFileName(const QString &name, const QString &fallback)
+{
+    constexpr qsizetype MaxLength = 100;
+    QString safe;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const bool plain = (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u' ' || c == u'.'
+            || c == u'-' || c == u'_' || c == u'(' || c == u')';
+        safe += plain ? c : QChar(u'_');
+    }
+    const auto blankOrDot = [](QChar c) { return c == u' ' || c == u'.'; };
+    qsizetype first = 0;
+    while (first < safe.size() && blankOrDot(safe[first]))
+        ++first;
+    safe = safe.mid(first, MaxLength);
+    while (!safe.isEmpty() && blankOrDot(safe.back()))
+        safe.chop(1);
+    return safe.isEmpty() ? fallback : safe;
+}
+
 bool FileIsEmpty(const QString &path)
 {
     const QFileInfo info(path);

@@ -5,6 +5,11 @@
 
 namespace qv {
 
+// A name made safe to be a file's name anywhere: accents dropped from letters, anything but ASCII
+// letters, digits, blanks and ".-_()" made "_", no blanks or dots at either end, at most 100
+// characters. fallback when nothing is left.
+QString SafeFileName(const QString &name, const QString &fallback);
+
 // True when the file exists and holds no bytes.
 bool FileIsEmpty(const QString &path);
 

@@ -153,6 +153,10 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addReadOnlyText(Update, QStringLiteral("Update Server"), s.UpdateServer, d.UpdateServer);
 
     ini.addByte(Email, QStringLiteral("Email Sent Type"), s.EmailSentType, d.EmailSentType);
+    ini.addText(Email, QStringLiteral("SMTP Server"), s.SmtpServer, d.SmtpServer);
+    ini.addInteger(Email, QStringLiteral("SMTP Port"), s.SmtpPort, d.SmtpPort, 1, MaxSmtpPort);
+    ini.addText(Email, QStringLiteral("SMTP User"), s.SmtpUser, d.SmtpUser);
+    ini.addText(Email, QStringLiteral("Sender Address"), s.SenderAddress, d.SenderAddress);
 
     ini.addInteger(Colors, QStringLiteral("Border Color"), s.BorderColor, d.BorderColor);
     ini.addInteger(Colors, QStringLiteral("Border Style"), s.BorderStyle, d.BorderStyle);

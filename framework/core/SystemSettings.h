@@ -23,6 +23,7 @@ inline constexpr double MaxLineThickness = 10;
 inline constexpr int MillisecondsPerMinute = 60000;
 inline constexpr int MaxCheckForUpdatesInterval =
     std::numeric_limits<int>::max() / MillisecondsPerMinute;
+inline constexpr int MaxSmtpPort = 65535;
 
 // The system settings of "AppSystem.ini", one member per key, named after the key. Defaults are
 // the values a missing file or key gives.
@@ -120,6 +121,12 @@ struct TAppSystemSettings {
 
     // [Email]
     uint8_t EmailSentType = 1;
+    // The mail server our own mail dialog sends through (STARTTLS required; port 465 speaks TLS
+    // from the start). The password is never kept here: it comes from the user's keyring.
+    QString SmtpServer;
+    int SmtpPort = 25;
+    QString SmtpUser;
+    QString SenderAddress;
 
     // [Colors]: colours are BGR integers; negative values are system colours ($FF0000xx)
     int BorderColor = 0xFF0000;

@@ -47,6 +47,7 @@ TdlgSystemPreferences::TdlgSystemPreferences(QWidget *owner)
     m_ui->edQueryTimeout->setRange(Least, Most);
     m_ui->edKeyDelay->setRange(Least, Most);
     m_ui->edCheckInterval->setRange(0, MaxCheckForUpdatesInterval);
+    m_ui->edSmtpPort->setRange(1, MaxSmtpPort);
     m_ui->pagMain->setCurrentIndex(0);
     loadSettings();
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSystemPreferences::btnOkClick);
@@ -66,6 +67,10 @@ void TdlgSystemPreferences::loadSettings()
     m_ui->edGridDropDown->setChecked(s.GridImmediateDropdown);
     m_ui->edAppGridFilterCaseInsensitive->setChecked(s.GridFilterCaseInsensitive);
     CheckValue(*m_emailRoute, s.EmailSentType);
+    m_ui->edSmtpServer->setText(s.SmtpServer);
+    m_ui->edSmtpPort->setValue(s.SmtpPort);
+    m_ui->edSmtpUser->setText(s.SmtpUser);
+    m_ui->edSenderAddress->setText(s.SenderAddress);
     m_ui->edCheckUpdates->setChecked(s.CheckForUpdates);
     m_ui->edCheckInterval->setValue(s.CheckForUpdatesInterval);
     CheckValue(*m_connectionType, s.UpdateURLConnectionType);
@@ -78,6 +83,10 @@ void TdlgSystemPreferences::storeSettings() const
     s.CheckForUpdatesInterval = m_ui->edCheckInterval->value();
     StoreCheckedValue(*m_connectionType, s.UpdateURLConnectionType);
     StoreCheckedValue(*m_emailRoute, s.EmailSentType);
+    s.SmtpServer = m_ui->edSmtpServer->text().trimmed();
+    s.SmtpPort = m_ui->edSmtpPort->value();
+    s.SmtpUser = m_ui->edSmtpUser->text().trimmed();
+    s.SenderAddress = m_ui->edSenderAddress->text().trimmed();
     s.GridFilterCaseInsensitive = m_ui->edAppGridFilterCaseInsensitive->isChecked();
     s.GridHeaderAutoHeight = m_ui->edHeaderAutoHeight->isChecked();
     s.FieldImmediateDropdown = m_ui->edAutoDropDown->isChecked();
@@ -93,6 +102,7 @@ void TdlgSystemPreferences::btnOkClick()
     m_ui->edQueryTimeout->interpretText();
     m_ui->edKeyDelay->interpretText();
     m_ui->edCheckInterval->interpretText();
+    m_ui->edSmtpPort->interpretText();
     storeSettings();
     ApplyQueryTimeout();
     if (DataSystem)

@@ -94,3 +94,24 @@ TEST_F(FileRoutines, ResetGridLayoutFileIgnoresWhatItCannotRewrite)
 }
 
 }  // namespace
+
+TEST(SafeFileName, KeepsPlainLettersAndReplacesWhatAFolderOrAShellCouldTakeApart)
+{
+    const struct {
+        QString name;
+        QString expected;
+    } cases[] = {
+        {"Label List", "Label List"},
+        {"Liste des étiquettes (Noël)", "Liste des etiquettes (Noel)"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"line\nbreak\ttab", "line_break_tab"},
+        {"  .hidden.  ", "hidden"},
+        {"…", "_"},
+        {"", "Report"},
+        {" ... ", "Report"},
+        {QString(300, u'x'), QString(100, u'x')},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SafeFileName(c.name, QStringLiteral("Report")), c.expected) << c.name.toStdString();
+}

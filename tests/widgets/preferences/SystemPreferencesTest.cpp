@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -89,6 +90,10 @@ protected:
             child<QCheckBox>(dialog, box)->toggle();
         child<QRadioButton>(dialog, "edEmailMapi")->setChecked(true);
         child<QRadioButton>(dialog, "edConnectionHttps")->setChecked(true);
+        child<QLineEdit>(dialog, "edSmtpServer")->setText(QStringLiteral(" mail.example.com "));
+        child<QSpinBox>(dialog, "edSmtpPort")->setValue(587);
+        child<QLineEdit>(dialog, "edSmtpUser")->setText(QStringLiteral("shop"));
+        child<QLineEdit>(dialog, "edSenderAddress")->setText(QStringLiteral("shop@example.com"));
     }
 
     TempDataDir folder;
@@ -150,6 +155,13 @@ TEST_F(SystemPreferences, OkWithoutChangesStoresNothingNew)
              s.EmailSentType = 3;
              s.UpdateURLConnectionType = 2;
          }},
+        {"a mail server",
+         [](TAppSystemSettings &s) {
+             s.SmtpServer = QStringLiteral("mail.example.com");
+             s.SmtpPort = 465;
+             s.SmtpUser = QStringLiteral("shop");
+             s.SenderAddress = QStringLiteral("shop@example.com");
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,6 +213,10 @@ TEST_F(SystemPreferences, OkStoresEveryControlAndAppliesTheTimeoutAtOnce)
     EXPECT_FALSE(s.CheckForUpdates);
     EXPECT_EQ(s.EmailSentType, 3) << "MAPI";
     EXPECT_EQ(s.UpdateURLConnectionType, 2) << "HTTPS";
+    EXPECT_EQ(s.SmtpServer, "mail.example.com");
+    EXPECT_EQ(s.SmtpPort, 587);
+    EXPECT_EQ(s.SmtpUser, "shop");
+    EXPECT_EQ(s.SenderAddress, "shop@example.com");
     EXPECT_EQ(sessionTimeout(), 4321);
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "framework/net/SmtpMail.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTemporaryDir;
+class QThread;
+
+namespace qv {
+
+struct TPreparedReport;
+
+// What a report is mailed as, in the report's own language.
+struct TReportMail {
+    QString fileName;  // the attachment's bare name: the report's name made safe, with ".pdf"
+    QString recipient;
+    QString subject;
+    QStringList bodyLines;
+};
+
+// The mail of the report: ReportLanguage takes the low byte of its tag first, so its texts are
+// English (1), French (2) or as the "Language" setting says (0).
+TReportMail ReportMailFor(const TPreparedReport &report);
+
+// Mails the report as a PDF written into a private temporary folder. A PDF that cannot be written
+// is told and nothing goes out. Then by "Email Sent Type": 0 our own mail dialog, sending through
+// the SMTP server of the system preferences (the PDF is removed once the dialog closes); any
+// other value hands the PDF to the desktop's mail program (xdg-email), and the PDF stays until
+// the program ends, for that program reads it later. done is called when the mail was handed over,
+// given up or failed: at once, or when our dialog closes. Needs DataExport.
+void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
+                std::function<void()> done);
+
+// Our own mail dialog: recipients, subject, body and the attachment shown; sends in a worker
+// thread, at most a minute, while the dialog stays live. A failure is told and the dialog stays
+// for another try. The mail server's password comes from the keyring, else it is asked for here.
+// Deletes itself, and with it the attachment's folder, once closed.
+class TdlgReportMail : public QDialog {
+    Q_OBJECT
+public:
+    TdlgReportMail(QWidget *parent, const TReportMail &mail,
+                   std::unique_ptr<QTemporaryDir> mailFolder);
+    ~TdlgReportMail() override;
+
+    void reject() override;
+
+private:
+    struct Sending;
+
+    void send();
+    void sendingFinished();
+    void setSending(bool sending);
+    void askForPassword();
+
+    std::unique_ptr<QTemporaryDir> m_mailFolder;
+    QString m_attachment;
+    QLineEdit *m_to;
+    QLineEdit *m_cc;
+    QLineEdit *m_subject;
+    QPlainTextEdit *m_body;
+    QLabel *m_passwordLabel;
+    QLineEdit *m_password;
+    QLabel *m_status;
+    QPushButton *m_send;
+    std::shared_ptr<Sending> m_sending;
+    QThread *m_worker = nullptr;
+    bool m_closeWhenStopped = false;
+    bool m_passwordAsked = false;
+};
+
+}  // namespace qv
