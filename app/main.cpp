@@ -7,6 +7,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
+#include "framework/update/InstallJournal.h"
 #include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/AppExceptionHandler.h"
@@ -45,6 +46,9 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    // Before anything reads the program's other files: an update interrupted part-way is undone,
+    // and the old version starts again whole.
+    qv::RecoverInstallAtStart(argv);
     if (!displayAvailable()) {
         std::fputs("Quorvel needs a graphical display, and none was found (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\nStart it from a desktop session.\n",
