@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@ constexpr QLatin1String JournalName(".qv-update-journal");
 constexpr QLatin1String JournalHeading("QvInstallJournal");
 constexpr QLatin1String FileKey("File=");
 constexpr QLatin1String StagingPrefix(".qv-update-");
+constexpr const char *RecoveryReportVariable = "QV_INSTALL_RECOVERY";
 
 // A path the journal may name: inside the program's folder, with no way out of it.
 bool isInsidePath(const QString &path)
@@ -169,12 +170,24 @@ void RecoverInstallAtStart(char **argv)
     const InstallRecovery recovery = RecoverInterruptedInstall(QFileInfo(program).path());
     if (recovery.outcome == InstallRecoveryOutcome::NothingToRecover)
         return;
-    std::fprintf(stderr, "%s\n", qPrintable(recovery.report));
+    // The environment is what survives the start below.
+    ::setenv(RecoveryReportVariable, recovery.report.toUtf8().constData(), 1);
     if (recovery.outcome != InstallRecoveryOutcome::Restored)
         return;
     // The code running now may be the new version's: the old one starts in its place.
     ::execv(QFile::encodeName(program).constData(), argv);
-    std::fprintf(stderr, "%s cannot be started again\n", qPrintable(program));
+    ::setenv(RecoveryReportVariable,
+             (recovery.report + QStringLiteral("; %1 could not be started again").arg(program))
+                 .toUtf8()
+                 .constData(),
+             1);
+}
+
+QString TakeInstallRecoveryReport()
+{
+    const QString report = qEnvironmentVariable(RecoveryReportVariable);
+    ::unsetenv(RecoveryReportVariable);
+    return report;
 }
 
 }  // namespace qv

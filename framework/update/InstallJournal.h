@@ -62,9 +62,14 @@ struct InstallRecovery {
 
 InstallRecovery RecoverInterruptedInstall(const QString &installDir);
 
-// At the program's start: recovers an interrupted installation of the program's own folder,
-// says so on the standard error, and when old files were put back starts the program again
-// from them (it does not return then), so the version that runs is whole.
+// At the program's start: recovers an interrupted installation of the program's own folder and,
+// when old files were put back, starts the program again from them (it does not return then), so
+// the version that runs is whole. What the recovery did waits for TakeInstallRecoveryReport in
+// the program that runs on.
 void RecoverInstallAtStart(char **argv);
+
+// What the recovery at start did or could not do, for the log; empty when it found nothing. Once
+// taken it is gone.
+QString TakeInstallRecoveryReport();
 
 }  // namespace qv

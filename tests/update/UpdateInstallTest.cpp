@@ -206,7 +206,13 @@ TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
         ASSERT_TRUE(QFileInfo::exists(InstallJournalPath(install.path())));
         EXPECT_EQ(FileBytes(installed) == newBuild, killAt != "QvApp") << "the build on disk";
 
-        EXPECT_EQ(runInstalled(installed), "old");
+        QProcess restarted;
+        restarted.start(installed, {});
+        ASSERT_TRUE(restarted.waitForFinished(10000));
+        EXPECT_EQ(restarted.readAllStandardOutput().trimmed(), "old");
+        EXPECT_TRUE(restarted.readAllStandardError().contains("update of " + install.path().toUtf8() +
+                                                              " was undone"))
+            << "the program that runs on is told, for its log";
         EXPECT_EQ(FileBytes(installed), oldBuild);
         EXPECT_EQ(FileBytes(install.filePath("data/part.txt")), "old part");
         EXPECT_EQ(folderContents(install.path()), QStringList({"QvApp", "data", "data/part.txt"}))

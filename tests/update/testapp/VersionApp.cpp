@@ -7,6 +7,9 @@
 int main(int, char **argv)
 {
     qv::RecoverInstallAtStart(argv);
+    const QString recovery = qv::TakeInstallRecoveryReport();
+    if (!recovery.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(recovery));
     std::puts(QV_TEST_APP_VERSION);
     return 0;
 }
