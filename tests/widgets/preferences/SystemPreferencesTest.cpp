@@ -375,6 +375,10 @@ TEST_F(SystemPreferences, SpeaksFrench)
     show([](TdlgSystemPreferences &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Préférences du système");
         EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(1), "Courriel et mise à jour");
+        EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(2), "Son");
+        EXPECT_EQ(child<QLabel>(dialog, "lbConfirmMsgSound")->text(),
+                  "Son des messages de confirmation");
+        EXPECT_EQ(child<QPushButton>(dialog, "edTest1")->text(), "Essayer");
         EXPECT_EQ(child<QRadioButton>(dialog, "edConnectionProbe")->text(),
                   "Détecter : HTTP, ou HTTPS lorsque lui seul répond");
         EXPECT_EQ(child<QPushButton>(dialog, "btnCancel")->text(), "Annuler");
