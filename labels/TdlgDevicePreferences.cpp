@@ -93,7 +93,8 @@ TdlgDevicePreferences::TdlgDevicePreferences(QWidget *owner)
     connect(ui.btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
     for (QPushButton *button : {ui.btnEpsonRP267, ui.btnEpsonRegular, ui.btnEpsonWide,
                                 ui.btnCitizen, ui.btnHPLaser, ui.btnHelp})
-        connect(button, &QPushButton::clicked, this, [this, button] { ButtonClick(TagOf(button)); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { ButtonClick(TagOf(button)); });
     connect(ui.ClientDispCheck, &QCheckBox::toggled, this,
             &TdlgDevicePreferences::ClientDispCheckPropertiesChange);
     connect(ui.edThermalPrinter, &QCheckBox::toggled, this,

@@ -1,7 +1,7 @@
 #include "labels/TdlgSetup.h"
 
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
@@ -88,8 +88,8 @@ QStringList SerialDevices()
 {
     QStringList devices;
     const QDir folder(QStringLiteral("/dev/serial/by-id"));
-    for (const QString &name : folder.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot,
-                                                QDir::Name))
+    for (const QString &name :
+         folder.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
         devices << folder.filePath(name);
     return devices;
 }
@@ -115,7 +115,8 @@ TdlgSetup::TdlgSetup(TTable &defaults, QWidget *owner)
     m_ui->setupUi(this);
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSetup::btnOkClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
-    connect(m_ui->btnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOf(this)); });
+    connect(m_ui->btnHelp, &QPushButton::clicked, this,
+            [this] { ShowHelpContext(HelpContextOf(this)); });
 }
 
 TdlgSetup::~TdlgSetup() = default;
@@ -153,8 +154,7 @@ void TdlgSetup::processBeforeCreate()
 
     m_ui->edPortName->addItems(SerialDevices());
     m_ui->edPortName->lineEdit()->setPlaceholderText(_("None: the Com port's device"));
-    for (QComboBox *picker : {m_ui->edBaudRate, m_ui->edDataBits, m_ui->edStopBits,
-                              m_ui->edParity})
+    for (QComboBox *picker : {m_ui->edBaudRate, m_ui->edDataBits, m_ui->edStopBits, m_ui->edParity})
         connect(picker, &QComboBox::currentIndexChanged, this, &TdlgSetup::showLineProblem);
 
     m_ui->pagMain->setCurrentIndex(0);
@@ -162,9 +162,9 @@ void TdlgSetup::processBeforeCreate()
 
 void TdlgSetup::showLineProblem()
 {
-    const QString problem = SerialLineProblem(
-        {PickerValue(*m_ui->edBaudRate), PickerValue(*m_ui->edDataBits),
-         PickerValue(*m_ui->edStopBits), PickerValue(*m_ui->edParity)});
+    const QString problem =
+        SerialLineProblem({PickerValue(*m_ui->edBaudRate), PickerValue(*m_ui->edDataBits),
+                           PickerValue(*m_ui->edStopBits), PickerValue(*m_ui->edParity)});
     m_ui->lbLineProblem->setText(problem);
     m_ui->lbLineProblem->setVisible(!problem.isEmpty());
 }

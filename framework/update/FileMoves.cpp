@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include <cstdio>  // rename
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>  // rename
 
 namespace qv {
 

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace qv {
 
@@ -149,7 +149,8 @@ InstallRecovery RecoverInterruptedInstall(const QString &installDir)
         return {InstallRecoveryOutcome::Failed,
                 QStringLiteral("the files %1 could not be put back in %2")
                     .arg(failed.join(QStringLiteral(", ")), installDir)};
-    for (const QString &staging : stagingFolders) QDir(installDir + u'/' + staging).removeRecursively();
+    for (const QString &staging : stagingFolders)
+        QDir(installDir + u'/' + staging).removeRecursively();
     if (!RemoveInstallJournal(installDir))
         return {InstallRecoveryOutcome::Failed,
                 QStringLiteral("%1 cannot be removed").arg(InstallJournalPath(installDir))};

@@ -67,7 +67,7 @@ bool isExecutableKind(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray start = file.read(4);
-    return start == "\x7f" "ELF" || start.startsWith("#!");
+    return start == "\177ELF" || start.startsWith("#!");
 }
 
 // The permissions of a file the installation adds: those of a program or of a plain file, less

@@ -48,7 +48,10 @@ public:
 #endif
     }
 
-    void beep() override { QApplication::beep(); }
+    void beep() override
+    {
+        QApplication::beep();
+    }
 
 private:
 #ifdef QV_HAVE_SOUND
@@ -94,16 +97,16 @@ QStringList SoundFiles()
 QString MessageSoundFile(TMsgDlgType type)
 {
     switch (type) {
-    case TMsgDlgType::Warning:
-        return MessageSounds.WarningSoundFile;
-    case TMsgDlgType::Error:
-        return MessageSounds.ErrorSoundFile;
-    case TMsgDlgType::Information:
-        return MessageSounds.InformationSoundFile;
-    case TMsgDlgType::Confirmation:
-        return MessageSounds.ConfirmationSoundFile;
-    case TMsgDlgType::Custom:
-        break;
+        case TMsgDlgType::Warning:
+            return MessageSounds.WarningSoundFile;
+        case TMsgDlgType::Error:
+            return MessageSounds.ErrorSoundFile;
+        case TMsgDlgType::Information:
+            return MessageSounds.InformationSoundFile;
+        case TMsgDlgType::Confirmation:
+            return MessageSounds.ConfirmationSoundFile;
+        case TMsgDlgType::Custom:
+            break;
     }
     return QString();
 }

@@ -86,9 +86,8 @@ TEST_F(UpdateHttpTest, ACancelEndsAStalledProbeAndTheRequestsAfterIt)
     UpdateTestServer plain(root.path());
     UpdateRequestCancel cancel;
     // Pressed once the probe waits for the silent server.
-    QObject::connect(&silent, &QTcpServer::newConnection, &cancel, [&cancel] {
-        QTimer::singleShot(0, &cancel, &UpdateRequestCancel::cancel);
-    });
+    QObject::connect(&silent, &QTcpServer::newConnection, &cancel,
+                     [&cancel] { QTimer::singleShot(0, &cancel, &UpdateRequestCancel::cancel); });
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(ProbeUpdateServer(host, 120000), ProbeNoAnswer);

@@ -210,8 +210,8 @@ TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
         restarted.start(installed, {});
         ASSERT_TRUE(restarted.waitForFinished(10000));
         EXPECT_EQ(restarted.readAllStandardOutput().trimmed(), "old");
-        EXPECT_TRUE(restarted.readAllStandardError().contains("update of " + install.path().toUtf8() +
-                                                              " was undone"))
+        EXPECT_TRUE(restarted.readAllStandardError().contains(
+            "update of " + install.path().toUtf8() + " was undone"))
             << "the program that runs on is told, for its log";
         EXPECT_EQ(FileBytes(installed), oldBuild);
         EXPECT_EQ(FileBytes(install.filePath("data/part.txt")), "old part");
@@ -243,17 +243,16 @@ TEST_F(UpdateInstallTest, EachInstalledFileGetsThePermissionsOfItsPlaceOrKind)
 {
     ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::Permissions(0x7750)));
     ASSERT_TRUE(WriteFileBytes(install.filePath("notes.txt"), "old"));
-    ASSERT_TRUE(QFile::setPermissions(install.filePath("notes.txt"), QFileDevice::Permissions(0x6000)));
+    ASSERT_TRUE(
+        QFile::setPermissions(install.filePath("notes.txt"), QFileDevice::Permissions(0x6000)));
     QTemporaryDir staging(UpdateStagingTemplate(install.path()));
     const struct {
         const char *name;
         QByteArray contents;
         mode_t mode;
     } cases[] = {
-        {"QvApp", newBuild, 0750},
-        {"notes.txt", "new", 0600},
-        {"bin/tool", newBuild, 0750},
-        {"bin/run.sh", "#!/bin/sh\necho new\n", 0750},
+        {"QvApp", newBuild, 0750},          {"notes.txt", "new", 0600},
+        {"bin/tool", newBuild, 0750},       {"bin/run.sh", "#!/bin/sh\necho new\n", 0750},
         {"share/readme.txt", "text", 0640},
     };
     QList<UpdateFile> files;

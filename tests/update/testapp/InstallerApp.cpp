@@ -5,10 +5,10 @@
 
 #include <QByteArray>
 
+#include <dlfcn.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 // Every rename of the process comes here first, the installation's among them.
 extern "C" int rename(const char *from, const char *to)

@@ -133,13 +133,13 @@ TEST_F(SystemPreferences, ShowsItsPagesAndSaysWhatEachChoiceDoes)
         EXPECT_EQ(child<QCheckBox>(dialog, "edPlaySound")->text(),
                   "Play sound on error, info, warning and confirmation messages");
         QStringList sounds;
-        for (const char *name : {"lbErrorMsgSound", "lbInfoMsgSound", "lbWarnMsgSound",
-                                 "lbConfirmMsgSound"})
+        for (const char *name :
+             {"lbErrorMsgSound", "lbInfoMsgSound", "lbWarnMsgSound", "lbConfirmMsgSound"})
             sounds << child<QLabel>(dialog, name)->text();
-        EXPECT_EQ(sounds, QStringList({"Error Message Dialog Sound",
-                                       "Information Message Dialog Sound",
-                                       "Warning Message Dialog Sound",
-                                       "Confirmation Message Dialog Sound"}));
+        EXPECT_EQ(
+            sounds,
+            QStringList({"Error Message Dialog Sound", "Information Message Dialog Sound",
+                         "Warning Message Dialog Sound", "Confirmation Message Dialog Sound"}));
         EXPECT_EQ(child<QPushButton>(dialog, "edTest4")->text(), "Test");
         QStringList routes;
         for (const char *name : {"edEmailNone", "edEmailOutlook", "edEmailDefault", "edEmailMapi"})
@@ -293,7 +293,10 @@ TEST_F(SystemPreferences, EachTestButtonPlaysWhatItsListShowsOnce)
             QStringList played;
         };
         const Case cases[] = {
-            {"edErrorMsgSound", "edTest1", "theme/bell.oga", {"play " + sounds + "/theme/bell.oga"}},
+            {"edErrorMsgSound",
+             "edTest1",
+             "theme/bell.oga",
+             {"play " + sounds + "/theme/bell.oga"}},
             {"edInfoMsgSound", "edTest2", "alarm.wav", {"play " + sounds + "/alarm.wav"}},
             {"edWarnMsgSound", "edTest3", "typed.wav", {}},  // no such file: silence
             {"edConfirmMsgSound", "edTest4", "", {}},

@@ -183,8 +183,9 @@ TEST_F(MessageDialog, ABoxWithSoundPlaysItsKindsFileUntilItCloses)
             QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
         });
         ShowMessageBox("Heading", "", c.type,
-                       c.type == TMsgDlgType::Confirmation ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
-                                                           : TMsgDlgButtons(TMsgDlgBtn::OK),
+                       c.type == TMsgDlgType::Confirmation
+                           ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
+                           : TMsgDlgButtons(TMsgDlgBtn::OK),
                        c.sound);
         EXPECT_EQ(player.calls, c.calls);
     }
@@ -198,9 +199,10 @@ TEST_F(MessageDialog, TheProgramsPlayerFailsSilentlyWithoutASoundDevice)
     SetSoundFolder(data.path(QStringLiteral("sounds")));
     ASSERT_TRUE(QDir().mkpath(data.path(QStringLiteral("sounds"))));
     // A tenth of a second of 8-bit silence.
-    QByteArray wav("RIFF\x2c\x03\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0"
-                   "\x01\0\x08\0data\x20\x03\0\0",
-                   44);
+    QByteArray wav(
+        "RIFF\x2c\x03\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0"
+        "\x01\0\x08\0data\x20\x03\0\0",
+        44);
     wav.append(800, char(0x80));
     data.write(QStringLiteral("sounds/error.wav"), wav);
     MessageSounds.ErrorSoundFile = QStringLiteral("error.wav");
