@@ -7,12 +7,15 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
+#include "framework/errorreports/ErrorReports.h"
+#include "framework/update/InstallJournal.h"
+#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/DataExport.h"
 #include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/ErrorReporting.h"
+#include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/PlainTableQuestions.h"
@@ -46,6 +49,9 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    // Before anything reads the program's other files: an update interrupted part-way is undone,
+    // and the old version starts again whole.
+    qv::RecoverInstallAtStart(argv);
     if (!displayAvailable()) {
         std::fputs("Quorvel needs a graphical display, and none was found (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set).\nStart it from a desktop session.\n",
@@ -75,6 +81,11 @@ int main(int argc, char **argv)
     // A folder that could not be created: nothing may be opened under it.
     if (qv::AppClosing)
         return 0;
+    // An update the start undid is logged once the log knows where to go.
+    if (const QString recovery = qv::TakeInstallRecoveryReport(); !recovery.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(recovery));
+        qv::SendErrorLog(qv::TraceText.text(), QStringLiteral("Update: ") + recovery);
+    }
     QApplication::setApplicationDisplayName(qv::AppTitle);
     qv::SetRestartPreparation([] {
         qv::WriteProductIni();

@@ -6,6 +6,7 @@
 #include "framework/print/Receipt.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/Tag.h"
+#include "framework/widgets/UserGuide.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/CameraList.h"
 #include "labels/ProductSettings.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int ModalOk = 1;
 constexpr int ModalCancel = 2;
+constexpr int HelpButtonTag = 9998;
 
 using TCodes = std::array<int, 5>;
 
@@ -89,9 +91,10 @@ TdlgDevicePreferences::TdlgDevicePreferences(QWidget *owner)
 
     connect(ui.btnOk, &QPushButton::clicked, this, &TdlgDevicePreferences::BtnOkClick);
     connect(ui.btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
-    for (QPushButton *preset : {ui.btnEpsonRP267, ui.btnEpsonRegular, ui.btnEpsonWide,
-                                ui.btnCitizen, ui.btnHPLaser})
-        connect(preset, &QPushButton::clicked, this, [this, preset] { ButtonClick(TagOf(preset)); });
+    for (QPushButton *button : {ui.btnEpsonRP267, ui.btnEpsonRegular, ui.btnEpsonWide,
+                                ui.btnCitizen, ui.btnHPLaser, ui.btnHelp})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { ButtonClick(TagOf(button)); });
     connect(ui.ClientDispCheck, &QCheckBox::toggled, this,
             &TdlgDevicePreferences::ClientDispCheckPropertiesChange);
     connect(ui.edThermalPrinter, &QCheckBox::toggled, this,
@@ -217,6 +220,10 @@ void TdlgDevicePreferences::BtnOkClick()
 
 void TdlgDevicePreferences::ButtonClick(int tag)
 {
+    if (tag == HelpButtonTag) {
+        ShowHelpContext(HelpContextOf(this));
+        return;
+    }
     for (const TReceiptPreset &preset : ReceiptPresets) {
         if (preset.tag != tag)
             continue;

@@ -30,7 +30,7 @@ public:
     // Stores the controls into the settings; a changed scanner name (letter case counts) reopens
     // the scanner through the main window before the rest is stored.
     void BtnOkClick();
-    // The receipt presets by their buttons' tags.
+    // The receipt presets and the Help button, by their buttons' tags.
     void ButtonClick(int tag);
 
 private:

@@ -1,16 +1,19 @@
 #include "labels/TdlgSetup.h"
 
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/FormatSettings.h"
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
+#include "framework/devices/SerialLine.h"
 #include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/UserGuide.h"
 #include "labels/FieldControlBinding.h"
 #include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
 #include "ui_TdlgSetup.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -63,6 +66,34 @@ PickerItems ComPortItems()
     return items;
 }
 
+// The line settings the serial layer can use; the files may hold others, which are shown by their
+// own captions and kept until another is chosen.
+const PickerItems DataBitsItems = NumberItems({5, 6, 7, 8});
+const PickerItems StopBitsItems = {{0, QStringLiteral("1")}, {2, QStringLiteral("2")}};
+const PickerItems RefusedDataBits = NumberItems({4});
+const PickerItems RefusedStopBits = {{1, QStringLiteral("1.5")}};
+
+// Shows a stored value the system cannot use under its own caption rather than as nothing.
+void ShowRefusedValue(QComboBox &picker, const PickerItems &refused, int value)
+{
+    for (const auto &[number, caption] : refused) {
+        if (number == value && picker.findData(value) < 0)
+            picker.addItem(caption, value);
+    }
+    ShowPickerValue(picker, value);
+}
+
+// The serial devices plugged in, by the names that stay the same from one start to the next.
+QStringList SerialDevices()
+{
+    QStringList devices;
+    const QDir folder(QStringLiteral("/dev/serial/by-id"));
+    for (const QString &name :
+         folder.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        devices << folder.filePath(name);
+    return devices;
+}
+
 // Only digits, a sign and the decimal separator: the editor cannot hold a text that is no number.
 QValidator *NumberValidator(QObject *owner)
 {
@@ -84,6 +115,8 @@ TdlgSetup::TdlgSetup(TTable &defaults, QWidget *owner)
     m_ui->setupUi(this);
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSetup::btnOkClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
+    connect(m_ui->btnHelp, &QPushButton::clicked, this,
+            [this] { ShowHelpContext(HelpContextOf(this)); });
 }
 
 TdlgSetup::~TdlgSetup() = default;
@@ -110,9 +143,8 @@ void TdlgSetup::processBeforeCreate()
     FillPicker(*m_ui->edComPort, ComPortItems());
     FillPicker(*m_ui->edBaudRate,
                NumberItems({300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600}));
-    FillPicker(*m_ui->edDataBits, NumberItems({4, 5, 6, 7, 8}));
-    FillPicker(*m_ui->edStopBits, {{0, QStringLiteral("1")}, {1, QStringLiteral("1.5")},
-                                   {2, QStringLiteral("2")}});
+    FillPicker(*m_ui->edDataBits, DataBitsItems);
+    FillPicker(*m_ui->edStopBits, StopBitsItems);
     FillPicker(*m_ui->edParity,
                {{0, _("None")}, {1, _("Odd")}, {2, _("Even")}, {3, _("Mark")}, {4, _("Space")}});
     // The settings are words: every value they can hold, and nothing else.
@@ -120,7 +152,21 @@ void TdlgSetup::processBeforeCreate()
                              m_ui->edBalInStrLen})
         number->setRange(0, std::numeric_limits<uint16_t>::max());
 
+    m_ui->edPortName->addItems(SerialDevices());
+    m_ui->edPortName->lineEdit()->setPlaceholderText(_("None: the Com port's device"));
+    for (QComboBox *picker : {m_ui->edBaudRate, m_ui->edDataBits, m_ui->edStopBits, m_ui->edParity})
+        connect(picker, &QComboBox::currentIndexChanged, this, &TdlgSetup::showLineProblem);
+
     m_ui->pagMain->setCurrentIndex(0);
+}
+
+void TdlgSetup::showLineProblem()
+{
+    const QString problem =
+        SerialLineProblem({PickerValue(*m_ui->edBaudRate), PickerValue(*m_ui->edDataBits),
+                           PickerValue(*m_ui->edStopBits), PickerValue(*m_ui->edParity)});
+    m_ui->lbLineProblem->setText(problem);
+    m_ui->lbLineProblem->setVisible(!problem.isEmpty());
 }
 
 void TdlgSetup::loadSettings()
@@ -131,9 +177,11 @@ void TdlgSetup::loadSettings()
     m_ui->edShowLabelPrn->setChecked(s.ShowLabelPrinterDialog);
     ShowPickerValue(*m_ui->edComPort, s.ComPort);
     ShowPickerValue(*m_ui->edBaudRate, s.BaudRate);
-    ShowPickerValue(*m_ui->edDataBits, s.DataBits);
-    ShowPickerValue(*m_ui->edStopBits, s.StopBits);
+    ShowRefusedValue(*m_ui->edDataBits, RefusedDataBits, s.DataBits);
+    ShowRefusedValue(*m_ui->edStopBits, RefusedStopBits, s.StopBits);
     ShowPickerValue(*m_ui->edParity, s.Parity);
+    m_ui->edPortName->setCurrentText(s.PortName);
+    showLineProblem();
     m_ui->edBalInStrStart->setValue(s.ScaleDataStart);
     m_ui->edBalInStrLen->setValue(s.ScaleDataLength);
     m_ui->edBalOutChar1->setValue(s.ScaleCommandTerminator1);
@@ -152,6 +200,7 @@ void TdlgSetup::storeSettings() const
     s.DataBits = static_cast<uint16_t>(PickerValue(*m_ui->edDataBits));
     s.StopBits = static_cast<uint16_t>(PickerValue(*m_ui->edStopBits));
     s.Parity = static_cast<uint16_t>(PickerValue(*m_ui->edParity));
+    s.PortName = m_ui->edPortName->currentText().trimmed();
     s.ScaleDataStart = static_cast<uint16_t>(m_ui->edBalInStrStart->value());
     s.ScaleDataLength = static_cast<uint16_t>(m_ui->edBalInStrLen->value());
     s.ScaleCommandTerminator1 = static_cast<uint16_t>(m_ui->edBalOutChar1->value());

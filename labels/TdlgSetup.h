@@ -34,6 +34,8 @@ protected:
 
 private:
     void btnOkClick();
+    // Says why the chosen line settings cannot be used here; hidden while they can.
+    void showLineProblem();
     // Every editor of the record hands over its text; false when one refused it (and said why).
     bool commitRecordEditors();
 

@@ -10,6 +10,7 @@
 #include "framework/widgets/DialogPresets.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/GridLayout.h"
+#include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/SortStatus.h"
@@ -106,7 +107,7 @@ TfrmMain::TfrmMain(QWidget *owner)
     m_zoom = std::make_unique<TLabelZoom>(*ui->frxPreview1);
     m_rules = std::make_unique<ItemRules>(*m_items, Data->tblDef, *this);
     m_scale = std::make_unique<ItemScale>(*m_items, *m_rules);
-    m_scanner = std::make_unique<ItemScanner>(*m_items, *this, m_messageSound);
+    m_scanner = std::make_unique<ItemScanner>(*m_items, *this, MessageSounds.PlayMessageSound);
     m_findDialog = new TDBFindDlg(this);
     m_findDialog->setObjectName(QStringLiteral("DBFindDlg1"));
     m_findDialog->setTableName(m_items.get());

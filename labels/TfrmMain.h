@@ -107,9 +107,6 @@ private:
     std::unique_ptr<ItemScanner> m_scanner;
     TSessionLines m_session;
     TDBFindDlg *m_findDialog = nullptr;
-    // The "not found" box sounds; the system preferences that can silence it come with their
-    // window.
-    bool m_messageSound = true;
     bool m_loaded = false;
     // The label refusal the message panel shows, so that only it is cleared.
     QString m_shownRefusal;

@@ -20,6 +20,9 @@ namespace {
 
 enum class Wait { Body, Headers };
 
+// The innermost Cancel that exists, if any.
+UpdateRequestCancel *CurrentCancel = nullptr;
+
 struct ReplyDelete {
     void operator()(QNetworkReply *reply) const
     {
@@ -36,6 +39,9 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
         url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
     if (!url.isValid() || !http)
         return std::nullopt;
+    UpdateRequestCancel *const cancel = CurrentCancel;
+    if (cancel && cancel->isCancelled())
+        return std::nullopt;
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
@@ -43,12 +49,17 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    bool timedOut = false, tooLarge = false;
+    bool timedOut = false, tooLarge = false, cancelled = false;
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         loop.quit();
     });
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (cancel)
+        QObject::connect(cancel, &UpdateRequestCancel::cancelled, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
     if (wait == Wait::Headers)
         QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
@@ -60,8 +71,8 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
                      });
     deadline.start(timeoutMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (timedOut || tooLarge || reply->error() != QNetworkReply::NoError)
+        loop.exec(cancel ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (timedOut || tooLarge || cancelled || reply->error() != QNetworkReply::NoError)
         return std::nullopt;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status >= 300)
@@ -77,6 +88,24 @@ std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxS
 }
 
 }  // namespace
+
+UpdateRequestCancel::UpdateRequestCancel() : m_outer(CurrentCancel)
+{
+    CurrentCancel = this;
+}
+
+UpdateRequestCancel::~UpdateRequestCancel()
+{
+    CurrentCancel = m_outer;
+}
+
+void UpdateRequestCancel::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
+}
 
 std::optional<QByteArray> FetchWithin(const QString &address, int timeoutMs, qint64 maxSize)
 {

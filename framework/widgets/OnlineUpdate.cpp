@@ -8,6 +8,7 @@
 #include "framework/update/ProcessRoutines.h"
 #include "framework/update/UpdateHttp.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/UpdateCheckWindow.h"
 #include "framework/widgets/UpdateWizard.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,12 @@ bool IsNewVersionAvailable(bool compareNumbers)
 {
     if (!online())
         return false;
-    const std::unique_ptr<TsWebUpdate> update = makeUpdate();
+    std::unique_ptr<TsWebUpdate> update;
+    {
+        const TUpdateCheckWindow asking;
+        update = makeUpdate();
+        update->control();
+    }
     if (!update->newVersionAvailable())
         return false;
     return !compareNumbers || VersionTextToNumber(update->newVersionInfo()) >
@@ -98,7 +104,15 @@ int RunOnlineUpdate(const QString &processList, UpdateType mode)
     if (!online())
         return UpdateNotOnline;
     try {
-        const std::unique_ptr<TsWebUpdate> update = makeUpdate();
+        std::unique_ptr<TsWebUpdate> update;
+        {
+            const TUpdateCheckWindow asking;
+            update = makeUpdate();
+            update->control();
+            // Ended by the user: there is nothing to tell.
+            if (asking.cancelled())
+                return UpdateWizardRan;
+        }
         update->appUpdateType = mode;
         AppNeedsRestart = false;
         if (mode == UpdateType::FullUpdate) {

@@ -4,6 +4,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
+#include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/Scaling.h"
 
 #include <QApplication>
@@ -268,8 +269,8 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType type,
                    TMsgDlgButtons buttons, bool sound)
 {
-    if (sound)
-        QApplication::beep();
+    // Sounds while the box shows, and stops once it is gone.
+    const TMessageBoxSound playing(type, sound);
     const TMsgDlgBtn defaultButton = buttons.testFlag(TMsgDlgBtn::OK)    ? TMsgDlgBtn::OK
                                      : buttons.testFlag(TMsgDlgBtn::Yes) ? TMsgDlgBtn::Yes
                                                                          : TMsgDlgBtn::Retry;

@@ -3,6 +3,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/RadioGroup.h"
 #include "ui_TdlgSystemPreferences.h"
 
@@ -49,12 +50,30 @@ TdlgSystemPreferences::TdlgSystemPreferences(QWidget *owner)
     m_ui->edCheckInterval->setRange(0, MaxCheckForUpdatesInterval);
     m_ui->edSmtpPort->setRange(1, MaxSmtpPort);
     m_ui->pagMain->setCurrentIndex(0);
+    const QStringList sounds = SoundFiles();
+    for (QComboBox *sound : soundChoices()) {
+        sound->clear();
+        sound->addItems(sounds);
+    }
     loadSettings();
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSystemPreferences::btnOkClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
+    const std::array<QPushButton *, 4> tests = {m_ui->edTest1, m_ui->edTest2, m_ui->edTest3,
+                                                m_ui->edTest4};
+    for (size_t n = 0; n < tests.size(); ++n) {
+        QComboBox *sound = soundChoices()[n];
+        connect(tests[n], &QPushButton::clicked, this,
+                [sound] { PlaySoundName(sound->currentText()); });
+    }
 }
 
 TdlgSystemPreferences::~TdlgSystemPreferences() = default;
+
+std::array<QComboBox *, 4> TdlgSystemPreferences::soundChoices() const
+{
+    return {m_ui->edErrorMsgSound, m_ui->edInfoMsgSound, m_ui->edWarnMsgSound,
+            m_ui->edConfirmMsgSound};
+}
 
 void TdlgSystemPreferences::loadSettings()
 {
@@ -74,6 +93,12 @@ void TdlgSystemPreferences::loadSettings()
     m_ui->edCheckUpdates->setChecked(s.CheckForUpdates);
     m_ui->edCheckInterval->setValue(s.CheckForUpdatesInterval);
     CheckValue(*m_connectionType, s.UpdateURLConnectionType);
+    m_ui->edPlaySound->setChecked(MessageSounds.PlayMessageSound);
+    // A name that is no file of the list still shows, and stays what it was.
+    m_ui->edErrorMsgSound->setCurrentText(MessageSounds.ErrorSoundFile);
+    m_ui->edInfoMsgSound->setCurrentText(MessageSounds.InformationSoundFile);
+    m_ui->edWarnMsgSound->setCurrentText(MessageSounds.WarningSoundFile);
+    m_ui->edConfirmMsgSound->setCurrentText(MessageSounds.ConfirmationSoundFile);
 }
 
 void TdlgSystemPreferences::storeSettings() const
@@ -93,6 +118,11 @@ void TdlgSystemPreferences::storeSettings() const
     s.GridImmediateDropdown = m_ui->edGridDropDown->isChecked();
     s.SearchKeyDelay = m_ui->edKeyDelay->value();
     s.QueryTimeout = m_ui->edQueryTimeout->value();
+    MessageSounds.PlayMessageSound = m_ui->edPlaySound->isChecked();
+    MessageSounds.ErrorSoundFile = m_ui->edErrorMsgSound->currentText();
+    MessageSounds.InformationSoundFile = m_ui->edInfoMsgSound->currentText();
+    MessageSounds.WarningSoundFile = m_ui->edWarnMsgSound->currentText();
+    MessageSounds.ConfirmationSoundFile = m_ui->edConfirmMsgSound->currentText();
     s.RememberRecentTabs = m_ui->cxCheckBox1->isChecked();
 }
 

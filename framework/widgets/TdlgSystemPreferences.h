@@ -2,9 +2,11 @@
 
 #include "framework/widgets/TsBaseChildForm.h"
 
+#include <array>
 #include <memory>
 
 class QButtonGroup;
+class QComboBox;
 
 namespace Ui {
 class TdlgSystemPreferences;
@@ -12,9 +14,10 @@ class TdlgSystemPreferences;
 
 namespace qv {
 
-// The framework's general settings: the query time-out, grid and popup behaviour, the e-mail route
-// and the update check. OK copies the controls into AppSystemSettings, applies the query time-out
-// to the database session and re-times the system timer; Cancel changes nothing.
+// The framework's general settings: the query time-out, grid and popup behaviour, the e-mail route,
+// the update check and the message boxes' sounds. OK copies the controls into AppSystemSettings
+// and MessageSounds, applies the query time-out to the database session and re-times the system
+// timer; Cancel changes nothing. Each sound's Test plays what its list shows, before OK.
 class TdlgSystemPreferences : public TsBaseChildForm {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ private:
     void loadSettings();
     void storeSettings() const;
     void btnOkClick();
+    // The error, information, warning and confirmation sounds, in that order.
+    std::array<QComboBox *, 4> soundChoices() const;
 
     std::unique_ptr<Ui::TdlgSystemPreferences> m_ui;
     QButtonGroup *m_emailRoute;

@@ -1,11 +1,13 @@
 #include "framework/widgets/UpdateWizard.h"
 
 #include "framework/core/Translation.h"
+#include "framework/update/InstallJournal.h"
 #include "framework/update/UpdateDownload.h"
 #include "framework/update/UpdateInstall.h"
 #include "framework/update/WebUpdate.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -116,6 +118,9 @@ private:
         m_status->setText(_("Installing..."));
         const UpdateInstallResult result = InstallStagedFiles(
             m_wizard.m_installDir, m_staging->path(), m_wizard.m_update.control()->files);
+        // An installation left for the next start to undo needs the old files kept aside.
+        if (QFileInfo::exists(InstallJournalPath(m_wizard.m_installDir)))
+            m_staging->setAutoRemove(false);
         switch (result.error) {
             case UpdateInstallError::None:
                 m_wizard.m_installed = true;

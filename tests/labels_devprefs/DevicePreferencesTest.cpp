@@ -13,6 +13,7 @@
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/RecordingHelpBrowser.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDataDir.h"
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -450,6 +452,25 @@ TEST_F(DevicePreferences, CameraListIsEmptyOnlyWithAReason)
         }
         press(dialog, "btnCancel");
     });
+}
+
+TEST_F(DevicePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
+{
+    test::RecordingHelpBrowser browser;
+    show([&browser](TdlgDevicePreferences &dialog) {
+        EXPECT_EQ(child<QPushButton>(dialog, "btnHelp").text(), "Help");
+        pressTag(dialog, 9998);
+        EXPECT_EQ(browser.lastPage(), "device-preferences.html");
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        child<QSpinBox>(dialog, "edPT600Port").setFocus();
+        QTest::keyClick(&child<QSpinBox>(dialog, "edPT600Port"), Qt::Key_F1);
+        EXPECT_EQ(browser.opened.size(), 2);
+        EXPECT_EQ(browser.lastPage(), "device-preferences.html");
+        EXPECT_TRUE(dialog.isVisible()) << "help leaves the window open";
+        press(dialog, "btnCancel");
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(DevicePreferences, TheWindowSpeaksFrench)

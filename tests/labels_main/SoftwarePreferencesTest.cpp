@@ -6,6 +6,7 @@
 #include "framework/widgets/TdlgSystemPreferences.h"
 #include "labels/TdlgSetup.h"
 #include "tests/support/OpenDialog.h"
+#include "tests/support/RecordingHelpBrowser.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <QApplication>
@@ -113,7 +114,10 @@ TEST_F(SoftwarePreferences, ShowsItsPagesAndChoicesInOrder)
         };
         EXPECT_EQ(items("edComPort").first(), "Com1");
         EXPECT_EQ(items("edComPort").last(), "Com9");
-        EXPECT_EQ(items("edStopBits"), QStringList({"1", "1.5", "2"}));
+        EXPECT_EQ(items("edDataBits"), QStringList({"5", "6", "7", "8"}))
+            << "no line setting the serial port refuses";
+        EXPECT_EQ(items("edStopBits"), QStringList({"1", "2"}));
+        EXPECT_TRUE(child<QLabel>(dialog, "lbLineProblem")->isHidden());
         EXPECT_EQ(items("edParity"), QStringList({"None", "Odd", "Even", "Mark", "Space"}));
         for (const char *picker : {"edReplace1", "edReplace5"}) {
             EXPECT_EQ(items(picker).size(), 16);
@@ -211,6 +215,81 @@ TEST_F(SoftwarePreferences, CancelChangesNeitherTheSettingsNorTheDefaultsRecord)
     }
 }
 
+TEST_F(SoftwarePreferences, AStoredLineSettingTheSystemCannotUseShowsWhyAndIsKept)
+{
+    struct Case {
+        int dataBits;
+        int stopBits;
+        const char *picker;
+        const char *shown;
+        const char *problem;
+        const char *supported;  // the choice that ends the problem
+    };
+    const Case cases[] = {
+        {4, 0, "edDataBits", "4", "4 data bits are not valid; use 5 to 8.", "8"},
+        {8, 1, "edStopBits", "1.5", "One and a half stop bits are not supported on this system.",
+         "2"},
+        {8, 7, "edStopBits", "", "The stop bits setting 7 is not valid; use 0 (one) or 2 (two).",
+         "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picker + std::string(" ") + c.problem);
+        ProductSettings.DataBits = uint16_t(c.dataBits);
+        ProductSettings.StopBits = uint16_t(c.stopBits);
+        const QByteArray before = settingsFile();
+        for (bool change : {false, true}) {
+            show([&c, change](TdlgSetup &dialog) {
+                auto *problem = child<QLabel>(dialog, "lbLineProblem");
+                auto *picker = child<QComboBox>(dialog, c.picker);
+                EXPECT_EQ(picker->currentText(), c.shown);
+                EXPECT_FALSE(problem->isHidden());
+                EXPECT_EQ(problem->text(), c.problem);
+                if (change) {
+                    picker->setCurrentIndex(picker->findText(c.supported));
+                    EXPECT_TRUE(problem->isHidden());
+                }
+                click(dialog, "btnOk");
+            });
+            if (!change) {
+                EXPECT_EQ(settingsFile(), before) << "OK keeps what it cannot use";
+            }
+        }
+        const int chosen = QString::fromLatin1(c.supported).toInt();
+        EXPECT_EQ(c.picker == std::string("edDataBits") ? ProductSettings.DataBits
+                                                        : ProductSettings.StopBits,
+                  chosen == 1 ? 0 : chosen);
+    }
+}
+
+TEST_F(SoftwarePreferences, ThePortNameNamesTheScalesDeviceInsteadOfTheComPort)
+{
+    struct Case {
+        QString stored;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"/dev/ttyUSB3", "/dev/ttyUSB3", "/dev/ttyUSB3"},
+        {"", " /dev/serial/by-id/usb-Scale-if00 ", "/dev/serial/by-id/usb-Scale-if00"},
+        {"/dev/ttyACM0", "", ""},  // back to the Com port
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ProductSettings.PortName = c.stored;
+        show([&c](TdlgSetup &dialog) {
+            auto *port = child<QComboBox>(dialog, "edPortName");
+            EXPECT_EQ(port->currentText(), c.stored);
+            port->setCurrentText(c.typed);
+            click(dialog, "btnOk");
+        });
+        EXPECT_EQ(ProductSettings.PortName, c.kept);
+        settingsFile();
+        EXPECT_EQ(IniFile(folder.path(QString::fromLatin1(ProductIniName)))
+                      .readString("Scale", "Port Name", "?"),
+                  c.kept);
+    }
+}
+
 TEST_F(SoftwarePreferences, NumberEditorsHoldNoTextThatIsNoNumber)
 {
     show([](TdlgSetup &dialog) {
@@ -280,6 +359,27 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
     EXPECT_EQ(AppSystemSettings.QueryTimeout, 250);
 }
 
+TEST_F(SoftwarePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
+{
+    RecordingHelpBrowser browser;
+    show([&browser](TdlgSetup &dialog) {
+        EXPECT_EQ(child<QPushButton>(dialog, "btnHelp")->text(), "Help");
+        click(dialog, "btnHelp");
+        EXPECT_EQ(browser.lastPage(), "software-preferences.html");
+        auto *start = child<QSpinBox>(dialog, "edBalInStrStart");
+        child<QTabWidget>(dialog, "pagMain")->setCurrentIndex(3);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_F1);
+        EXPECT_EQ(browser.opened.size(), 2);
+        EXPECT_EQ(browser.lastPage(), "software-preferences.html");
+        EXPECT_TRUE(dialog.isVisible()) << "help leaves the window open";
+        click(dialog, "btnCancel");
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(SoftwarePreferences, SpeaksFrench)
 {
     RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
@@ -289,6 +389,8 @@ TEST_F(SoftwarePreferences, SpeaksFrench)
         EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(3), "Configuration de la balance");
         EXPECT_EQ(child<QLabel>(dialog, "lbField15")->text(), "Champ #15");
         EXPECT_EQ(child<QComboBox>(dialog, "edParity")->itemText(1), "Impaire");
+        EXPECT_EQ(child<QLabel>(dialog, "lbPortName")->text(), "Nom du port :");
+        EXPECT_EQ(child<QPushButton>(dialog, "btnHelp")->text(), "Aide");
         click(dialog, "btnCancel");
     });
     SetTextLanguage(QStringLiteral("en"));

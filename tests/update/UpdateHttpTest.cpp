@@ -76,6 +76,26 @@ TEST_F(UpdateHttpTest, SilentServerTimesOutWhileTheEventLoopRuns)
     EXPECT_GT(ticks, 5);
 }
 
+// A Cancel ends a probe of a server that never answers at once, long before its time-out, and
+// every request after it ends without asking.
+TEST_F(UpdateHttpTest, ACancelEndsAStalledProbeAndTheRequestsAfterIt)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    UpdateTestServer plain(root.path());
+    UpdateRequestCancel cancel;
+    // Pressed once the probe waits for the silent server.
+    QObject::connect(&silent, &QTcpServer::newConnection, &cancel,
+                     [&cancel] { QTimer::singleShot(0, &cancel, &UpdateRequestCancel::cancel); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(ProbeUpdateServer(host, 120000), ProbeNoAnswer);
+    EXPECT_LT(elapsed.elapsed(), 60000) << "the Cancel, not the time-out, ended the probe";
+    EXPECT_TRUE(cancel.isCancelled());
+    EXPECT_FALSE(FetchWithin("http://" + plain.host() + "/qv3/QV3.INF", 5000, 1000));
+}
+
 // Connection type 0 probes the plain root first and takes https only when only TLS answers.
 TEST_F(UpdateHttpTest, ProbeChoosesTheTransportThatAnswers)
 {

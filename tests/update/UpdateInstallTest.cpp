@@ -2,6 +2,7 @@
 
 #include "TestSigner.h"
 #include "UpdateTestServer.h"
+#include "framework/update/InstallJournal.h"
 #include "framework/update/UpdateDownload.h"
 #include "framework/update/UpdateHttp.h"
 #include "framework/update/UpdateInstall.h"
@@ -13,6 +14,8 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace qv;
 using qv::test::FileBytes;
@@ -175,6 +178,98 @@ TEST_F(UpdateInstallTest, FailedReplaceRestoresTheOldFiles)
     EXPECT_EQ(result.fileName, "data/added");
     EXPECT_EQ(runInstalled(installed), "old");
     EXPECT_EQ(FileBytes(install.filePath("data")), "a file");
+}
+
+// The installer killed just before one of its renames leaves old and new files mixed; the next
+// start of the program, whichever build it is then, puts the old files back and runs the old build.
+TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
+{
+    const QByteArray oldBuild = FileBytes(QV_TEST_APP_OLD);
+    const QStringList files = {"QvApp", "data/added.txt", "data/part.txt"};
+    for (const QString &killAt : files) {
+        SCOPED_TRACE(killAt.toStdString());
+        QFile::remove(installed);
+        ASSERT_TRUE(QFile::copy(QV_TEST_APP_OLD, installed));
+        ASSERT_TRUE(WriteFileBytes(install.filePath("data/part.txt"), "old part"));
+        QTemporaryDir staging(UpdateStagingTemplate(install.path()));
+        ASSERT_TRUE(WriteFileBytes(staging.filePath("QvApp"), newBuild));
+        ASSERT_TRUE(WriteFileBytes(staging.filePath("data/added.txt"), "added"));
+        ASSERT_TRUE(WriteFileBytes(staging.filePath("data/part.txt"), "new part"));
+
+        QProcess installer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QV_TEST_KILL_AT", install.filePath(killAt));
+        installer.setProcessEnvironment(environment);
+        installer.start(QV_TEST_INSTALLER, QStringList{install.path(), staging.path()} + files);
+        ASSERT_TRUE(installer.waitForFinished(30000));
+        ASSERT_EQ(installer.exitStatus(), QProcess::CrashExit) << "killed part-way";
+        ASSERT_TRUE(QFileInfo::exists(InstallJournalPath(install.path())));
+        EXPECT_EQ(FileBytes(installed) == newBuild, killAt != "QvApp") << "the build on disk";
+
+        QProcess restarted;
+        restarted.start(installed, {});
+        ASSERT_TRUE(restarted.waitForFinished(10000));
+        EXPECT_EQ(restarted.readAllStandardOutput().trimmed(), "old");
+        EXPECT_TRUE(restarted.readAllStandardError().contains(
+            "update of " + install.path().toUtf8() + " was undone"))
+            << "the program that runs on is told, for its log";
+        EXPECT_EQ(FileBytes(installed), oldBuild);
+        EXPECT_EQ(FileBytes(install.filePath("data/part.txt")), "old part");
+        EXPECT_EQ(folderContents(install.path()), QStringList({"QvApp", "data", "data/part.txt"}))
+            << "no added file, staging folder or journal left";
+    }
+}
+
+TEST_F(UpdateInstallTest, AnUnfinishedInstallationIsLeftToTheProcessInstallingIt)
+{
+    ASSERT_TRUE(WriteFileBytes(InstallJournalPath(install.path()), "QvInstallJournal\n"));
+    {
+        InstallFolderLock installing(install.path());
+        ASSERT_TRUE(installing.held());
+        EXPECT_EQ(RecoverInterruptedInstall(install.path()).outcome, InstallRecoveryOutcome::Busy);
+    }
+    // A journal that names a file outside the program's folder is not acted on.
+    ASSERT_TRUE(WriteFileBytes(InstallJournalPath(install.path()),
+                               "QvInstallJournal\nFile=QvApp\t.qv-update-x/.old/QvApp\t"
+                               ".qv-update-x/QvApp\nFile=../outside\t\t.qv-update-x/outside\n"));
+    EXPECT_EQ(RecoverInterruptedInstall(install.path()).outcome, InstallRecoveryOutcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(InstallJournalPath(install.path())));
+    EXPECT_EQ(FileBytes(installed), FileBytes(QV_TEST_APP_OLD));
+}
+
+// A replaced file keeps the permissions of the file it replaces; a file the installation adds
+// gets those of its kind, a program's or a plain file's, under the user's umask.
+TEST_F(UpdateInstallTest, EachInstalledFileGetsThePermissionsOfItsPlaceOrKind)
+{
+    ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::Permissions(0x7750)));
+    ASSERT_TRUE(WriteFileBytes(install.filePath("notes.txt"), "old"));
+    ASSERT_TRUE(
+        QFile::setPermissions(install.filePath("notes.txt"), QFileDevice::Permissions(0x6000)));
+    QTemporaryDir staging(UpdateStagingTemplate(install.path()));
+    const struct {
+        const char *name;
+        QByteArray contents;
+        mode_t mode;
+    } cases[] = {
+        {"QvApp", newBuild, 0750},          {"notes.txt", "new", 0600},
+        {"bin/tool", newBuild, 0750},       {"bin/run.sh", "#!/bin/sh\necho new\n", 0750},
+        {"share/readme.txt", "text", 0640},
+    };
+    QList<UpdateFile> files;
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFileBytes(staging.filePath(c.name), c.contents));
+        files.append({c.name, c.name, c.contents.size(), sha256(c.contents)});
+    }
+    const mode_t umaskBefore = ::umask(027);
+    const UpdateInstallResult result = InstallStagedFiles(install.path(), staging.path(), files);
+    ::umask(umaskBefore);
+    ASSERT_EQ(result.error, UpdateInstallError::None);
+    for (const auto &c : cases) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(install.filePath(c.name)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+    }
+    EXPECT_EQ(runInstalled(install.filePath("bin/tool")), "new");
 }
 
 }  // namespace

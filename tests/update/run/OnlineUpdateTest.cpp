@@ -15,7 +15,10 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -287,6 +290,34 @@ TEST_F(OnlineUpdateTest, StartupCheckIsSilentUnlessANewVersionIsOffered)
     StartupUpdateCheck("");
     EXPECT_EQ(wizardsShown, 1);
     EXPECT_EQ(runProgram(installed), "new");
+}
+
+// While the server is probed the check's window takes input, so its Cancel ends a probe of a
+// server that never answers: the check returns at once, says nothing and offers no wizard.
+TEST_F(OnlineUpdateTest, CancelEndsACheckWhoseServerStalls)
+{
+    RecordingMessageBoxes boxes;
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    AppSystemSettings.UpdateServer = QStringLiteral("127.0.0.1:%1").arg(silent.serverPort());
+    AppSystemSettings.UpdateURLConnectionType = 0;
+    int windows = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&windows] {
+        QTimer::singleShot(0, [&windows] {
+            auto *asking = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(asking, nullptr) << "the check's window is up and takes the input";
+            ++windows;
+            asking->findChild<QPushButton *>()->click();
+        });
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    CheckForUpdates("", UpdateType::MinorUpdate);
+    EXPECT_LT(elapsed.elapsed(), UpdateRequestTimeoutMs) << "ended by the Cancel";
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(wizardsShown, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the window is gone";
 }
 
 }  // namespace

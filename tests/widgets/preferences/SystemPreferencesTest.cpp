@@ -6,6 +6,7 @@
 #include "framework/widgets/TdlgSystemPreferences.h"
 #include "tests/support/OpenDialog.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDataDir.h"
 
@@ -13,8 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace qv::test {
 
@@ -39,6 +45,7 @@ protected:
     {
         AppSystemSettings = TAppSystemSettings();
         AppSystemSettings.ApplicationType = 0;
+        MessageSounds = TMessageSounds();
         FormIniFileName = folder.path(QStringLiteral("QV3Form.ini"));
         DataNexus = &nexus;
         ASSERT_TRUE(ConnectDatabase(nexus.dbApp, QStringLiteral("QV3"), true));
@@ -51,6 +58,7 @@ protected:
         DataSystem = nullptr;
         DataNexus = nullptr;
         FormIniFileName.clear();
+        MessageSounds = TMessageSounds();
     }
 
     static void show(const std::function<void(TdlgSystemPreferences &)> &use)
@@ -78,9 +86,22 @@ protected:
         return query.value(0).toInt();
     }
 
-    // Changes every control of both pages away from what it shows.
+    // The four sound lists, in the order of the page.
+    static QList<QComboBox *> soundLists(TdlgSystemPreferences &dialog)
+    {
+        return {child<QComboBox>(dialog, "edErrorMsgSound"),
+                child<QComboBox>(dialog, "edInfoMsgSound"),
+                child<QComboBox>(dialog, "edWarnMsgSound"),
+                child<QComboBox>(dialog, "edConfirmMsgSound")};
+    }
+
+    // Changes every control of every page away from what it shows.
     static void changeEverything(TdlgSystemPreferences &dialog)
     {
+        child<QCheckBox>(dialog, "edPlaySound")->toggle();
+        int n = 0;
+        for (QComboBox *sound : soundLists(dialog))
+            sound->setCurrentText(QStringLiteral("chosen/%1.wav").arg(++n));
         child<QSpinBox>(dialog, "edQueryTimeout")->setValue(4321);
         child<QSpinBox>(dialog, "edKeyDelay")->setValue(55);
         child<QSpinBox>(dialog, "edCheckInterval")->setValue(0);
@@ -97,6 +118,7 @@ protected:
     }
 
     TempDataDir folder;
+    RecordingSoundPlayer player{folder.path(QStringLiteral("sounds"))};
     RecordingMessageBoxes boxes;
     TDataNexus nexus;
     TDataSystem dataSystem;
@@ -107,10 +129,23 @@ TEST_F(SystemPreferences, ShowsItsPagesAndSaysWhatEachChoiceDoes)
     show([](TdlgSystemPreferences &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "System Preferences");
         auto *pages = child<QTabWidget>(dialog, "pagMain");
-        ASSERT_EQ(pages->count(), 2);
+        ASSERT_EQ(pages->count(), 3);
         EXPECT_EQ(pages->tabText(0), "General");
         EXPECT_EQ(pages->tabText(1), "Email and Update");
+        EXPECT_EQ(pages->tabText(2), "Sound");
         EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_EQ(child<QGroupBox>(dialog, "grpSoundSettings")->title(), "Sound Settings");
+        EXPECT_EQ(child<QCheckBox>(dialog, "edPlaySound")->text(),
+                  "Play sound on error, info, warning and confirmation messages");
+        QStringList sounds;
+        for (const char *name :
+             {"lbErrorMsgSound", "lbInfoMsgSound", "lbWarnMsgSound", "lbConfirmMsgSound"})
+            sounds << child<QLabel>(dialog, name)->text();
+        EXPECT_EQ(
+            sounds,
+            QStringList({"Error Message Dialog Sound", "Information Message Dialog Sound",
+                         "Warning Message Dialog Sound", "Confirmation Message Dialog Sound"}));
+        EXPECT_EQ(child<QPushButton>(dialog, "edTest4")->text(), "Test");
         QStringList routes;
         for (const char *name : {"edEmailNone", "edEmailOutlook", "edEmailDefault", "edEmailMapi"})
             routes << child<QRadioButton>(dialog, name)->text();
@@ -192,6 +227,8 @@ TEST_F(SystemPreferences, CancelLeavesSettingsTimeoutAndTimerAsTheyWere)
             close(dialog);
         });
         EXPECT_EQ(settingsFile(), before);
+        EXPECT_TRUE(MessageSounds.PlayMessageSound);
+        EXPECT_EQ(MessageSounds.ConfirmationSoundFile, TMessageSounds().ConfirmationSoundFile);
         EXPECT_EQ(sessionTimeout(), 300);
         EXPECT_TRUE(dataSystem.SystemTimer.isActive());
         EXPECT_EQ(dataSystem.SystemTimer.interval(), timer);
@@ -218,6 +255,81 @@ TEST_F(SystemPreferences, OkStoresEveryControlAndAppliesTheTimeoutAtOnce)
     EXPECT_EQ(s.SmtpUser, "shop");
     EXPECT_EQ(s.SenderAddress, "shop@example.com");
     EXPECT_EQ(sessionTimeout(), 4321);
+    EXPECT_FALSE(MessageSounds.PlayMessageSound);
+    EXPECT_EQ(MessageSounds.ErrorSoundFile, "chosen/1.wav");
+    EXPECT_EQ(MessageSounds.InformationSoundFile, "chosen/2.wav");
+    EXPECT_EQ(MessageSounds.WarningSoundFile, "chosen/3.wav");
+    EXPECT_EQ(MessageSounds.ConfirmationSoundFile, "chosen/4.wav");
+    EXPECT_TRUE(player.calls.isEmpty()) << "nothing sounds without a Test";
+}
+
+TEST_F(SystemPreferences, TheSoundListsHoldTheSoundFilesOfTheFolderAndItsSubfolders)
+{
+    for (const char *file : {"sounds/theme/stereo/bell.oga", "sounds/alarm.wav",
+                             "sounds/theme/notes.txt", "sounds/theme/chime.ogg", "sounds/Z.flac"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(folder.path(file)).path()));
+        folder.write(file, "RIFF");
+    }
+    MessageSounds.WarningSoundFile = QStringLiteral("gone.wav");
+    show([](TdlgSystemPreferences &dialog) {
+        for (QComboBox *sound : soundLists(dialog)) {
+            QStringList items;
+            for (int i = 0; i < sound->count(); ++i) items << sound->itemText(i);
+            EXPECT_EQ(items, QStringList({"Z.flac", "alarm.wav", "theme/chime.ogg",
+                                          "theme/stereo/bell.oga"}))
+                << sound->objectName().toStdString();
+        }
+        EXPECT_EQ(child<QComboBox>(dialog, "edWarnMsgSound")->currentText(), "gone.wav")
+            << "a name of no listed file still shows";
+        EXPECT_EQ(child<QComboBox>(dialog, "edErrorMsgSound")->currentText(),
+                  TMessageSounds().ErrorSoundFile);
+        child<QPushButton>(dialog, "btnOk")->click();
+    });
+    EXPECT_EQ(MessageSounds.WarningSoundFile, "gone.wav");
+
+    QDir(folder.path("sounds")).removeRecursively();
+    show([](TdlgSystemPreferences &dialog) {
+        EXPECT_EQ(child<QComboBox>(dialog, "edInfoMsgSound")->count(), 0) << "no sound folder";
+        EXPECT_EQ(child<QComboBox>(dialog, "edWarnMsgSound")->currentText(), "gone.wav");
+        child<QPushButton>(dialog, "btnCancel")->click();
+    });
+}
+
+TEST_F(SystemPreferences, EachTestButtonPlaysWhatItsListShowsOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(folder.path("sounds/theme")));
+    folder.write("sounds/theme/bell.oga", "OggS");
+    folder.write("sounds/alarm.wav", "RIFF");
+    const QString sounds = folder.path("sounds");
+    show([&sounds, this](TdlgSystemPreferences &dialog) {
+        struct Case {
+            const char *list;
+            const char *test;
+            const char *name;
+            QStringList played;
+        };
+        const Case cases[] = {
+            {"edErrorMsgSound",
+             "edTest1",
+             "theme/bell.oga",
+             {"play " + sounds + "/theme/bell.oga"}},
+            {"edInfoMsgSound", "edTest2", "alarm.wav", {"play " + sounds + "/alarm.wav"}},
+            {"edWarnMsgSound", "edTest3", "typed.wav", {}},  // no such file: silence
+            {"edConfirmMsgSound", "edTest4", "", {}},
+            {"edConfirmMsgSound", "edTest4", "theme", {}},  // a folder is no sound
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.test);
+            player.calls.clear();
+            child<QComboBox>(dialog, c.list)->setCurrentText(c.name);
+            child<QPushButton>(dialog, c.test)->click();
+            EXPECT_EQ(player.calls, c.played);
+        }
+        child<QPushButton>(dialog, "btnCancel")->click();
+    });
+    EXPECT_TRUE(boxes.boxes.empty()) << "a sound that cannot play says nothing";
+    EXPECT_EQ(MessageSounds.InformationSoundFile, TMessageSounds().InformationSoundFile)
+        << "a Test chooses nothing";
 }
 
 TEST_F(SystemPreferences, TheIntervalSwitchesTheTimerOffAtZeroAndRestartsItWithTheNewPeriod)
@@ -282,6 +394,10 @@ TEST_F(SystemPreferences, SpeaksFrench)
     show([](TdlgSystemPreferences &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Préférences du système");
         EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(1), "Courriel et mise à jour");
+        EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(2), "Son");
+        EXPECT_EQ(child<QLabel>(dialog, "lbConfirmMsgSound")->text(),
+                  "Son des messages de confirmation");
+        EXPECT_EQ(child<QPushButton>(dialog, "edTest1")->text(), "Essayer");
         EXPECT_EQ(child<QRadioButton>(dialog, "edConnectionProbe")->text(),
                   "Détecter : HTTP, ou HTTPS lorsque lui seul répond");
         EXPECT_EQ(child<QPushButton>(dialog, "btnCancel")->text(), "Annuler");
@@ -293,22 +409,37 @@ TEST_F(SystemPreferences, SpeaksFrench)
 TEST_F(SystemPreferences, Screenshot)
 {
     ScreenshotFolder pictures;
+    ASSERT_TRUE(QDir().mkpath(folder.path("sounds/freedesktop/stereo")));
+    for (const char *file : {"dialog-error.oga", "dialog-information.oga", "dialog-warning.oga",
+                             "message.oga", "bell.oga"})
+        folder.write(QStringLiteral("sounds/freedesktop/stereo/") + file, "OggS");
     AppSystemSettings.EmailSentType = 2;
     show([&pictures](TdlgSystemPreferences &dialog) {
         auto *pages = child<QTabWidget>(dialog, "pagMain");
-        QPixmap general = dialog.grab();
-        pages->setCurrentIndex(1);
-        QCoreApplication::processEvents();
-        QPixmap update = dialog.grab();
-        // Both pages side by side in one picture.
-        QPixmap both(general.width() + update.width(), std::max(general.height(), update.height()));
-        both.fill(Qt::white);
-        {
-            QPainter painter(&both);
-            painter.drawPixmap(0, 0, general);
-            painter.drawPixmap(general.width(), 0, update);
+        std::vector<QPixmap> shots;
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            shots.push_back(dialog.grab());
         }
-        EXPECT_TRUE(both.save(pictures.path(QStringLiteral("system-preferences.png"))));
+        // Every page side by side in one picture.
+        int width = 0;
+        int height = 0;
+        for (const QPixmap &shot : shots) {
+            width += shot.width();
+            height = std::max(height, shot.height());
+        }
+        QPixmap all(width, height);
+        all.fill(Qt::white);
+        {
+            QPainter painter(&all);
+            int left = 0;
+            for (const QPixmap &shot : shots) {
+                painter.drawPixmap(left, 0, shot);
+                left += shot.width();
+            }
+        }
+        EXPECT_TRUE(all.save(pictures.path(QStringLiteral("system-preferences.png"))));
         child<QPushButton>(dialog, "btnCancel")->click();
     });
 }

@@ -3,8 +3,10 @@
 #include "framework/core/AppEnvironment.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TMessageDialog.h"
+#include "tests/support/RecordingSoundPlayer.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -148,6 +150,71 @@ TEST_F(MessageDialog, KeysAnswerTheBox)
                                : ShowInfoBox("Done", "", false);
         EXPECT_EQ(answer, c.answer) << int(c.type) << " key " << c.key;
     }
+}
+
+// The sound of a box loops while it shows and stops once it is gone; a missing file beeps.
+TEST_F(MessageDialog, ABoxWithSoundPlaysItsKindsFileUntilItCloses)
+{
+    RecordingSoundPlayer player(data.path(QStringLiteral("sounds")));
+    ASSERT_TRUE(QDir().mkpath(data.path(QStringLiteral("sounds"))));
+    data.write(QStringLiteral("sounds/error.wav"), "RIFF");
+    data.write(QStringLiteral("sounds/ask.oga"), "OggS");
+    MessageSounds.ErrorSoundFile = QStringLiteral("error.wav");
+    MessageSounds.ConfirmationSoundFile = QStringLiteral("ask.oga");
+    MessageSounds.InformationSoundFile = QStringLiteral("missing.wav");
+    const QString error = data.path(QStringLiteral("sounds/error.wav"));
+    const QString ask = data.path(QStringLiteral("sounds/ask.oga"));
+    struct Case {
+        TMsgDlgType type;
+        bool sound;
+        QStringList calls;  // the player's calls while the box shows, then after it
+    };
+    const Case cases[] = {
+        {TMsgDlgType::Error, true, {"loop " + error, "|", "stop"}},
+        {TMsgDlgType::Confirmation, true, {"loop " + ask, "|", "stop"}},
+        {TMsgDlgType::Information, true, {"beep", "|"}},
+        {TMsgDlgType::Error, false, {"|"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        player.calls.clear();
+        QTimer::singleShot(0, [&player] {
+            player.calls << "|";
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+        });
+        ShowMessageBox("Heading", "", c.type,
+                       c.type == TMsgDlgType::Confirmation
+                           ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
+                           : TMsgDlgButtons(TMsgDlgBtn::OK),
+                       c.sound);
+        EXPECT_EQ(player.calls, c.calls);
+    }
+    MessageSounds = TMessageSounds();
+}
+
+// The program's own player on a machine without a sound device: the box still shows and answers,
+// and nothing is said about the missing sound.
+TEST_F(MessageDialog, TheProgramsPlayerFailsSilentlyWithoutASoundDevice)
+{
+    SetSoundFolder(data.path(QStringLiteral("sounds")));
+    ASSERT_TRUE(QDir().mkpath(data.path(QStringLiteral("sounds"))));
+    // A tenth of a second of 8-bit silence.
+    QByteArray wav(
+        "RIFF\x2c\x03\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0"
+        "\x01\0\x08\0data\x20\x03\0\0",
+        44);
+    wav.append(800, char(0x80));
+    data.write(QStringLiteral("sounds/error.wav"), wav);
+    MessageSounds.ErrorSoundFile = QStringLiteral("error.wav");
+    for (int n = 0; n < 2; ++n) {
+        pressInNextModal(Qt::Key_Return);
+        EXPECT_EQ(ShowErrorBox("Failed", "No paper", true), mrOk);
+    }
+    PlaySoundName(QStringLiteral("error.wav"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.boxes.empty());
+    MessageSounds = TMessageSounds();
+    SetSoundFolder(QString());
 }
 
 TEST_F(MessageDialog, TheShortInputChangesTheTextOnlyOnOk)
