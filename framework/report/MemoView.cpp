@@ -58,6 +58,11 @@ void TMemoView::bindData(double bandHeight)
         setHeight(std::max(height(), calcHeight()));
 }
 
+bool TMemoView::followsBand() const
+{
+    return m_stretchMode == TStretchMode::MaxHeight || TReportView::followsBand();
+}
+
 void TMemoView::followBandHeight(double bandHeight)
 {
     if (m_stretchMode == TStretchMode::MaxHeight)

@@ -32,7 +32,7 @@ public:
     // Binds the value, then stretches and shrinks as the memo is set to.
     void bindData(double bandHeight) override;
     void paint(QPainter &painter) const override;
-    bool stretches() const override { return m_stretchMode == TStretchMode::ActualHeight; }
+    bool followsBand() const override;
     void followBandHeight(double bandHeight) override;
 
     const QString &text() const { return m_text; }

@@ -37,8 +37,8 @@ public:
     // 0: as wide as the page's printable width.
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
-    // A stretched band grows, row by row, to the bottom of its lowest stretching memo; the
-    // objects aligned to its bottom or filling it follow.
+    // A stretched band grows, row by row, to hold its objects as printed (memos that grew with
+    // their text among them); the objects that fill it or stand on its bottom follow it.
     bool stretched() const { return m_stretched; }
     void setStretched(bool stretched) { m_stretched = stretched; }
     // The font new memos of the band start with.

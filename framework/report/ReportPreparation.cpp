@@ -199,7 +199,7 @@ private:
                 continue;
             printed->bindValues(m_values);
             printed->bindData(band.height());
-            if (band.stretched() && printed->stretches())
+            if (band.stretched() && !printed->followsBand())
                 stretchedHeight = std::max(stretchedHeight, printed->top() + printed->height());
             bound.objects.push_back(std::move(printed));
         }

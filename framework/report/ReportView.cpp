@@ -6,6 +6,11 @@ void TReportView::bindValues(const TReportValues &) {}
 
 void TReportView::bindData(double) {}
 
+bool TReportView::followsBand() const
+{
+    return m_align == TViewAlign::Client || m_align == TViewAlign::Bottom;
+}
+
 void TReportView::followBandHeight(double bandHeight)
 {
     if (m_align == TViewAlign::Client || m_align == TViewAlign::Bottom)

@@ -42,8 +42,9 @@ public:
     virtual void bindData(double bandHeight);
     // Paints with a painter whose units are report units.
     virtual void paint(QPainter &painter) const = 0;
-    // True when the object has grown to its content, so a stretched band grows with it.
-    virtual bool stretches() const { return false; }
+    // True when the object takes its size from its band's (filling it, standing on its bottom),
+    // so that a stretched band does not grow to hold it.
+    virtual bool followsBand() const;
     // Follows a band that grew to the height.
     virtual void followBandHeight(double bandHeight);
 
