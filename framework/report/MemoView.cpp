@@ -37,9 +37,11 @@ void TMemoView::bindValues(const TReportValues &values)
         m_fillColor = m_oddLineColor;
     if ((m_dataSet && !m_dataField.isEmpty()) || !m_text.contains(QLatin1Char('[')))
         return;
-    m_text.replace(QLatin1String("[Date]"), values.date)
-        .replace(QLatin1String("[Time]"), values.time)
-        .replace(QLatin1String("[Page]"), QString::number(values.page))
+    if (m_text.contains(QLatin1String("[Date]")))
+        m_text.replace(QLatin1String("[Date]"), values.date());
+    if (m_text.contains(QLatin1String("[Time]")))
+        m_text.replace(QLatin1String("[Time]"), values.time());
+    m_text.replace(QLatin1String("[Page]"), QString::number(values.page))
         .replace(QLatin1String("[Line]"), QString::number(values.line))
         .replace(QLatin1String("[COUNT(0)]"), QString::number(values.count));
 }

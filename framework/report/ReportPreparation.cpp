@@ -1,9 +1,5 @@
 #include "framework/report/ReportPreparation.h"
 
-#include <QDate>
-#include <QLocale>
-#include <QTime>
-
 #include <algorithm>
 
 #include "framework/core/Translation.h"
@@ -241,10 +237,7 @@ struct PreparedReportBuilder : TPreparedPageSink {
 QStringList PrepareReport(TReport &report, TPreparedPageSink &sink)
 {
     try {
-        const QLocale locale;
         TReportValues values;
-        values.date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
-        values.time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
         for (const auto &page : report.pages()) PagePreparer(report, *page, sink, values).run();
     } catch (const std::exception &error) {
         return {QString::fromUtf8(error.what())};

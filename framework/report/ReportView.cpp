@@ -1,6 +1,25 @@
 #include "framework/report/ReportView.h"
 
+#include <QLocale>
+
 namespace qv {
+
+QString TReportValues::date() const
+{
+    return QLocale().toString(now().date(), QLocale::ShortFormat);
+}
+
+QString TReportValues::time() const
+{
+    return QLocale().toString(now().time(), QLocale::ShortFormat);
+}
+
+const QDateTime &TReportValues::now() const
+{
+    if (!m_now.isValid())
+        m_now = QDateTime::currentDateTime();
+    return m_now;
+}
 
 void TReportView::bindValues(const TReportValues &) {}
 

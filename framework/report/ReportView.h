@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -18,11 +19,19 @@ enum class TViewAlign { None, Client, Bottom, Width };
 // of the preparation, [Page] (counted from 1), [Line] (the row's number in its data band, from 1)
 // and [COUNT(0)] (the rows the data band has printed so far).
 struct TReportValues {
-    QString date;
-    QString time;
     int page = 0;
     int line = 0;
     int count = 0;
+
+    // In the current locale's short forms, of the moment first asked for, so that every page
+    // of one preparation shows the same.
+    QString date() const;
+    QString time() const;
+
+private:
+    const QDateTime &now() const;
+
+    mutable QDateTime m_now;
 };
 
 // An object printed on a band: memo, barcode, picture or shape. Positions are report units from
