@@ -136,6 +136,18 @@ TEST_F(ReportBands, ASummaryThatDoesNotFitUnderTheLastRowGoesToANewPage)
     EXPECT_EQ(prepared->pages[1].objects[0]->top(), 0);
 }
 
+TEST_F(ReportBands, AListWithoutRowsIsOnePageWithItsHeadersAndSummary)
+{
+    page.addPageHeader().setHeight(10);
+    addText(page.addColumnHeader(), "Number");
+    addRows(0);
+    addText(page.addReportSummary(), "Rows: [COUNT(0)]");
+    const auto prepared = prepare();
+    ASSERT_TRUE(prepared);
+    ASSERT_EQ(prepared->pages.size(), 1u);
+    EXPECT_EQ(textsOf(prepared->pages[0]), (QStringList{"Number", "Rows: 0"}));
+}
+
 TEST_F(ReportBands, AStretchedBandGrowsToItsLongestTextAndItsAlignedObjectsFollow)
 {
     TMasterDataBand &band = addRows(2, 20);
