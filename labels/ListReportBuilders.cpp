@@ -67,7 +67,8 @@ TReportPage &AddListPage(TReport &report, const QString &companyName, const QStr
         AddHeaderShade(header);
     if (AppSystemSettings.PrintLines)
         AddBottomLine(page, header, 0);
-    AddMemo(header, _("Date") + QStringLiteral(": [Date]\r\n") + _("Time") + QStringLiteral(": [Time]"),
+    AddMemo(header,
+            _("Date") + QStringLiteral(": [Date]\r\n") + _("Time") + QStringLiteral(": [Time]"),
             nullptr, 5, 5, 150, 36, THAlign::Left);
     AddMemo(header, _("Page") + QStringLiteral(": [Page]"), nullptr, 610, 5, 125, 36,
             THAlign::Right);
@@ -100,8 +101,8 @@ TMemoView &AddMemo(TReportBand &band, const QString &text, TReportDataSet *dataS
         memo.setDataField(text);
     } else {
         QString lines = text;
-        lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'),
-                                                                           QLatin1Char('\n'));
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
         memo.setText(lines);
     }
     memo.setHAlign(hAlign);
@@ -140,7 +141,7 @@ TLineView &AddHLine(TReportBand &band, double left, double top, double width, do
 TLineView &AddBottomLine(const TReportPage &page, TReportBand &band, int lineWidth)
 {
     const double width =
-        page.paperWidth() * ReportUnitsPerMm - MmToReportUnits(page.leftMargin() + page.rightMargin());
+        MmToReportUnits(page.paperWidth() - page.leftMargin() - page.rightMargin());
     TLineView &line = AddHLine(band, 0, 0, width, lineWidth);
     line.setAlign(TViewAlign::Bottom);
     return line;

@@ -45,9 +45,8 @@ void AddColumns(const TReportPage &page, TReportBand &header, TMasterDataBand &d
         AddShadedMemo(data);
     bool first = true;
     for (const TListColumn &column : columns) {
-        TMemoView &heading =
-            AddMemo(header, column.heading, nullptr, column.left, column.headingTop, column.width, 0,
-                    THAlign::Left);
+        TMemoView &heading = AddMemo(header, column.heading, nullptr, column.left,
+                                     column.headingTop, column.width, 0, THAlign::Left);
         // The first heading may wrap; the band grows with it.
         if (first)
             heading.setStretchMode(TStretchMode::ActualHeight);
@@ -69,8 +68,8 @@ void AddSummary(const TReportPage &page, TReportBand &summary, const QString &co
     summary.setStretched(true);
     AddMemo(summary, countCaption + QStringLiteral(": [COUNT(0)]"), nullptr, 5, 1, 325, 15,
             THAlign::Left);
-    TMemoView &caption = AddMemo(summary, _("Report Limits") + QStringLiteral(":"), nullptr, 5,
-                                 16, 195, 0, THAlign::Left);
+    TMemoView &caption = AddMemo(summary, _("Report Limits") + QStringLiteral(":"), nullptr, 5, 16,
+                                 195, 0, THAlign::Left);
     caption.font().bold = true;
     caption.font().underline = true;
     AddMemo(summary, rangeText, nullptr, 5, 32, 325, 15, THAlign::Left)

@@ -95,8 +95,8 @@ double TMemoView::calcHeight() const
     double textHeight = 0;
     if (m_wordWrap) {
         const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
-        textHeight = metrics.boundingRect(room, TextFlags(m_hAlign) | Qt::TextWordWrap, m_text)
-                         .height();
+        textHeight =
+            metrics.boundingRect(room, TextFlags(m_hAlign) | Qt::TextWordWrap, m_text).height();
     } else {
         textHeight = metrics.lineSpacing() * double(lines().size());
     }

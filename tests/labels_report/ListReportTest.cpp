@@ -142,7 +142,7 @@ TEST_P(ListReport, ShadesRulesAndFramesFollowThePrintSettings)
     struct Case {
         bool shades, lines, frames;
     } cases[] = {
-        {true, true, true}, {true, false, false}, {false, true, false},
+        {true, true, true},   {true, false, false},  {false, true, false},
         {false, false, true}, {false, false, false},
     };
     for (const Case &c : cases) {
@@ -224,8 +224,7 @@ TEST_P(ListReport, TheFormatListPrintsEachFormatsNumberNameAndDescription)
     EXPECT_FALSE(texts.contains("Field #1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ListReport,
-                         testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, ListReport, testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
                          [](const auto &info) { return test::EngineName(info.param); });
 
 }  // namespace

@@ -250,8 +250,8 @@ TEST_F(ReportBands, APageFrameLiesAlongTheMarginsOfEveryPage)
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->frame(), page.frame());
     EXPECT_FALSE(frame->fillColor().isValid());
-    EXPECT_EQ(frame->rect(), QRectF(MmToReportUnits(10), MmToReportUnits(20),
-                                    MmToReportUnits(85), MmToReportUnits(65)));
+    EXPECT_EQ(frame->rect(), QRectF(MmToReportUnits(10), MmToReportUnits(20), MmToReportUnits(85),
+                                    MmToReportUnits(65)));
 }
 
 TEST(ReportPage, AStandardPaperCodeGivesThePageItsSize)
