@@ -31,6 +31,21 @@ std::unique_ptr<TReportView> TMemoView::clone() const
     return std::unique_ptr<TReportView>(new TMemoView(*this));
 }
 
+void TMemoView::bindValues(const TReportValues &values)
+{
+    if (m_oddLineColor.isValid() && values.line % 2 == 1)
+        m_fillColor = m_oddLineColor;
+    if ((m_dataSet && !m_dataField.isEmpty()) || !m_text.contains(QLatin1Char('[')))
+        return;
+    if (m_text.contains(QLatin1String("[Date]")))
+        m_text.replace(QLatin1String("[Date]"), values.date());
+    if (m_text.contains(QLatin1String("[Time]")))
+        m_text.replace(QLatin1String("[Time]"), values.time());
+    m_text.replace(QLatin1String("[Page]"), QString::number(values.page))
+        .replace(QLatin1String("[Line]"), QString::number(values.line))
+        .replace(QLatin1String("[COUNT(0)]"), QString::number(values.count));
+}
+
 void TMemoView::bindData(double bandHeight)
 {
     if (m_stretchMode == TStretchMode::MaxHeight)
@@ -41,6 +56,21 @@ void TMemoView::bindData(double bandHeight)
     }
     if (m_shrinkToFit)
         shrinkTextToFit();
+    if (m_stretchMode == TStretchMode::ActualHeight)
+        setHeight(std::max(height(), calcHeight()));
+}
+
+bool TMemoView::followsBand() const
+{
+    return m_stretchMode == TStretchMode::MaxHeight || TReportView::followsBand();
+}
+
+void TMemoView::followBandHeight(double bandHeight)
+{
+    if (m_stretchMode == TStretchMode::MaxHeight)
+        setHeight(std::max(0.0, bandHeight - top()));
+    else
+        TReportView::followBandHeight(bandHeight);
 }
 
 QStringList TMemoView::lines() const
@@ -57,6 +87,20 @@ double TMemoView::calcWidth() const
     double widest = 0;
     for (const QString &line : lines()) widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest + 2 * GapX;
+}
+
+double TMemoView::calcHeight() const
+{
+    const QFontMetricsF metrics = m_font.metrics();
+    double textHeight = 0;
+    if (m_wordWrap) {
+        const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
+        textHeight =
+            metrics.boundingRect(room, TextFlags(m_hAlign) | Qt::TextWordWrap, m_text).height();
+    } else {
+        textHeight = metrics.lineSpacing() * double(lines().size());
+    }
+    return textHeight + 2 * GapY;
 }
 
 void TMemoView::shrinkTextToFit()

@@ -13,10 +13,11 @@ namespace qv {
 
 class TReportDataSet;
 
-enum class TStretchMode { DontStretch, MaxHeight };
+enum class TStretchMode { DontStretch, MaxHeight, ActualHeight };
 
 // A text box. With a data set and a data field it prints that field's value of the current row,
-// by its display format; a field the data set does not have prints nothing. A line longer than
+// by its display format; a field the data set does not have prints nothing. Without a data field
+// its text may name the values of TReportValues in square brackets. A line longer than
 // the memo runs on beyond its edge: a price or a code is never cut short.
 class TMemoView : public TReportView {
 public:
@@ -27,9 +28,12 @@ public:
     TMemoView() = default;
 
     std::unique_ptr<TReportView> clone() const override;
+    void bindValues(const TReportValues &values) override;
     // Binds the value, then stretches and shrinks as the memo is set to.
     void bindData(double bandHeight) override;
     void paint(QPainter &painter) const override;
+    bool followsBand() const override;
+    void followBandHeight(double bandHeight) override;
 
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
@@ -44,7 +48,8 @@ public:
     void setHAlign(THAlign align) { m_hAlign = align; }
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool wrap) { m_wordWrap = wrap; }
-    // MaxHeight makes the memo reach down to the bottom of its band.
+    // MaxHeight makes the memo reach down to the bottom of its band; ActualHeight makes it grow
+    // to the height its text takes (it never shrinks below its own).
     TStretchMode stretchMode() const { return m_stretchMode; }
     void setStretchMode(TStretchMode mode) { m_stretchMode = mode; }
     TDisplayFormat &displayFormat() { return m_displayFormat; }
@@ -58,9 +63,15 @@ public:
     // An invalid colour fills nothing.
     const QColor &fillColor() const { return m_fillColor; }
     void setFillColor(const QColor &color) { m_fillColor = color; }
+    // The fill of the rows with an odd line number, to shade every other row; an invalid colour
+    // shades none.
+    const QColor &oddLineColor() const { return m_oddLineColor; }
+    void setOddLineColor(const QColor &color) { m_oddLineColor = color; }
 
     // The width the text needs without wrapping: its widest line and the gaps at both sides.
     double calcWidth() const;
+    // The height the text takes at the memo's width, with the gaps above and below it.
+    double calcHeight() const;
 
 private:
     TMemoView(const TMemoView &) = default;
@@ -79,6 +90,7 @@ private:
     bool m_shrinkToFit = false;
     TReportFrame m_frame;
     QColor m_fillColor;
+    QColor m_oddLineColor;
 };
 
 }  // namespace qv

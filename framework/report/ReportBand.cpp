@@ -1,6 +1,7 @@
 #include "framework/report/ReportBand.h"
 
 #include "framework/report/BarcodeView.h"
+#include "framework/report/LineView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/PictureView.h"
 #include "framework/report/Report.h"
@@ -8,11 +9,29 @@
 
 namespace qv {
 
+namespace {
+
+QString NamePrefix(TBandKind kind)
+{
+    switch (kind) {
+        case TBandKind::PageHeader:
+            return QStringLiteral("PageHeader");
+        case TBandKind::ColumnHeader:
+            return QStringLiteral("ColumnHeader");
+        case TBandKind::MasterData:
+            break;
+        case TBandKind::PageFooter:
+            return QStringLiteral("PageFooter");
+        case TBandKind::ReportSummary:
+            return QStringLiteral("ReportSummary");
+    }
+    return QStringLiteral("MasterData");
+}
+
+}  // namespace
+
 TReportBand::TReportBand(TReport &report, TBandKind kind)
-    : m_report(report),
-      m_kind(kind),
-      m_name(report.uniqueName(kind == TBandKind::PageHeader ? QStringLiteral("PageHeader")
-                                                             : QStringLiteral("MasterData")))
+    : m_report(report), m_kind(kind), m_name(report.uniqueName(NamePrefix(kind)))
 {
 }
 
@@ -30,7 +49,9 @@ View &TReportBand::add(const QString &namePrefix)
 
 TMemoView &TReportBand::addMemo()
 {
-    return add<TMemoView>(QStringLiteral("Memo"));
+    TMemoView &memo = add<TMemoView>(QStringLiteral("Memo"));
+    memo.font() = m_font;
+    return memo;
 }
 
 TBarcodeView &TReportBand::addBarcode()
@@ -46,6 +67,11 @@ TPictureView &TReportBand::addPicture()
 TShapeView &TReportBand::addShape()
 {
     return add<TShapeView>(QStringLiteral("Shape"));
+}
+
+TLineView &TReportBand::addLine()
+{
+    return add<TLineView>(QStringLiteral("Line"));
 }
 
 }  // namespace qv

@@ -5,21 +5,24 @@
 #include <memory>
 #include <vector>
 
+#include "framework/report/ReportFont.h"
 #include "framework/report/ReportView.h"
 
 namespace qv {
 
 class TBarcodeView;
+class TLineView;
 class TMemoView;
 class TPictureView;
 class TReport;
 class TReportDataSet;
 class TShapeView;
 
-enum class TBandKind { PageHeader, MasterData };
+enum class TBandKind { PageHeader, ColumnHeader, MasterData, PageFooter, ReportSummary };
 
 // A band of a page and the objects on it, in the order they are painted. A page header prints at
-// the top of every page.
+// the top of every page and a column header below it; a page footer at the bottom of every page;
+// a report summary once, after the rows of the data bands.
 class TReportBand {
 public:
     TReportBand(TReport &report, TBandKind kind);
@@ -34,12 +37,20 @@ public:
     // 0: as wide as the page's printable width.
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
+    // A stretched band grows, row by row, to hold its objects as printed (memos that grew with
+    // their text among them); the objects that fill it or stand on its bottom follow it.
+    bool stretched() const { return m_stretched; }
+    void setStretched(bool stretched) { m_stretched = stretched; }
+    // The font new memos of the band start with.
+    TReportFont &font() { return m_font; }
+    const TReportFont &font() const { return m_font; }
 
     // New objects get a name unique in the report.
     TMemoView &addMemo();
     TBarcodeView &addBarcode();
     TPictureView &addPicture();
     TShapeView &addShape();
+    TLineView &addLine();
     const std::vector<std::unique_ptr<TReportView>> &objects() const { return m_objects; }
 
 private:
@@ -51,6 +62,8 @@ private:
     QString m_name;
     double m_height = 0;
     double m_width = 0;
+    bool m_stretched = false;
+    TReportFont m_font;
     std::vector<std::unique_ptr<TReportView>> m_objects;
 };
 

@@ -1,5 +1,7 @@
 #include "framework/report/ReportPage.h"
 
+#include <QPageSize>
+
 #include <utility>
 
 #include "framework/report/Report.h"
@@ -34,10 +36,42 @@ void TReportPage::setOrientation(TPageOrientation orientation)
     }
 }
 
+void TReportPage::setPaperSize(int code)
+{
+    m_paperSize = code;
+    const QPageSize::PageSizeId id = QPageSize::id(code);
+    if (code == CustomPaperSize || id == QPageSize::Custom)
+        return;
+    const QSizeF size = QPageSize::size(id, QPageSize::Millimeter);
+    const bool landscape = m_orientation == TPageOrientation::Landscape;
+    m_paperWidth = landscape ? size.height() : size.width();
+    m_paperHeight = landscape ? size.width() : size.height();
+}
+
+TReportBand &TReportPage::addBand(TBandKind kind)
+{
+    m_bands.push_back(std::make_unique<TReportBand>(m_report, kind));
+    return *m_bands.back();
+}
+
 TReportBand &TReportPage::addPageHeader()
 {
-    m_bands.push_back(std::make_unique<TReportBand>(m_report, TBandKind::PageHeader));
-    return *m_bands.back();
+    return addBand(TBandKind::PageHeader);
+}
+
+TReportBand &TReportPage::addColumnHeader()
+{
+    return addBand(TBandKind::ColumnHeader);
+}
+
+TReportBand &TReportPage::addPageFooter()
+{
+    return addBand(TBandKind::PageFooter);
+}
+
+TReportBand &TReportPage::addReportSummary()
+{
+    return addBand(TBandKind::ReportSummary);
 }
 
 TMasterDataBand &TReportPage::addMasterData()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/report/ReportBand.h"
+#include "framework/report/ReportFrame.h"
 
 namespace qv {
 
@@ -21,10 +22,11 @@ public:
     explicit TReportPage(TReport &report);
 
     const QString &name() const { return m_name; }
-    // The paper code (a Windows paper number, or CustomPaperSize), kept for the printer;
-    // it does not change the page's size.
+    // The paper code (a Windows paper number, or CustomPaperSize), kept for the printer. A code
+    // that names a standard paper (1 Letter, 9 A4...) gives the page that paper's size, in the
+    // page's orientation; any other code leaves the size as it is.
     int paperSize() const { return m_paperSize; }
-    void setPaperSize(int code) { m_paperSize = code; }
+    void setPaperSize(int code);
     double paperWidth() const { return m_paperWidth; }
     void setPaperWidth(double mm) { m_paperWidth = mm; }
     double paperHeight() const { return m_paperHeight; }
@@ -47,11 +49,20 @@ public:
     int columns() const { return m_columns; }
     void setColumns(int columns) { m_columns = columns; }
 
+    // Lines around the printable area (inside the margins) of every page.
+    TReportFrame &frame() { return m_frame; }
+    const TReportFrame &frame() const { return m_frame; }
+
     TReportBand &addPageHeader();
+    TReportBand &addColumnHeader();
     TMasterDataBand &addMasterData();
+    TReportBand &addPageFooter();
+    TReportBand &addReportSummary();
     const std::vector<std::unique_ptr<TReportBand>> &bands() const { return m_bands; }
 
 private:
+    TReportBand &addBand(TBandKind kind);
+
     TReport &m_report;
     QString m_name;
     int m_paperSize = 9;
@@ -63,6 +74,7 @@ private:
     double m_bottomMargin = 10;
     TPageOrientation m_orientation = TPageOrientation::Portrait;
     int m_columns = 1;
+    TReportFrame m_frame;
     std::vector<std::unique_ptr<TReportBand>> m_bands;
 };
 

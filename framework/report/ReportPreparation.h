@@ -24,9 +24,10 @@ struct TPrepareResult {
     bool succeeded() const { return report != nullptr; }
 };
 
-// Prints every page design: its page headers at the top of each page, then the rows of its data
-// bands down the page (a band that does not fit below the rows already there goes to the next
-// column or page). The first error ends the preparation; it is returned, never thrown. Returns
+// Prints every page design: its page headers and column headers at the top of each page and its
+// page footers at the bottom, the rows of its data bands down the page between them (a band that
+// does not fit below the rows already there goes to the next column or page), then its report
+// summaries. The first error ends the preparation; it is returned, never thrown. Returns
 // no errors when the preparation succeeded.
 QStringList PrepareReport(TReport &report, TPreparedPageSink &sink);
 // Prepares the whole report in memory.

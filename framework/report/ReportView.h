@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -10,8 +11,28 @@ class QPainter;
 
 namespace qv {
 
-// How an object follows its band's size: Client fills the whole band.
-enum class TViewAlign { None, Client };
+// How an object follows its band's size: Client fills the whole band, Bottom stands on its
+// bottom edge, Width spans its whole width.
+enum class TViewAlign { None, Client, Bottom, Width };
+
+// What a printed text can name in square brackets, for the row being printed: [Date] and [Time]
+// of the preparation, [Page] (counted from 1), [Line] (the row's number in its data band, from 1)
+// and [COUNT(0)] (the rows the data band has printed so far).
+struct TReportValues {
+    int page = 0;
+    int line = 0;
+    int count = 0;
+
+    // In the current locale's short forms, of the moment first asked for, so that every page
+    // of one preparation shows the same.
+    QString date() const;
+    QString time() const;
+
+private:
+    const QDateTime &now() const;
+
+    mutable QDateTime m_now;
+};
 
 // An object printed on a band: memo, barcode, picture or shape. Positions are report units from
 // the band's top-left corner; in a prepared page, from the page's. Nothing clips an object to its
@@ -23,11 +44,18 @@ public:
 
     // The copy that preparation binds to one row and places on a page.
     virtual std::unique_ptr<TReportView> clone() const = 0;
+    // Takes the values of the row being printed; called before bindData.
+    virtual void bindValues(const TReportValues &values);
     // Takes the data of the current row. bandHeight is the height of the band printing it.
     // Throws EReportError (or a conversion error) when the object cannot be printed with it.
     virtual void bindData(double bandHeight);
     // Paints with a painter whose units are report units.
     virtual void paint(QPainter &painter) const = 0;
+    // True when the object takes its size from its band's (filling it, standing on its bottom),
+    // so that a stretched band does not grow to hold it.
+    virtual bool followsBand() const;
+    // Follows a band that grew to the height.
+    virtual void followBandHeight(double bandHeight);
 
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }

@@ -36,14 +36,17 @@ struct NamedValue {
 const NamedValue<THAlign> HAligns[] = {
     {THAlign::Left, "haLeft"}, {THAlign::Right, "haRight"}, {THAlign::Center, "haCenter"}};
 const NamedValue<TViewAlign> ViewAligns[] = {{TViewAlign::None, "baNone"},
-                                             {TViewAlign::Client, "baClient"}};
+                                             {TViewAlign::Client, "baClient"},
+                                             {TViewAlign::Bottom, "baBottom"},
+                                             {TViewAlign::Width, "baWidth"}};
 const NamedValue<TPageOrientation> Orientations[] = {{TPageOrientation::Portrait, "poPortrait"},
                                                      {TPageOrientation::Landscape, "poLandscape"}};
 const NamedValue<TZoomMode> ZoomModes[] = {{TZoomMode::Default, "zmDefault"},
                                            {TZoomMode::WholePage, "zmWholePage"},
                                            {TZoomMode::PageWidth, "zmPageWidth"}};
 const NamedValue<TStretchMode> StretchModes[] = {{TStretchMode::DontStretch, "smDontStretch"},
-                                                 {TStretchMode::MaxHeight, "smMaxHeight"}};
+                                                 {TStretchMode::MaxHeight, "smMaxHeight"},
+                                                 {TStretchMode::ActualHeight, "smActualHeight"}};
 const NamedValue<TDisplayFormatKind> FormatKinds[] = {{TDisplayFormatKind::Text, "fkText"},
                                                       {TDisplayFormatKind::Numeric, "fkNumeric"},
                                                       {TDisplayFormatKind::DateTime, "fkDateTime"},
@@ -139,6 +142,10 @@ private:
 
     void writeBand(const TReportBand &band)
     {
+        if (band.kind() != TBandKind::PageHeader && band.kind() != TBandKind::MasterData) {
+            m_error = Format(_("The band %s cannot be saved."), {band.name()});
+            return;
+        }
         const auto *masterData = dynamic_cast<const TMasterDataBand *>(&band);
         m_xml.writeStartElement(masterData ? MasterDataElement
                                            : QLatin1String(XmlPageHeaderElement));

@@ -7,6 +7,7 @@
 
 #include "framework/core/FormatSettings.h"
 #include "framework/report/BarcodeView.h"
+#include "framework/report/LineView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/PictureView.h"
 #include "framework/report/RecordDataSet.h"
@@ -271,6 +272,26 @@ TEST(ReportXml, ABarcodeAlwaysSaysWhetherItShowsItsText)
     report.addPage().addPageHeader().addBarcode();
     QString error;
     EXPECT_TRUE(ReportToXml(report, error).contains("ShowText=\"True\""));
+}
+
+TEST(ReportXml, BandsAndObjectsTheFormHasNoElementForAreRefusedByName)
+{
+    using AddTo = QString (*)(TReportPage &);
+    const AddTo cases[] = {
+        [](TReportPage &page) { return page.addColumnHeader().name(); },
+        [](TReportPage &page) { return page.addPageFooter().name(); },
+        [](TReportPage &page) { return page.addReportSummary().name(); },
+        [](TReportPage &page) { return page.addPageHeader().addLine().name(); },
+    };
+    for (const AddTo add : cases) {
+        TReport report;
+        TReportPage &page = report.addPage();
+        page.addMasterData().addMemo().setText(QStringLiteral("kept"));
+        const QString name = add(page);
+        QString error;
+        EXPECT_TRUE(ReportToXml(report, error).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(error.contains(name)) << error.toStdString();
+    }
 }
 
 TEST(ReportXml, ATextThatIsNoSavedReportIsRefusedWithTheReason)

@@ -1,0 +1,122 @@
+// The Label List of 100,000 items on SQLite: the rows read, the report built and its first page
+// prepared, as the preview shows it; and the whole list written as a PDF file.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "BenchmarkDatabase.h"
+#include "framework/db/Query.h"
+#include "framework/report/Report.h"
+#include "framework/report/ReportExport.h"
+#include "framework/report/ReportPreparation.h"
+#include "labels/ListReports.h"
+
+using namespace qv;
+
+namespace {
+
+constexpr int Items = 100000;
+const QString Range = QStringLiteral("Label Number from:  - to: 99999.\r\n");
+
+bench::LabelsDatabase &Database()
+{
+    static bench::LabelsDatabase database(TEngine::SQLite, Items);
+    return database;
+}
+
+std::unique_ptr<TQuery> OpenRows()
+{
+    auto rows = std::make_unique<TQuery>(Database().database());
+    rows->setSql(QStringLiteral("SELECT * FROM \"QVLabels\" ORDER BY \"LabelNo\""));
+    rows->open();
+    return rows;
+}
+
+// Notes when the first page is ready and counts the pages; keeps none of them.
+class TimingSink : public TPreparedPageSink {
+public:
+    explicit TimingSink(const QElapsedTimer &clock) : m_clock(clock) {}
+
+    void addPage(TPreparedPage) override
+    {
+        if (pages++ == 0)
+            firstPageMs = double(m_clock.nsecsElapsed()) / 1e6;
+    }
+
+    int pages = 0;
+    double firstPageMs = 0;
+
+private:
+    const QElapsedTimer &m_clock;
+};
+
+long PeakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return -1;
+}
+
+// From the query's opening to the first prepared page, then on to the last.
+void BM_LabelListPages(benchmark::State &state)
+{
+    Database();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<TQuery> rows = OpenRows();
+        state.counters["rows_read_ms"] = double(clock.nsecsElapsed()) / 1e6;
+        const std::unique_ptr<TReport> report = BuildLabelListReport(*rows, Range);
+        TimingSink sink(clock);
+        const QStringList errors = PrepareReport(*report, sink);
+        if (!errors.isEmpty())
+            state.SkipWithError(qPrintable(errors.join('\n')));
+        state.counters["first_page_ms"] = sink.firstPageMs;
+        state.counters["pages"] = sink.pages;
+    }
+    state.counters["peak_rss_MB"] = double(PeakResidentKb()) / 1024;
+}
+BENCHMARK(BM_LabelListPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// From the query's opening to the PDF file written.
+void BM_LabelListToPdf(benchmark::State &state)
+{
+    Database();
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const std::unique_ptr<TQuery> rows = OpenRows();
+        const std::unique_ptr<TReport> report = BuildLabelListReport(*rows, Range);
+        QFile file(folder.filePath(QStringLiteral("list.pdf")));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("The PDF file cannot be opened.");
+            break;
+        }
+        const QStringList errors = ExportReportToPdf(*report, file);
+        if (!errors.isEmpty())
+            state.SkipWithError(qPrintable(errors.join('\n')));
+        state.counters["pdf_MB"] = double(file.size()) / 1e6;
+    }
+    state.counters["peak_rss_MB"] = double(PeakResidentKb()) / 1024;
+}
+BENCHMARK(BM_LabelListToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
