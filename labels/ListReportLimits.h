@@ -6,10 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "framework/db/Query.h"
+
 namespace qv {
 
 class TDatabase;
-class TQuery;
 class TrptLabel;
 
 // The two list reports: the label items of QVLabels and the label formats of QVFormats.

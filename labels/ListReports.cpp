@@ -1,11 +1,16 @@
 #include "labels/ListReports.h"
 
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/db/Query.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
+#include "framework/report/ReportPreparation.h"
+#include "framework/widgets/ReportPreviewWindow.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ListReportBuilders.h"
+#include "labels/ListReportLimits.h"
 
 namespace qv {
 
@@ -125,6 +130,26 @@ std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &ra
         {QStringLiteral("Description"), "Description", 190, 1, 0, 220},
     };
     return BuildList(rows, _("Format List"), columns, _("Number of Formats"), rangeText);
+}
+
+void PrintListReport(TListReportRequest request)
+{
+    std::unique_ptr<TReport> report =
+        request.kind == TListReportKind::Labels
+            ? BuildLabelListReport(*request.rows, request.rangeText)
+            : BuildFormatListReport(*request.rows, request.rangeText);
+    const TPrepareResult prepared = PrepareReport(*report);
+    if (!prepared.succeeded()) {
+        ShowErrorBox(_("The report cannot be prepared."), prepared.errors.join(u'\n'), true);
+        return;
+    }
+    if (request.output == TListReportOutput::Print) {
+        PrintReport(report->printOptions(), *prepared.report);
+        return;
+    }
+    TfrmReportPreview *window = ShowReportPreview(std::move(report), prepared.report);
+    // The design reads the query's rows; as a child of the window the query goes after it.
+    request.rows.release()->setParent(window);
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@ namespace qv {
 
 class TDataSet;
 class TReport;
+struct TListReportRequest;
 
 // The list reports, ready to prepare: a page header with the business name and the title, a
 // column header, a row for each record of rows (the label items or the label formats, in the
@@ -16,5 +17,10 @@ class TReport;
 // record each time it is prepared.
 std::unique_ptr<TReport> BuildLabelListReport(TDataSet &rows, const QString &rangeText);
 std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &rangeText);
+
+// Builds the asked list over the request's rows and shows it in a preview window of its own (which
+// then keeps the rows) or prints it on the "Report Printer" through the print dialog. A report
+// that cannot be prepared is told and neither shown nor printed.
+void PrintListReport(TListReportRequest request);
 
 }  // namespace qv

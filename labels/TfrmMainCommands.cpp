@@ -28,6 +28,8 @@
 #include "labels/ItemScanner.h"
 #include "labels/LabelPrinting.h"
 #include "labels/LabelReport.h"
+#include "labels/ListReportLimits.h"
+#include "labels/ListReports.h"
 #include "labels/TdlgDevicePreferences.h"
 #include "labels/TdlgSetup.h"
 #include "labels/TfrmLabelFormat.h"
@@ -123,6 +125,10 @@ void TfrmMain::buildRibbon()
     addAction(printShortcut);
     m_sessionReport = print.addItem({"btnSessionReport", _("Session Report"), 1260, true, 0,
                                      StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    print.addItem({"btnLabelListReport", _("Label List Report"), 1210, true, 0,
+                   StandardIcon(QStyle::SP_FileDialogListView)});
+    print.addItem({"btnFormatListReport", _("Format List Report"), 1220, true, 0,
+                   StandardIcon(QStyle::SP_FileDialogContentsView)});
 
     buildAppearanceGroup(ribbon, appearance);
     TRibbonGroup &colors = *ribbon.addGroup(appearance, _("Form Colors"));
@@ -338,6 +344,14 @@ void TfrmMain::ButtonClick(int tag)
     switch (tag) {
         case 1100:
             m_findDialog->execute();
+            break;
+        case 1210:
+            if (std::optional<TListReportRequest> request = ShowLabelListReport())
+                PrintListReport(std::move(*request));
+            break;
+        case 1220:
+            if (std::optional<TListReportRequest> request = ShowFormatListReport())
+                PrintListReport(std::move(*request));
             break;
         case 1250:
             resetActiveControl();

@@ -25,6 +25,7 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/widgets/ReportFileExport.h"
+#include "framework/widgets/ReportMail.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TsBaseForm.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -135,6 +136,12 @@ void TfrmReportPreview::addCommands()
     m_toolBar->addSeparator();
     command("actPrint", _("Print"), "document-print", QKeySequence::Print, [this] { print(); });
     addExportMenu();
+    QAction *mail = command("actEmail", _("Email"), "mail-send", {}, [] {});
+    // Once for the whole mail: another press waits until this one is handed over or given up.
+    connect(mail, &QAction::triggered, this, [this, mail] {
+        mail->setEnabled(false);
+        MailReport(this, m_prepared, [mail] { mail->setEnabled(true); });
+    });
 
     auto *closeAction = new QAction(this);
     closeAction->setObjectName(QStringLiteral("actClose"));
@@ -177,17 +184,23 @@ void TfrmReportPreview::showViewState()
 
 void TfrmReportPreview::print()
 {
-    if (!m_prepared || m_prepared->pages.empty())
+    if (m_prepared)
+        PrintReport(m_design->printOptions(), *m_prepared);
+}
+
+void PrintReport(const TPrintOptions &options, const TPreparedReport &report)
+{
+    if (report.pages.empty())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    SelectPrinter(printer, m_design->printOptions().printer);
-    SetReportPaper(printer, m_prepared->pages.front());
+    SelectPrinter(printer, options.printer);
+    SetReportPaper(printer, report.pages.front());
     // The report places its pages from the paper's edge, not from the printable area.
     printer.setFullPage(true);
-    printer.setCopyCount(std::max(m_design->printOptions().copies, 1));
+    printer.setCopyCount(std::max(options.copies, 1));
     if (!ConfirmPrint(printer))
         return;
-    if (!PrintPreparedReport(printer, *m_prepared))
+    if (!PrintPreparedReport(printer, report))
         ShowErrorBox(_("The report cannot be printed."),
                      Format(_("The printer \"%s\" did not take the job."), {printer.printerName()}),
                      false);

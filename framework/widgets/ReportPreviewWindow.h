@@ -13,10 +13,11 @@ namespace qv {
 class TReport;
 class TReportPreview;
 struct TPreparedReport;
+struct TPrintOptions;
 
 // The window a report is looked at in before it is printed or saved: its pages with page
-// navigation and zoom, Print on the report's printer through the print dialog, and Export to
-// every kind of file a report can be saved as. It is not modal; it owns the report's design and
+// navigation and zoom, Print on the report's printer through the print dialog, Export to every
+// kind of file a report can be saved as, and Email of the report as a PDF. It is not modal; it owns the report's design and
 // its prepared pages and frees them with itself when it closes.
 class TfrmReportPreview : public QMainWindow {
     Q_OBJECT
@@ -48,6 +49,10 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageText;
 };
+
+// Prints every page on the options' printer (the system's default when none is named) after the
+// print dialog; a cancelled dialog prints nothing, a printer that refuses the job is told.
+void PrintReport(const TPrintOptions &options, const TPreparedReport &report);
 
 // Opens the preview of a prepared report in a window of its own, centred on the main window,
 // and returns it; the window frees itself, the design and the pages when it closes. The design's
