@@ -64,7 +64,10 @@ private:
 QImage RenderPageImage(const TPreparedPage &page, double dpi)
 {
     const QSizeF size = page.sizeInUnits() * (dpi / ReportUnitsPerInch);
-    QImage image(int(std::ceil(size.width())), int(std::ceil(size.height())),
+    // Whole dots; a size a hair over a whole number only through the rounded units per
+    // millimetre (a Letter page at 96 dpi comes to 816.0005) gets no extra dot.
+    constexpr double Rounding = 0.01;
+    QImage image(int(std::ceil(size.width() - Rounding)), int(std::ceil(size.height() - Rounding)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(int(std::lround(dpi * InchPerMetre)));
     image.setDotsPerMeterY(int(std::lround(dpi * InchPerMetre)));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "framework/core/SystemSettings.h"
 #include "framework/db/Query.h"
@@ -10,6 +12,7 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
+#include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
 #include "framework/report/ShapeView.h"
 #include "labels/LabelTables.h"
@@ -222,6 +225,37 @@ TEST_P(ListReport, TheFormatListPrintsEachFormatsNumberNameAndDescription)
                                  "Number of Formats: 3", "Format Number from: 1 - to: 3.\n"})
         EXPECT_TRUE(texts.contains(expected)) << expected;
     EXPECT_FALSE(texts.contains("Field #1"));
+}
+
+// Every export of the list, opened by a reader that is not ours (tests/report/read_export.py).
+TEST_P(ListReport, EveryExportOfTheLabelListReadsBackWithItsTexts)
+{
+    const std::unique_ptr<TReport> report = BuildLabelListReport(*rows, RangeOfAll);
+    const auto prepared = prepare(*report);
+    ASSERT_TRUE(prepared);
+    QTemporaryDir folder;
+    for (const TReportExportFilter &filter : ReportExportFilters()) {
+        SCOPED_TRACE(filter.key.toStdString());
+        const QString path = folder.filePath(QStringLiteral("Label List.") + filter.suffix);
+        QString error;
+        ASSERT_TRUE(filter.write(*prepared, path, error)) << error.toStdString();
+        const QStringList written = ReportExportPaths(filter, *prepared, path);
+        QProcess reader;
+        reader.start(QStringLiteral(QV_SYSTEM_PYTHON),
+                     QStringList{QStringLiteral(QV_EXPORT_READER), filter.key} + written);
+        ASSERT_TRUE(reader.waitForFinished(60000));
+        ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        const QString readBack = QString::fromUtf8(reader.readAllStandardOutput());
+        if (written.size() > 1) {
+            // One picture per page, each the size of a Letter page.
+            EXPECT_EQ(written.size(), int(prepared->pages.size()));
+            EXPECT_EQ(readBack.count(QStringLiteral(" 816x1056")), written.size()) << readBack.toStdString();
+            continue;
+        }
+        for (const char *text : {"Corner Grocery", "Label List", "IT1", "Item 120",
+                                 "Number of Labels: 120", "Label Number from:"})
+            EXPECT_TRUE(readBack.contains(QLatin1String(text))) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListReport, testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
