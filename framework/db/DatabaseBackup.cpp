@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <map>
@@ -340,33 +341,15 @@ private:
         QString error;
         if (!CreateTable(*m_target, bare, error))
             throw BackupFailure(error);
-
         QStringList columns;
-        if (definition.autoIncField() < 0)
-            columns.append(m_source.quoteIdentifier(QLatin1String(HiddenRowKey)));
-        for (const TFieldDef &field : definition.Fields)
-            columns.append(m_source.quoteIdentifier(field.Name));
-        const qint64 highWater = definition.autoIncField() >= 0
-                                     ? KeySequenceHighWater(m_source, table, keyColumn(definition))
-                                     : 0;
-
-        QSqlDatabase target = m_target->connection();
-        if (!target.transaction())
-            throw BackupFailure(target.lastError().text());
-        try {
-            m_events.tableProgress(0);
+        for (const QString &column : columnNames(definition))
+            columns.append(m_source.quoteIdentifier(column));
+        fillInOneTransaction(definition, [&] {
             if (m_source.engine() == TEngine::SQLite)
                 copyEmbeddedRows(table, columns);
             else
                 copyServerRows(definition, columns);
-            if (highWater > 0)
-                SetKeySequence(*m_target, table, keyColumn(definition), highWater);
-            if (!target.commit())
-                throw BackupFailure(target.lastError().text());
-        } catch (...) {
-            target.rollback();
-            throw;
-        }
+        });
         if (!CreateTableIndexes(*m_target, definition, error))
             throw BackupFailure(error);
         m_events.tableProgress(100);
@@ -378,13 +361,8 @@ private:
     // created, when the columns differ; the copy by columns does it then.
     bool copyEmbeddedTableWhole(const TTableDef &definition)
     {
-        const QStringList columns = tableColumns(*m_target, QLatin1String(AttachedSource),
-                                                 definition.Name);
-        QStringList expected;
-        if (definition.autoIncField() < 0)
-            expected.append(QLatin1String(HiddenRowKey));
-        for (const TFieldDef &field : definition.Fields) expected.append(field.Name);
-        if (columns != expected)
+        const QStringList expected = columnNames(definition);
+        if (tableColumns(*m_target, QLatin1String(AttachedSource), definition.Name) != expected)
             return false;
         QString error;
         if (!CreateTable(*m_target, definition, error))
@@ -395,6 +373,35 @@ private:
                     .arg(definition.Name));
         const QString from =
             QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(definition.Name);
+        fillInOneTransaction(definition, [&] {
+            StatementProgress progress(*this, rowCount(*m_target, from),
+                                       int(definition.Indexes.size()));
+            QSqlQuery copy(m_target->connection());
+            const bool copied = copy.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                                              .arg(m_target->quoteIdentifier(definition.Name), from));
+            progress.rethrowFailure();
+            if (!copied)
+                throw BackupFailure(copy.lastError().text());
+        });
+        m_events.tableProgress(100);
+        return true;
+    }
+
+    // The columns of the table as the program makes it: the hidden row key first when no field
+    // is the key.
+    static QStringList columnNames(const TTableDef &definition)
+    {
+        QStringList names;
+        if (definition.autoIncField() < 0)
+            names.append(QLatin1String(HiddenRowKey));
+        for (const TFieldDef &field : definition.Fields) names.append(field.Name);
+        return names;
+    }
+
+    // Fills the new table in one transaction of the new file and carries the key counter over,
+    // so that a failed table leaves nothing half copied.
+    void fillInOneTransaction(const TTableDef &definition, const std::function<void()> &fill)
+    {
         const qint64 highWater =
             definition.autoIncField() >= 0
                 ? KeySequenceHighWater(m_source, definition.Name, keyColumn(definition))
@@ -404,17 +411,7 @@ private:
             throw BackupFailure(target.lastError().text());
         try {
             m_events.tableProgress(0);
-            {
-                StatementProgress progress(*this, rowCount(*m_target, from),
-                                           int(definition.Indexes.size()));
-                QSqlQuery copy(target);
-                const bool copied = copy.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
-                                                  .arg(m_target->quoteIdentifier(definition.Name),
-                                                       from));
-                progress.rethrowFailure();
-                if (!copied)
-                    throw BackupFailure(copy.lastError().text());
-            }
+            fill();
             if (highWater > 0)
                 SetKeySequence(*m_target, definition.Name, keyColumn(definition), highWater);
             if (!target.commit())
@@ -423,8 +420,6 @@ private:
             target.rollback();
             throw;
         }
-        m_events.tableProgress(100);
-        return true;
     }
 
     static QStringList tableColumns(TDatabase &database, const QString &schema,
