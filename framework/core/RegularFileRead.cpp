@@ -22,7 +22,18 @@ TFileRead Outcome(TFileReadOutcome outcome, int error = 0)
     return read;
 }
 
-TFileRead ReadOpenFile(int fd)
+qint64 Nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+TFileStamp StampOf(const struct stat &status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
+TFileRead ReadOpenFile(int fd, const std::optional<TFileStamp> &known)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -31,7 +42,14 @@ TFileRead ReadOpenFile(int fd)
         return Outcome(TFileReadOutcome::Folder);
     if (!S_ISREG(status.st_mode))
         return Outcome(TFileReadOutcome::NotRegular);
+    const TFileStamp stamp = StampOf(status);
+    if (known == stamp) {
+        TFileRead unchanged = Outcome(TFileReadOutcome::Unchanged);
+        unchanged.stamp = stamp;
+        return unchanged;
+    }
     TFileRead read = Outcome(TFileReadOutcome::Read);
+    read.stamp = stamp;
     char block[65536];
     for (;;) {
         const ssize_t got = ::read(fd, block, sizeof block);
@@ -48,7 +66,7 @@ TFileRead ReadOpenFile(int fd)
 
 }  // namespace
 
-TFileRead ReadRegularFile(const QString &path)
+TFileRead ReadRegularFile(const QString &path, const std::optional<TFileStamp> &known)
 {
     // Opened without waiting: a pipe would otherwise wait for a writer before it could even be
     // looked at.
@@ -59,14 +77,15 @@ TFileRead ReadRegularFile(const QString &path)
             return Outcome(TFileReadOutcome::Missing);
         return Outcome(TFileReadOutcome::Failed, error);
     }
-    TFileRead read = ReadOpenFile(fd);
+    TFileRead read = ReadOpenFile(fd, known);
     ::close(fd);
     return read;
 }
 
-TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit)
+TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit,
+                                const std::optional<TFileStamp> &known)
 {
-    return CallWithin<TFileRead>(limit, [path] { return ReadRegularFile(path); })
+    return CallWithin<TFileRead>(limit, [path, known] { return ReadRegularFile(path, known); })
         .value_or(Outcome(TFileReadOutcome::TimedOut));
 }
 

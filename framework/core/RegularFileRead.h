@@ -4,24 +4,42 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace qv {
 
-enum class TFileReadOutcome { Read, Missing, Folder, NotRegular, Failed, TimedOut };
+enum class TFileReadOutcome { Read, Unchanged, Missing, Folder, NotRegular, Failed, TimedOut };
+
+// What the file system tells of a file's content without reading it: which file (device and
+// inode), its size and when it was last written or had its state changed. Content written
+// without changing any of them is beyond what can be seen without reading.
+struct TFileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+
+    bool operator==(const TFileStamp &other) const = default;
+};
 
 struct TFileRead {
     TFileReadOutcome outcome = TFileReadOutcome::Failed;
     QByteArray bytes;
     // The system's reason when the outcome is Failed.
     QString error;
+    // The file's stamp when the outcome is Read or Unchanged.
+    TFileStamp stamp;
 };
 
 // Reads the whole file when it is a regular file. A pipe, a device or a socket is refused
-// without waiting for a writer, and a folder is told apart from a missing file.
-TFileRead ReadRegularFile(const QString &path);
+// without waiting for a writer, and a folder is told apart from a missing file. A file whose
+// stamp is still `known` is not read again: the outcome is Unchanged, without bytes.
+TFileRead ReadRegularFile(const QString &path, const std::optional<TFileStamp> &known = {});
 
 // ReadRegularFile waited for at most `limit` (CallWithin): a file on a stalled mount gives
 // TimedOut instead of holding up the caller.
-TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit);
+TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit,
+                                const std::optional<TFileStamp> &known = {});
 
 }  // namespace qv

@@ -285,9 +285,7 @@ TBarcodeSymbol SymbolOf(const zint_vector &vector)
     return symbol;
 }
 
-}  // namespace
-
-TBarcodeSymbol EncodeBarcode(TBarcodeType type, const QString &text, bool checksum, bool withText)
+TBarcodeSymbol EncodeWithZint(TBarcodeType type, const QString &text, bool checksum, bool withText)
 {
     const ZintInput input = AdaptInput(type, text, checksum);
     const std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(),
@@ -307,6 +305,55 @@ TBarcodeSymbol EncodeBarcode(TBarcodeType type, const QString &text, bool checks
     if (result >= ZINT_ERROR || !symbol->vector)
         RefusedCode(type, text)(QString::fromLatin1(symbol->errtxt));
     return SymbolOf(*symbol->vector);
+}
+
+// The codes this thread encoded last. A label build measures its design's sample and then
+// encodes its item's code; a label printed many times, or built again as the scale's weight
+// changes, asks for the same codes over and over.
+class RecentSymbols {
+public:
+    const TBarcodeSymbol *find(TBarcodeType type, const QString &text, bool checksum,
+                               bool withText) const
+    {
+        for (const Entry &entry : m_entries) {
+            if (entry.type == type && entry.checksum == checksum && entry.withText == withText &&
+                entry.text == text)
+                return &entry.symbol;
+        }
+        return nullptr;
+    }
+
+    void keep(TBarcodeType type, const QString &text, bool checksum, bool withText,
+              const TBarcodeSymbol &symbol)
+    {
+        if (m_entries.size() == Capacity)
+            m_entries.pop_back();
+        m_entries.insert(m_entries.begin(), Entry{type, text, checksum, withText, symbol});
+    }
+
+private:
+    struct Entry {
+        TBarcodeType type;
+        QString text;
+        bool checksum;
+        bool withText;
+        TBarcodeSymbol symbol;
+    };
+    static constexpr size_t Capacity = 4;
+
+    std::vector<Entry> m_entries;  // the newest first
+};
+
+}  // namespace
+
+TBarcodeSymbol EncodeBarcode(TBarcodeType type, const QString &text, bool checksum, bool withText)
+{
+    thread_local RecentSymbols recent;
+    if (const TBarcodeSymbol *symbol = recent.find(type, text, checksum, withText))
+        return *symbol;
+    TBarcodeSymbol symbol = EncodeWithZint(type, text, checksum, withText);
+    recent.keep(type, text, checksum, withText, symbol);
+    return symbol;
 }
 
 }  // namespace qv

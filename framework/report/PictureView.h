@@ -20,7 +20,8 @@ public:
     void clear() { m_picture = QImage(); }
     // Throws EReportError naming the file and the reason when it cannot be read. Only a regular
     // file is read, and only for a few seconds, so a pipe or a stalled mount cannot hold up the
-    // window. Windows metafiles (EMF, WMF) cannot be read on this system.
+    // window. A picture read lately whose file still has the same stamp (TFileStamp) is taken
+    // as it was read. Windows metafiles (EMF, WMF) cannot be read on this system.
     void loadFromFile(const QString &fileName);
 
 private:

@@ -20,10 +20,7 @@ public:
     // A field name that equals another whatever the letter case.
     struct Name {
         QString text;
-        bool operator==(const Name &other) const
-        {
-            return text.compare(other.text, Qt::CaseInsensitive) == 0;
-        }
+        bool operator==(const Name &other) const;
     };
 
 private:

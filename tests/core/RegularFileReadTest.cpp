@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <future>
 
 #include "framework/core/BoundedCall.h"
 #include "framework/core/RegularFileRead.h"
@@ -65,6 +70,92 @@ TEST(CallWithin, ALateCallIsLeftOnItsThreadAndAQuickOneGivesItsResult)
     release->set_value();
 
     EXPECT_EQ(CallWithin<int>(std::chrono::seconds(20), [] { return 2; }), 2);
+}
+
+TEST(CallWithin, CallsShareOneThreadUntilOneIsLate)
+{
+    const auto threadOfCall = [](std::function<void()> before = [] {}) {
+        return CallWithin<pid_t>(std::chrono::milliseconds(200), [before] {
+            before();
+            return ::gettid();
+        });
+    };
+    const std::optional<pid_t> first = threadOfCall();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(*first, ::gettid());
+    EXPECT_EQ(threadOfCall(), first);
+    EXPECT_EQ(threadOfCall(), first);
+
+    // The late call keeps its thread; the calls after it run on another one, without waiting.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    EXPECT_FALSE(threadOfCall([released] { released.wait(); }).has_value());
+    const std::optional<pid_t> next = threadOfCall();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_NE(*next, *first);
+    EXPECT_EQ(threadOfCall(), next);
+    release->set_value();
+}
+
+TEST(RegularFileRead, AFileWhoseStampIsKnownIsReadOnlyWhenItHasChanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("logo.png");
+    const auto write = [](const QString &name, const QByteArray &content) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    };
+    const auto setModified = [&](std::time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const auto read = [&](const std::optional<TFileStamp> &known) {
+        return ReadRegularFileWithin(path, std::chrono::seconds(20), known);
+    };
+
+    write(path, "first");
+    setModified(1000000);
+    const TFileRead first = read(std::nullopt);
+    ASSERT_EQ(first.outcome, TFileReadOutcome::Read);
+    EXPECT_EQ(first.bytes, "first");
+
+    const TFileRead again = read(first.stamp);
+    EXPECT_EQ(again.outcome, TFileReadOutcome::Unchanged);
+    EXPECT_TRUE(again.bytes.isEmpty());
+    EXPECT_EQ(again.stamp, first.stamp);
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QByteArray bytes;
+    } changes[] = {
+        // Same size: only the modification time tells the new content.
+        {"rewritten in place", [&] { write(path, "other"); setModified(1000001); }, "other"},
+        {"grown, same time", [&] { write(path, "longer"); setModified(1000001); }, "longer"},
+        // Another file put in its place (a new inode) with the old size and time.
+        {"replaced",
+         [&] {
+             write(dir.filePath("new.png"), "thirds");
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(dir.filePath("new.png"), path));
+             setModified(1000001);
+         },
+         "thirds"},
+    };
+    TFileStamp known = first.stamp;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const TFileRead changed = read(known);
+        EXPECT_EQ(changed.outcome, TFileReadOutcome::Read);
+        EXPECT_EQ(changed.bytes, c.bytes);
+        EXPECT_NE(changed.stamp, known);
+        known = changed.stamp;
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(read(known).outcome, TFileReadOutcome::Missing);
 }
 
 }  // namespace

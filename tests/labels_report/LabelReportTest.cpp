@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "LabelFixture.h"
@@ -382,6 +384,84 @@ TEST_F(LabelBuild, PicturesComeFromTheItemsImageFile)
     EXPECT_DOUBLE_EQ(printed<TPictureView>()->rect().width(), 20 * k);
     EXPECT_DOUBLE_EQ(printed<TPictureView>()->left(), 30 * k);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Pictures read once are kept for the labels after; a picture file that changed in any way
+// (content, size, time, another file put in its place) is printed as it is now.
+TEST_F(LabelBuild, APictureIsPrintedAsItsFileIsNow)
+{
+    TVariantRecord format = LabelFormat();
+    const QVariantMap image = {
+        {"PrintImage", true}, {"ImageX", 30}, {"ImageY", 2}, {"ImageW", 20}, {"ImageH", 10}};
+    format.setValues(image);
+    const QString fileName = folder.filePath("logo.bmp");
+    TVariantRecord item = LabelItem();
+    item.setValue("ImageFile", fileName);
+    // Writes within one tick of the file system's clock get the same time: each change gets a
+    // time of its own.
+    std::time_t modified = 1000000;
+    const auto stamp = [&](std::time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(fileName).constData(), times, 0), 0);
+    };
+    // Uncompressed, so that pictures of one size are files of one size.
+    const auto bmp = [](QSize size, Qt::GlobalColor colour) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bytes;
+    };
+    const auto write = [](const QString &name, const QByteArray &bytes) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QSize size;  // none when the label is refused
+        QColor colour;
+        const char *reason;
+    } cases[] = {
+        {"first read", [&] { write(fileName, bmp({4, 2}, Qt::red)); stamp(modified); }, {4, 2},
+         Qt::red, ""},
+        {"unchanged", [] {}, {4, 2}, Qt::red, ""},
+        {"same size, new time",
+         [&] { write(fileName, bmp({4, 2}, Qt::green)); stamp(++modified); }, {4, 2}, Qt::green,
+         ""},
+        {"another file put in its place, same size and time",
+         [&] {
+             write(folder.filePath("other.bmp"), bmp({4, 2}, Qt::blue));
+             ASSERT_TRUE(QFile::remove(fileName));
+             ASSERT_TRUE(QFile::rename(folder.filePath("other.bmp"), fileName));
+             stamp(modified);
+         },
+         {4, 2}, Qt::blue, ""},
+        {"another size", [&] { write(fileName, bmp({6, 3}, Qt::red)); stamp(modified); }, {6, 3},
+         Qt::red, ""},
+        {"no picture any more", [&] { write(fileName, "not a picture"); stamp(++modified); }, {},
+         {}, "cannot be loaded"},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(fileName)); }, {}, {}, "does not exist"},
+        {"back again", [&] { write(fileName, bmp({4, 2}, Qt::red)); stamp(modified); }, {4, 2},
+         Qt::red, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        label.BuildLabelReport(format, item);
+        if (c.size.isEmpty()) {
+            EXPECT_EQ(label.preparedReport(), nullptr);
+            EXPECT_TRUE(label.refusal().contains(c.reason)) << label.refusal().toStdString();
+            continue;
+        }
+        ASSERT_NE(printed<TPictureView>(), nullptr) << label.refusal().toStdString();
+        EXPECT_EQ(printed<TPictureView>()->picture().size(), c.size);
+        EXPECT_EQ(printed<TPictureView>()->picture().pixelColor(0, 0), c.colour);
+    }
 }
 
 // A label that cannot be prepared must not leave the previous item's label to be shown or

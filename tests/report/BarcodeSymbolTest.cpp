@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "framework/report/BarcodeSymbol.h"
 #include "framework/report/ReportError.h"
 
@@ -14,6 +16,11 @@ QString HumanReadable(const TBarcodeSymbol &symbol)
     QString text;
     for (const TBarcodeSymbol::Text &part : symbol.texts) text += part.text;
     return text;
+}
+
+bool SameSymbol(const TBarcodeSymbol &a, const TBarcodeSymbol &b)
+{
+    return a.length == b.length && a.bars == b.bars && HumanReadable(a) == HumanReadable(b);
 }
 
 TEST(BarcodeSymbol, EveryTypeEncodesACodeOfItsOwn)
@@ -162,6 +169,41 @@ TEST(BarcodeSymbol, TextIsLeftOutWhenNotAskedFor)
     EXPECT_EQ(plain.length, withText.length);
     // Code 128 C of 8 digits: start, 4 pairs, check and stop.
     EXPECT_EQ(EncodeBarcode(T::Code128C, "12345678", false, false).length, 79);
+}
+
+// Codes asked for again and again, in turns (a label's sample and its items' codes, a label
+// printed many times), come out as each code of its own, whatever was encoded in between.
+TEST(BarcodeSymbol, EachCodeAskedForAgainComesOutTheSame)
+{
+    const struct {
+        T type;
+        const char *text;
+        bool checksum, withText;
+    } cases[] = {
+        {T::Code128C, "12345678", false, false}, {T::Code128C, "12345678", false, true},
+        {T::Code39, "12345678", false, false},   {T::Code128C, "12345679", false, false},
+        {T::Code39, "1234", false, false},       {T::Code39, "1234", true, false},
+        {T::Code39Extended, "ab", false, true},  {T::Code39Extended, "AB", false, true},
+        {T::EAN13, "4006381333931", false, true},
+    };
+    std::vector<TBarcodeSymbol> first;
+    for (const auto &c : cases) first.push_back(EncodeBarcode(c.type, c.text, c.checksum, c.withText));
+    for (size_t i = 0; i < first.size(); ++i) {
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(SameSymbol(first[i], first[j])) << i << " and " << j;
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            // Forwards, backwards, and each code twice in a row.
+            const size_t i = round == 1 ? std::size(cases) - 1 - n : n;
+            const auto &c = cases[i];
+            for (int again = 0; again < (round == 2 ? 2 : 1); ++again) {
+                EXPECT_TRUE(SameSymbol(EncodeBarcode(c.type, c.text, c.checksum, c.withText),
+                                       first[i]))
+                    << "round " << round << ", code " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
