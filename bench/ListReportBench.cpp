@@ -2,9 +2,13 @@
 // prepared, as the preview shows it; and the whole list written as a PDF file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include "BenchmarkDatabase.h"
@@ -12,6 +16,7 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/widgets/ReportPreviewWindow.h"
 #include "labels/ListReports.h"
 
 using namespace qv;
@@ -86,6 +91,49 @@ void BM_LabelListPages(benchmark::State &state)
 }
 BENCHMARK(BM_LabelListPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The preview window of the command: from the query's opening to the window showing its first
+// page (the window is closed there, which stops the rest), and to the window holding every page.
+void BM_LabelListPreview(benchmark::State &state)
+{
+    Database();
+    const bool wholeReport = state.range(0) != 0;
+    std::vector<double> firstShown;
+    std::vector<double> allPages;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<TQuery> rows = OpenRows();
+        // Runs in the first round of events after the window shows the first page.
+        QTimer::singleShot(0, [&] {
+            firstShown.push_back(double(clock.nsecsElapsed()) / 1e6);
+            if (wholeReport)
+                return;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmReportPreview *>(window))
+                    window->close();
+        });
+        QStringList errors;
+        TfrmReportPreview *window =
+            PrepareReportPreview(BuildLabelListReport(*rows, Range), errors);
+        if (wholeReport)
+            allPages.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (!errors.isEmpty())
+            state.SkipWithError(qPrintable(errors.join('\n')));
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(firstShown.begin(), firstShown.end());
+    std::sort(allPages.begin(), allPages.end());
+    if (!firstShown.empty()) {
+        state.counters["first_page_shown_median_ms"] = firstShown[firstShown.size() / 2];
+        state.counters["first_page_shown_max_ms"] = firstShown.back();
+    }
+    if (!allPages.empty())
+        state.counters["all_pages_median_ms"] = allPages[allPages.size() / 2];
+    state.counters["peak_rss_MB"] = double(PeakResidentKb()) / 1024;
+}
+BENCHMARK(BM_LabelListPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // From the query's opening to the PDF file written.
 void BM_LabelListToPdf(benchmark::State &state)
 {
@@ -114,7 +162,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -138,18 +138,21 @@ void PrintListReport(TListReportRequest request)
         request.kind == TListReportKind::Labels
             ? BuildLabelListReport(*request.rows, request.rangeText)
             : BuildFormatListReport(*request.rows, request.rangeText);
-    const TPrepareResult prepared = PrepareReport(*report);
-    if (!prepared.succeeded()) {
-        ShowErrorBox(_("The report cannot be prepared."), prepared.errors.join(u'\n'), true);
-        return;
-    }
     if (request.output == TListReportOutput::Print) {
-        PrintReport(report->printOptions(), *prepared.report);
+        const TPrepareResult prepared = PrepareReport(*report);
+        if (prepared.succeeded())
+            PrintReport(report->printOptions(), *prepared.report);
+        else
+            ShowErrorBox(_("The report cannot be prepared."), prepared.errors.join(u'\n'), true);
         return;
     }
-    TfrmReportPreview *window = ShowReportPreview(std::move(report), prepared.report);
+    QStringList errors;
+    TfrmReportPreview *window = PrepareReportPreview(std::move(report), errors);
+    if (!errors.isEmpty())
+        ShowErrorBox(_("The report cannot be prepared."), errors.join(u'\n'), true);
     // The design reads the query's rows; as a child of the window the query goes after it.
-    request.rows.release()->setParent(window);
+    if (window)
+        request.rows.release()->setParent(window);
 }
 
 }  // namespace qv

@@ -1,6 +1,9 @@
 #include "framework/widgets/ReportPreviewWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -24,6 +28,7 @@
 #include "framework/report/PreparedReport.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
+#include "framework/report/ReportPreparation.h"
 #include "framework/widgets/ReportFileExport.h"
 #include "framework/widgets/ReportMail.h"
 #include "framework/widgets/ReportPreview.h"
@@ -57,7 +62,7 @@ QIcon ThemeIcon(const char *name)
 
 }  // namespace
 
-TfrmReportPreview::TfrmReportPreview(std::unique_ptr<TReport> design,
+TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
                                      std::shared_ptr<const TPreparedReport> prepared,
                                      QWidget *parent)
     : QMainWindow(parent, Qt::Window),
@@ -134,9 +139,11 @@ void TfrmReportPreview::addCommands()
         m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom));
     });
     m_toolBar->addSeparator();
-    command("actPrint", _("Print"), "document-print", QKeySequence::Print, [this] { print(); });
+    m_wholeReportCommands << command("actPrint", _("Print"), "document-print", QKeySequence::Print,
+                                     [this] { print(); });
     addExportMenu();
     QAction *mail = command("actEmail", _("Email"), "mail-send", {}, [] {});
+    m_wholeReportCommands << mail;
     // Once for the whole mail: another press waits until this one is handed over or given up.
     connect(mail, &QAction::triggered, this, [this, mail] {
         mail->setEnabled(false);
@@ -168,7 +175,7 @@ void TfrmReportPreview::addExportMenu()
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
-    m_toolBar->addWidget(button);
+    m_wholeReportCommands << m_toolBar->addWidget(button);
 }
 
 void TfrmReportPreview::showViewState()
@@ -180,6 +187,24 @@ void TfrmReportPreview::showViewState()
         m_pageBox->setValue(page);
     }
     m_pageText->setText(Format(_("Page %d of %d"), {page, count}));
+}
+
+void TfrmReportPreview::setPreparing(bool preparing)
+{
+    m_preparing = preparing;
+    for (QAction *command : m_wholeReportCommands) command->setEnabled(!preparing);
+}
+
+void TfrmReportPreview::showAddedPages()
+{
+    m_preview->showPreparedReport(m_prepared);
+    const int count = m_preview->pageCount();
+    {
+        const QSignalBlocker quiet(m_pageBox);
+        m_pageBox->setRange(std::min(1, count), count);
+    }
+    m_toolBar->setEnabled(count > 0);
+    showViewState();
 }
 
 void TfrmReportPreview::print()
@@ -206,8 +231,48 @@ void PrintReport(const TPrintOptions &options, const TPreparedReport &report)
                      false);
 }
 
-TfrmReportPreview *ShowReportPreview(std::unique_ptr<TReport> design,
-                                     std::shared_ptr<const TPreparedReport> prepared)
+namespace {
+
+// Adds each page to the window's report as it is made and lets the window show it; a window that
+// is closed meanwhile ends the preparation.
+class PreviewPageSink : public TPreparedPageSink {
+public:
+    PreviewPageSink(TfrmReportPreview &window, TPreparedReport &pages)
+        : m_window(&window), m_pages(pages)
+    {
+        m_sinceShown.start();
+    }
+
+    void addPage(TPreparedPage page) override
+    {
+        m_pages.pages.push_back(std::move(page));
+        // Shown at once for the first page, then a few times a second.
+        if (m_pages.pages.size() > 1 && m_sinceShown.elapsed() < ShowEveryMs)
+            return;
+        m_window->showAddedPages();
+        QCoreApplication::processEvents();
+        m_sinceShown.restart();
+        if (!stillOpen()) {
+            m_closed = true;
+            throw std::runtime_error("closed");
+        }
+    }
+
+    bool stillOpen() const { return m_window && m_window->isVisible(); }
+    bool closed() const { return m_closed; }
+
+private:
+    static constexpr int ShowEveryMs = 200;
+
+    QPointer<TfrmReportPreview> m_window;
+    TPreparedReport &m_pages;
+    QElapsedTimer m_sinceShown;
+    bool m_closed = false;
+};
+
+// A new window, not yet shown, sized to the screen and centred on the main window.
+TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
+                                    std::shared_ptr<const TPreparedReport> prepared)
 {
     auto *window = new TfrmReportPreview(std::move(design), std::move(prepared));
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -217,7 +282,40 @@ TfrmReportPreview *ShowReportPreview(std::unique_ptr<TReport> design,
     window->resize(QSize(900, 1000).boundedTo(available.size() * 0.9));
     const QPoint centre = main ? main->frameGeometry().center() : available.center();
     window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    return window;
+}
+
+}  // namespace
+
+TfrmReportPreview *ShowReportPreview(std::unique_ptr<TReport> design,
+                                     std::shared_ptr<const TPreparedReport> prepared)
+{
+    TfrmReportPreview *window = NewPreviewWindow(std::move(design), std::move(prepared));
     window->show();
+    return window;
+}
+
+TfrmReportPreview *PrepareReportPreview(std::unique_ptr<TReport> design, QStringList &errors)
+{
+    const std::shared_ptr<TReport> report(std::move(design));
+    auto pages = std::make_shared<TPreparedReport>();
+    pages->options = report->reportOptions();
+    pages->tag = report->tag();
+    QPointer<TfrmReportPreview> window = NewPreviewWindow(report, pages);
+    window->setPreparing(true);
+    window->show();
+    PreviewPageSink sink(*window, *pages);
+    errors = PrepareReport(*report, sink);
+    if (sink.closed() || !sink.stillOpen()) {
+        errors.clear();
+        return nullptr;
+    }
+    if (!errors.isEmpty()) {
+        window->close();
+        return nullptr;
+    }
+    window->showAddedPages();
+    window->setPreparing(false);
     return window;
 }
 

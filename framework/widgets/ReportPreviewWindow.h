@@ -2,8 +2,12 @@
 
 #include <QMainWindow>
 
+#include <QList>
+#include <QStringList>
+
 #include <memory>
 
+class QAction;
 class QLabel;
 class QSpinBox;
 class QToolBar;
@@ -23,7 +27,7 @@ class TfrmReportPreview : public QMainWindow {
     Q_OBJECT
 
 public:
-    TfrmReportPreview(std::unique_ptr<TReport> design,
+    TfrmReportPreview(std::shared_ptr<TReport> design,
                       std::shared_ptr<const TPreparedReport> prepared, QWidget *parent = nullptr);
     ~TfrmReportPreview() override;
 
@@ -37,22 +41,38 @@ public:
     // prints nothing, a printer that refuses the job is told.
     void print();
 
+    // While the report is still being prepared into the shown pages: Print, Export and Email
+    // wait until every page is there.
+    void setPreparing(bool preparing);
+    bool preparing() const { return m_preparing; }
+    // Shows the pages added to the prepared report since.
+    void showAddedPages();
+
 private:
     void addCommands();
     void addExportMenu();
     void showViewState();
 
-    std::unique_ptr<TReport> m_design;
+    // Shared only while a preparation into this window runs, so that the design outlives it.
+    std::shared_ptr<TReport> m_design;
     std::shared_ptr<const TPreparedReport> m_prepared;
     TReportPreview *m_preview;
     QToolBar *m_toolBar;
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageText;
+    QList<QAction *> m_wholeReportCommands;
+    bool m_preparing = false;
 };
 
 // Prints every page on the options' printer (the system's default when none is named) after the
 // print dialog; a cancelled dialog prints nothing, a printer that refuses the job is told.
 void PrintReport(const TPrintOptions &options, const TPreparedReport &report);
+
+// Opens the preview window at once and prepares the design into it: the first page shows as soon
+// as it is made, and the user can look through the pages while the rest are made. Closing the
+// window stops the preparation. Returns the window, or null when it was closed before the end or
+// the preparation failed (then with its errors).
+TfrmReportPreview *PrepareReportPreview(std::unique_ptr<TReport> design, QStringList &errors);
 
 // Opens the preview of a prepared report in a window of its own, centred on the main window,
 // and returns it; the window frees itself, the design and the pages when it closes. The design's

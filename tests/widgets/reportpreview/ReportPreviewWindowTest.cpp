@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -257,6 +258,68 @@ TEST_F(ReportPreviewWindow, ClosingFreesTheWindowAndTheDesign)
         EXPECT_TRUE(designAlive.expired());
         EXPECT_TRUE(pages.expired());
     }
+}
+
+TfrmReportPreview *OpenPreviewWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TfrmReportPreview *>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// The window opens on the first page while the later ones are still being made; the whole-report
+// commands wait for the last page.
+TEST_F(ReportPreviewWindow, TheFirstPageShowsWhileTheRestIsPrepared)
+{
+    delete window.data();
+    std::unique_ptr<TReport> design = ThreePageList(&designAlive);
+    int printed = 0;
+    int pagesShownMidway = -1;
+    bool printWaited = false;
+    design->setBeforePrint([&, keepToken = design->beforePrint()](TReportView &view) {
+        keepToken(view);
+        // Well into the second page.
+        if (++printed == 30) {
+            TfrmReportPreview *shown = OpenPreviewWindow();
+            pagesShownMidway = shown ? shown->preview().pageCount() : 0;
+            printWaited = shown && shown->preparing() &&
+                          !shown->findChild<QAction *>(QStringLiteral("actPrint"))->isEnabled();
+        }
+    });
+    QStringList errors;
+    window = PrepareReportPreview(std::move(design), errors);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(pagesShownMidway, 1);
+    EXPECT_TRUE(printWaited);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(preview().pageCount(), 3);
+    EXPECT_EQ(pageText(), "Page 1 of 3");
+    EXPECT_FALSE(window->preparing());
+    EXPECT_TRUE(action("actPrint").isEnabled());
+}
+
+TEST_F(ReportPreviewWindow, ClosingTheWindowWhileItsReportIsPreparedStopsThePreparation)
+{
+    delete window.data();
+    std::unique_ptr<TReport> design = ThreePageList(&designAlive);
+    int printed = 0;
+    design->setBeforePrint([&, keepToken = design->beforePrint()](TReportView &view) {
+        keepToken(view);
+        ++printed;
+        if (TfrmReportPreview *shown = OpenPreviewWindow())
+            shown->close();
+    });
+    QStringList errors;
+    EXPECT_EQ(PrepareReportPreview(std::move(design), errors), nullptr);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    // Stopped at the page after the one the window was closed on, not at the end.
+    EXPECT_LT(printed, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designAlive.expired());
+    EXPECT_EQ(OpenPreviewWindow(), nullptr);
 }
 
 TEST_F(ReportPreviewWindow, SpeaksFrench)
