@@ -103,14 +103,6 @@ QString lowerCase(const QString &text)
     return text.toLower();
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &connection)
-{
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 }  // namespace
 
 QString TextCollationName(TTextCollation collation)
@@ -133,9 +125,17 @@ QString FoldedText(const QString &text)
     return folded;
 }
 
+sqlite3 *SQLiteHandle(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
 {
-    sqlite3 *handle = sqliteHandle(connection);
+    sqlite3 *handle = SQLiteHandle(connection);
     if (!handle) {
         error = QStringLiteral("The SQLite connection gives no handle.");
         return false;

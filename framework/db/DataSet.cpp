@@ -42,6 +42,7 @@ void TDataSet::open()
     }
     forgetPositions();
     m_state = TDataSetState::Browse;
+    m_refreshMark = changeMark();
     try {
         loadFromStart(firstWindowSize());
     } catch (...) {
@@ -188,9 +189,15 @@ void TDataSet::refresh()
 {
     checkActive();
     checkBrowseMode();
+    // Everything held was read at or after that moment, so with nothing changed since, reading
+    // again would bring the same records.
+    const std::optional<TChangeMark> mark = changeMark();
+    if (mark && mark == m_refreshMark)
+        return;
     m_refreshing = true;
     const auto refreshed = qScopeGuard([this] { m_refreshing = false; });
     reload();
+    m_refreshMark = mark;
 }
 
 TField &TDataSet::field(int index) const

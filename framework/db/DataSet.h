@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/db/ChangeMark.h"
 #include "framework/db/Field.h"
 
 #include <QFlags>
@@ -63,7 +64,8 @@ public:
     int recNo();
     // Reads the records again; the current one stays current while it exists. The reset it tells
     // is a refresh: the order and the narrowing stay, only the records' values or number may
-    // have changed.
+    // have changed. Where the database tells that nothing changed since the last refresh, there
+    // is nothing to read again and nothing is told.
     void refresh();
 
     int fieldCount() const { return int(m_fields.size()); }
@@ -137,6 +139,8 @@ protected:
                                                  const QVariantList &values,
                                                  TLocateOptions options) = 0;
     virtual bool canModify() const { return false; }
+    // The state of what the records are read from; none where it cannot be told.
+    virtual std::optional<TChangeMark> changeMark() const { return std::nullopt; }
     // Stores the record and returns it as stored. original is the edited record; null when
     // inserting.
     virtual TRecordData writeRow(const TRecordData *original, const std::vector<QVariant> &values);
@@ -232,6 +236,8 @@ private:
     bool m_pendingReset = false;
     // While refresh reads again: a reset told meanwhile is a refresh.
     bool m_refreshing = false;
+    // The state of the database when the records were last read from scratch (opened, refreshed).
+    std::optional<TChangeMark> m_refreshMark;
 };
 
 }  // namespace qv
