@@ -137,6 +137,14 @@ void TDataSet::moveBy(int distance)
     });
 }
 
+QVariant TDataSet::lastValue(const QString &fieldName)
+{
+    checkActive();
+    const TField &wanted = fieldByName(fieldName);
+    const std::vector<TRecordData> rows = readRows({TRowRequest::Origin::End, nullptr, false, 0, 1});
+    return rows.empty() ? QVariant() : rows.back().Values[size_t(wanted.m_index)];
+}
+
 bool TDataSet::isEmpty() const
 {
     return m_rows.empty();

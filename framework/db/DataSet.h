@@ -83,6 +83,9 @@ public:
     void deleteRecord();
     bool modified() const { return m_modified; }
 
+    // The field's value in the last record, read without moving there; null when there is none.
+    QVariant lastValue(const QString &fieldName);
+
     // Moves to the first record, in the dataset's order, whose fields (names separated by ";")
     // hold the values. PartialKey matches texts that begin with the value.
     bool locate(const QString &fieldNames, const QVariantList &values, TLocateOptions options = {});
