@@ -458,6 +458,23 @@ void TDataSet::scrollToRows(std::vector<TRecordData> rows, int limit)
     });
 }
 
+bool TDataSet::unchangedSinceRead() const
+{
+    const std::optional<TChangeMark> mark = changeMark();
+    return mark && mark == m_refreshMark;
+}
+
+void TDataSet::scrollToRead(const TRecordData &row, int position)
+{
+    scroll([this, &row, position] {
+        clearWindow();
+        appendRows({row}, 1);
+        m_current = 0;
+        m_firstPosition = position;
+        m_bof = m_eof = false;
+    });
+}
+
 void TDataSet::reload()
 {
     forgetPositions();

@@ -164,6 +164,9 @@ protected:
     // Moves to the first of these consecutive records, read with that limit (0: no limit), with
     // the scroll events.
     void scrollToRows(std::vector<TRecordData> rows, int limit);
+    // Whether the database tells that nothing changed since the records were last read from
+    // scratch: every record read since is as stored.
+    bool unchangedSinceRead() const;
     // The order or the set of records changed: reads again around the current record.
     void reload();
     // The set of records changed: starts again at the first.
@@ -177,6 +180,9 @@ private:
     friend class TField;
     friend class TDataSetModel;
 
+    // Moves to a record read since the last read from scratch, at its known position, without
+    // reading it again; only while browsing in windows and unchangedSinceRead.
+    void scrollToRead(const TRecordData &row, int position);
     void checkFieldChange(const TField &field) const;
     void fieldChanged(const TField &field);
 
