@@ -37,8 +37,12 @@ void TDataSet::open()
         sameFields = m_fields[i]->definition() == definitions[i];
     if (!sameFields) {
         m_fields.clear();
-        for (size_t i = 0; i < definitions.size(); ++i)
+        m_fieldsByName.clear();
+        for (size_t i = 0; i < definitions.size(); ++i) {
             m_fields.push_back(std::make_unique<TField>(definitions[i], this, int(i)));
+            // The first of two names that differ in case only is the one found.
+            m_fieldsByName.try_emplace(definitions[i].Name.toCaseFolded(), m_fields.back().get());
+        }
     }
     forgetPositions();
     m_state = TDataSetState::Browse;
@@ -224,11 +228,8 @@ TField &TDataSet::fieldByName(const QString &name) const
 
 TField *TDataSet::findField(const QString &name) const
 {
-    for (const auto &candidate : m_fields) {
-        if (candidate->name().compare(name, Qt::CaseInsensitive) == 0)
-            return candidate.get();
-    }
-    return nullptr;
+    const auto found = m_fieldsByName.find(name.toCaseFolded());
+    return found == m_fieldsByName.end() ? nullptr : found->second;
 }
 
 void TDataSet::edit()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -218,6 +219,8 @@ private:
 
     TDataSetState m_state = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // The fields by their names in case-folded form: a label looks up dozens of them by name.
+    std::unordered_map<QString, TField *> m_fieldsByName;
     bool m_modified = false;
 
     // The window: consecutive records in the dataset's order.
