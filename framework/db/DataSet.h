@@ -65,8 +65,8 @@ public:
     int recNo();
     // Reads the records again; the current one stays current while it exists. The reset it tells
     // is a refresh: the order and the narrowing stay, only the records' values or number may
-    // have changed. Where the database tells that nothing changed since the last refresh, there
-    // is nothing to read again and nothing is told.
+    // have changed. Where the database tells that nothing changed since the records were last
+    // read from scratch (opened, refreshed), there is nothing to read again and nothing is told.
     void refresh();
 
     int fieldCount() const { return int(m_fields.size()); }
