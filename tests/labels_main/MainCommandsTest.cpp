@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -281,6 +283,51 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     const QPoint caption(header.sectionViewportPosition(description) + 5, 5);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, caption);
     EXPECT_EQ(items.indexName(), QStringLiteral("Description"));
+}
+
+// Moving through the grid, the label is always the current item's as stored, also after another
+// program changed that item while the window kept the rows it had read.
+TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
+{
+    storeItem(QStringLiteral("C-3"), QStringLiteral("Cherries"));
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
+    TscxGrid &grid = *window->ui->grdItm;
+    grid.setFocus();
+    const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        for (const Qt::Key key : keys) QTest::keyClick(&grid, key);
+        QCoreApplication::processEvents();
+    };
+    const auto shown = [&] {
+        QStringList texts;
+        if (const auto label = window->ui->frxPreview1->preparedReport())
+            for (const auto &object : label->pages.at(0).objects)
+                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
+                    texts << memo->text();
+        return texts;
+    };
+    const auto description = [&] {
+        return window->tblItm().fieldByName(QStringLiteral("Description")).asString();
+    };
+    press({Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down});
+    ASSERT_EQ(description(), QStringLiteral("Cherries"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Cherries"))) << shown().join(u'|').toStdString();
+
+    press({Qt::Key_Up});
+    TDatabase other(QStringLiteral("qv_test_other_program"));
+    other.configureSQLite(DataNexus->dbApp.connection().databaseName());
+    QString error;
+    ASSERT_TRUE(other.open(error)) << qPrintable(error);
+    QSqlQuery change(other.connection());
+    ASSERT_TRUE(change.exec(QStringLiteral(
+        "UPDATE \"QVLabels\" SET \"Description\" = 'Cherries, ripe' WHERE \"ItemCode\" = 'C-3'")))
+        << qPrintable(change.lastError().text());
+    press({Qt::Key_Down});
+    EXPECT_EQ(description(), QStringLiteral("Cherries, ripe"));
+    EXPECT_TRUE(shown().contains(QStringLiteral("Cherries, ripe")))
+        << shown().join(u'|').toStdString();
+    other.close();
 }
 
 TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)
