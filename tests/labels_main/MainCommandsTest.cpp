@@ -63,6 +63,17 @@ protected:
         return window->findChild<Widget *>(QLatin1String(name));
     }
 
+    // The texts the label shows.
+    QStringList labelTexts() const
+    {
+        QStringList texts;
+        if (const auto label = window->ui->frxPreview1->preparedReport())
+            for (const auto &object : label->pages.at(0).objects)
+                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
+                    texts << memo->text();
+        return texts;
+    }
+
     TDataSystem dataSystem;
 };
 
@@ -237,14 +248,9 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
     TTable &items = window->tblItm();
     TscxGrid &grid = *window->ui->grdItm;
-    const auto labelTexts = [&] {
+    const auto shownTexts = [&] {
         QCoreApplication::processEvents();
-        QStringList texts;
-        if (const auto label = window->ui->frxPreview1->preparedReport())
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
+        return labelTexts();
     };
     int description = -1;
     for (int column = 0; column < items.fieldCount(); ++column)
@@ -260,23 +266,23 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     };
 
     ASSERT_TRUE(items.locate(QStringLiteral("ItemCode"), {QStringLiteral("A-2")}));
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apple pie")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Apple pie")));
     typeFilter(QStringLiteral("APP"));
     EXPECT_EQ(items.recordCount(), 2);
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Apples"));
     EXPECT_EQ(grid.currentIndex().row(), 0);
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apples")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Apples")));
     EXPECT_TRUE(window->statusBar()->panelText(2).startsWith(QStringLiteral("Filtered by: ")));
 
     typeFilter(QStringLiteral("BRULEE"));
     EXPECT_EQ(items.recordCount(), 1);
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Crème brûlée")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Crème brûlée")));
 
     typeFilter(QString());
     EXPECT_EQ(items.recordCount(), 4);
     EXPECT_TRUE(window->statusBar()->panelText(2).isEmpty());
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Bananas"));
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Bananas")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Bananas")));
 
     // The captions above the row still choose the index.
     QHeaderView &header = *grid.horizontalHeader();
@@ -299,20 +305,13 @@ TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
         for (const Qt::Key key : keys) QTest::keyClick(&grid, key);
         QCoreApplication::processEvents();
     };
-    const auto shown = [&] {
-        QStringList texts;
-        if (const auto label = window->ui->frxPreview1->preparedReport())
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
-    };
     const auto description = [&] {
         return window->tblItm().fieldByName(QStringLiteral("Description")).asString();
     };
     press({Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down});
     ASSERT_EQ(description(), QStringLiteral("Cherries"));
-    EXPECT_TRUE(shown().contains(QStringLiteral("Cherries"))) << shown().join(u'|').toStdString();
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Cherries")))
+        << labelTexts().join(u'|').toStdString();
 
     press({Qt::Key_Up});
     TDatabase other(QStringLiteral("qv_test_other_program"));
@@ -325,8 +324,8 @@ TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
         << qPrintable(change.lastError().text());
     press({Qt::Key_Down});
     EXPECT_EQ(description(), QStringLiteral("Cherries, ripe"));
-    EXPECT_TRUE(shown().contains(QStringLiteral("Cherries, ripe")))
-        << shown().join(u'|').toStdString();
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Cherries, ripe")))
+        << labelTexts().join(u'|').toStdString();
     other.close();
 }
 
