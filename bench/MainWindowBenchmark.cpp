@@ -4,7 +4,8 @@
 // number). Goals: opening within 1 s, 99 % of the moves within 20 ms.
 //
 //   main_window_benchmark [items]
-//   QV_BENCH_DIR   folder of the data (kept between runs; the items are added once)
+//   QV_BENCH_DIR    folder of the data (kept between runs; the items are added once)
+//   QV_BENCH_TRACE  set: where the time of the slowest grid moves went, event by event
 
 #include "bench/LabelItems.h"
 #include "bench/WindowTiming.h"
@@ -95,10 +96,129 @@ double ThreadCpuMs()
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
+double MonotonicSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
 struct MoveTime {
     double wall;
     double cpu;
 };
+
+// The events the window handled, each with its time, for the trace of the slowest moves.
+struct TracedEvent {
+    double start;
+    double ms;
+    QString what;
+};
+
+// Times every event handed out by the event loop (not the ones a handler sends on), so that a
+// slow move shows which message, timer or paint it waited for.
+class TracingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_tracing || m_depth > 0)
+            return QApplication::notify(receiver, event);
+        // The receiver may be gone once the event is handled: what names it is kept first.
+        const Receiver named(receiver);
+        const int type = int(event->type());
+        ++m_depth;
+        const double start = now();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = now() - start;
+        if (ms >= 0.5)
+            m_events.push_back({start, ms, named.describe(type)});
+        return handled;
+    }
+
+    void setTracing(bool tracing)
+    {
+        m_tracing = tracing;
+        m_clock.start();
+    }
+    bool tracing() const { return m_tracing; }
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    // The events that ended after the moment, taken out of the trace.
+    std::vector<TracedEvent> takeSince(double moment)
+    {
+        std::vector<TracedEvent> taken;
+        for (TracedEvent &event : m_events)
+            if (event.start + event.ms > moment)
+                taken.push_back(std::move(event));
+        m_events.clear();
+        return taken;
+    }
+
+private:
+    struct Receiver {
+        explicit Receiver(const QObject *object)
+            : className(object->metaObject()->className()), name(object->objectName())
+        {
+            if (const QObject *parent = object->parent()) {
+                parentClassName = parent->metaObject()->className();
+                parentName = parent->objectName();
+            }
+        }
+
+        QString describe(int eventType) const
+        {
+            QString what = QString::number(eventType) + u' ' + QLatin1String(className);
+            if (!name.isEmpty())
+                what += u'/' + name;
+            if (parentClassName)
+                what += QStringLiteral(" in ") + QLatin1String(parentClassName) +
+                        (parentName.isEmpty() ? QString() : u'/' + parentName);
+            return what;
+        }
+
+        const char *className;
+        QString name;
+        const char *parentClassName = nullptr;
+        QString parentName;
+    };
+
+    QElapsedTimer m_clock;
+    bool m_tracing = false;
+    int m_depth = 0;
+    std::vector<TracedEvent> m_events;
+};
+
+TracingApplication *Tracer()
+{
+    auto *application = static_cast<TracingApplication *>(QCoreApplication::instance());
+    return application->tracing() ? application : nullptr;
+}
+
+struct TracedMove {
+    std::string kind;
+    double wall;
+    double keyMs;
+    // Seconds of the monotonic clock at the key, to find the move in a profile (perf record -k
+    // CLOCK_MONOTONIC).
+    double at = 0;
+    std::vector<TracedEvent> events;
+};
+
+// The slowest 2 % of the traced moves: the key's own handling and each event of 0.5 ms or more.
+void ReportSlowestMoves(std::vector<TracedMove> traces)
+{
+    std::sort(traces.begin(), traces.end(),
+              [](const TracedMove &a, const TracedMove &b) { return a.wall > b.wall; });
+    traces.resize(std::min(traces.size(), traces.size() / 50 + 1));
+    for (const TracedMove &move : traces) {
+        std::printf("%-18s %7.2f ms  key %6.2f ms  at %.6f s\n", move.kind.c_str(), move.wall,
+                    move.keyMs, move.at);
+        for (const TracedEvent &event : move.events)
+            std::printf("    %7.2f ms  %s\n", event.ms, qPrintable(event.what));
+    }
+}
 
 // Keys at the pace of a held key. A move is timed from its key until its label is shown (the
 // messages and paints it posted are handled); what it left for a timer runs between the keys,
@@ -108,17 +228,24 @@ class UserPace {
 public:
     UserPace() { m_clock.start(); }
 
-    MoveTime move(const std::function<void()> &work)
+    MoveTime move(const std::function<void()> &work, TracedMove *trace = nullptr)
     {
         const double keyMoment = m_nextKey;
+        const double traceKeyMoment = Tracer() ? Tracer()->now() + keyMoment - now() : 0;
         const MoveTime overrun = idleUntil(keyMoment);
         const double start = now();
         const double startCpu = ThreadCpuMs();
+        if (trace)
+            trace->at = MonotonicSeconds();
         work();
+        if (trace)
+            trace->keyMs = now() - start;
         // A handled message may post the next (the label rebuilt posts its paint).
         for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
         const double shown = now();
         m_nextKey = std::max(keyMoment, start) + KeyRepeatMs;
+        if (trace && Tracer())
+            trace->events = Tracer()->takeSince(traceKeyMoment);
         return {overrun.wall + shown - start, overrun.cpu + ThreadCpuMs() - startCpu};
     }
 
@@ -150,13 +277,18 @@ using MoveTimes = std::map<std::string, std::vector<double>>;
 
 // The user's moves through the grid, by kind: the time until each label is shown, and the
 // window thread's processor time for it.
-void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves)
+void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves, std::vector<TracedMove> &traces)
 {
     UserPace pace;
     const auto timeKey = [&](const std::string &kind, int key, const QString &text = {}) {
-        const MoveTime time = pace.move([&] { PressKey(grid, key, text); });
+        TracedMove trace{kind, 0, 0, 0, {}};
+        const MoveTime time = pace.move([&] { PressKey(grid, key, text); }, &trace);
         moves[kind].push_back(time.wall);
         moves[kind + " (cpu)"].push_back(time.cpu);
+        if (Tracer()) {
+            trace.wall = time.wall;
+            traces.push_back(std::move(trace));
+        }
     };
     grid.setFocus();
     for (int i = 0; i < ArrowsDown; ++i) timeKey("arrow keys", Qt::Key_Down);
@@ -197,6 +329,7 @@ int Run(int items)
     std::vector<double> opening;
     std::vector<double> moving;
     MoveTimes gridMoves;
+    std::vector<TracedMove> traces;
     for (int round = 0; round < Rounds; ++round) {
         TfrmMain *window = nullptr;
         opening.push_back(Elapsed([&] {
@@ -214,7 +347,8 @@ int Run(int items)
             }));
         window->tblItm().first();
         QApplication::processEvents();
-        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, gridMoves);
+        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, gridMoves,
+                        traces);
         if (!window->labelReport().preparedReport())
             std::fprintf(stderr, "No label was shown.\n");
         window->close();
@@ -231,6 +365,7 @@ int Run(int items)
         all.insert(all.end(), times.begin(), times.end());
     }
     for (const auto &[kind, times] : everyMove) Report(kind.c_str(), items, times);
+    ReportSlowestMoves(traces);
     SetTableQuestions(nullptr);
     Data = nullptr;
     DataNexus = nullptr;
@@ -242,7 +377,8 @@ int Run(int items)
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    qv::bench::TracingApplication application(argc, argv);
+    application.setTracing(qEnvironmentVariableIsSet("QV_BENCH_TRACE"));
     const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
     return qv::bench::Run(items);
 }

@@ -37,11 +37,16 @@ void TDataSet::open()
         sameFields = m_fields[i]->definition() == definitions[i];
     if (!sameFields) {
         m_fields.clear();
-        for (size_t i = 0; i < definitions.size(); ++i)
+        m_fieldsByName.clear();
+        for (size_t i = 0; i < definitions.size(); ++i) {
             m_fields.push_back(std::make_unique<TField>(definitions[i], this, int(i)));
+            // The first of two names that differ in case only is the one found.
+            m_fieldsByName.try_emplace(definitions[i].Name.toCaseFolded(), m_fields.back().get());
+        }
     }
     forgetPositions();
     m_state = TDataSetState::Browse;
+    m_refreshMark = changeMark();
     try {
         loadFromStart(firstWindowSize());
     } catch (...) {
@@ -136,6 +141,14 @@ void TDataSet::moveBy(int distance)
     });
 }
 
+QVariant TDataSet::lastValue(const QString &fieldName)
+{
+    checkActive();
+    const TField &wanted = fieldByName(fieldName);
+    const std::vector<TRecordData> rows = readRows({TRowRequest::Origin::End, nullptr, false, 0, 1});
+    return rows.empty() ? QVariant() : rows.back().Values[size_t(wanted.m_index)];
+}
+
 bool TDataSet::isEmpty() const
 {
     return m_rows.empty();
@@ -188,9 +201,15 @@ void TDataSet::refresh()
 {
     checkActive();
     checkBrowseMode();
+    // Everything held was read at or after that moment, so with nothing changed since, reading
+    // again would bring the same records.
+    const std::optional<TChangeMark> mark = changeMark();
+    if (mark && mark == m_refreshMark)
+        return;
     m_refreshing = true;
     const auto refreshed = qScopeGuard([this] { m_refreshing = false; });
     reload();
+    m_refreshMark = mark;
 }
 
 TField &TDataSet::field(int index) const
@@ -209,11 +228,8 @@ TField &TDataSet::fieldByName(const QString &name) const
 
 TField *TDataSet::findField(const QString &name) const
 {
-    for (const auto &candidate : m_fields) {
-        if (candidate->name().compare(name, Qt::CaseInsensitive) == 0)
-            return candidate.get();
-    }
-    return nullptr;
+    const auto found = m_fieldsByName.find(name.toCaseFolded());
+    return found == m_fieldsByName.end() ? nullptr : found->second;
 }
 
 void TDataSet::edit()
@@ -440,6 +456,23 @@ void TDataSet::scrollToRows(std::vector<TRecordData> rows, int limit)
         appendRows(std::move(rows), limit);
         m_current = m_rows.empty() ? -1 : 0;
         m_bof = m_eof = m_rows.empty();
+    });
+}
+
+bool TDataSet::unchangedSinceRead() const
+{
+    const std::optional<TChangeMark> mark = changeMark();
+    return mark && mark == m_refreshMark;
+}
+
+void TDataSet::scrollToRead(const TRecordData &row, int position)
+{
+    scroll([this, &row, position] {
+        clearWindow();
+        appendRows({row}, 1);
+        m_current = 0;
+        m_firstPosition = position;
+        m_bof = m_eof = false;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/db/ChangeMark.h"
 #include "framework/db/Field.h"
 
 #include <QFlags>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -63,7 +65,8 @@ public:
     int recNo();
     // Reads the records again; the current one stays current while it exists. The reset it tells
     // is a refresh: the order and the narrowing stay, only the records' values or number may
-    // have changed.
+    // have changed. Where the database tells that nothing changed since the records were last
+    // read from scratch (opened, refreshed), there is nothing to read again and nothing is told.
     void refresh();
 
     int fieldCount() const { return int(m_fields.size()); }
@@ -80,6 +83,9 @@ public:
     void cancel();
     void deleteRecord();
     bool modified() const { return m_modified; }
+
+    // The field's value in the last record, read without moving there; null when there is none.
+    QVariant lastValue(const QString &fieldName);
 
     // Moves to the first record, in the dataset's order, whose fields (names separated by ";")
     // hold the values. PartialKey matches texts that begin with the value.
@@ -137,6 +143,8 @@ protected:
                                                  const QVariantList &values,
                                                  TLocateOptions options) = 0;
     virtual bool canModify() const { return false; }
+    // The state of what the records are read from; none where it cannot be told.
+    virtual std::optional<TChangeMark> changeMark() const { return std::nullopt; }
     // Stores the record and returns it as stored. original is the edited record; null when
     // inserting.
     virtual TRecordData writeRow(const TRecordData *original, const std::vector<QVariant> &values);
@@ -157,6 +165,9 @@ protected:
     // Moves to the first of these consecutive records, read with that limit (0: no limit), with
     // the scroll events.
     void scrollToRows(std::vector<TRecordData> rows, int limit);
+    // Whether the database tells that nothing changed since the records were last read from
+    // scratch: every record read since is as stored.
+    bool unchangedSinceRead() const;
     // The order or the set of records changed: reads again around the current record.
     void reload();
     // The set of records changed: starts again at the first.
@@ -170,6 +181,9 @@ private:
     friend class TField;
     friend class TDataSetModel;
 
+    // Moves to a record read since the last read from scratch, at its known position, without
+    // reading it again; only while browsing in windows and unchangedSinceRead.
+    void scrollToRead(const TRecordData &row, int position);
     void checkFieldChange(const TField &field) const;
     void fieldChanged(const TField &field);
 
@@ -205,6 +219,8 @@ private:
 
     TDataSetState m_state = TDataSetState::Inactive;
     std::vector<std::unique_ptr<TField>> m_fields;
+    // The fields by their names in case-folded form: a label looks up dozens of them by name.
+    std::unordered_map<QString, TField *> m_fieldsByName;
     bool m_modified = false;
 
     // The window: consecutive records in the dataset's order.
@@ -232,6 +248,8 @@ private:
     bool m_pendingReset = false;
     // While refresh reads again: a reset told meanwhile is a refresh.
     bool m_refreshing = false;
+    // The state of the database when the records were last read from scratch (opened, refreshed).
+    std::optional<TChangeMark> m_refreshMark;
 };
 
 }  // namespace qv

@@ -92,7 +92,14 @@ bool TDataSetModel::moveToRow(int row)
     if (current && current->RowKey == target->RowKey && m_dataSet.state() != TDataSetState::Insert)
         return true;
     const TRecordData copy = *target;
-    m_dataSet.scrollTo(copy);
+    // A row read since the last read from scratch is the record as stored while nothing changed;
+    // else (an edit to post first, a refresh whose rows are still to be read again, a change) it
+    // is read again.
+    if (m_dataSet.state() == TDataSetState::Browse && !m_dataSet.fetchAll() && !m_refreshPending &&
+        m_dataSet.unchangedSinceRead())
+        m_dataSet.scrollToRead(copy, row);
+    else
+        m_dataSet.scrollTo(copy);
     return true;
 }
 

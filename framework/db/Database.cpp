@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <iterator>
@@ -189,6 +190,26 @@ bool TDatabase::connectionLost() const
     // follows it: reading what waits on the line lets it see that the connection is gone.
     PQconsumeInput(connection);
     return PQstatus(connection) == CONNECTION_BAD;
+}
+
+std::optional<TChangeMark> TDatabase::changeMark() const
+{
+    if (m_engine != TEngine::SQLite || !isOpen())
+        return std::nullopt;
+    sqlite3 *handle = SQLiteHandle(connection());
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return std::nullopt;
+    // The pragma sees other connections' commits only, the count this connection's changes only.
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    std::optional<TChangeMark> mark;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        mark = TChangeMark{sqlite3_column_int64(statement, 0), sqlite3_total_changes64(handle)};
+    sqlite3_finalize(statement);
+    return mark;
 }
 
 bool TDatabase::retryWhenBusy(const QSqlError &error) const

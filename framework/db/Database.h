@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/db/ChangeMark.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/TableDef.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <QVariant>
 
 namespace qv {
@@ -55,6 +57,11 @@ public:
     // Connects again as configured, e.g. after the connection was lost. False with the driver's
     // message in error.
     bool reconnect(QString &error);
+
+    // The database's state as this connection sees it now, to tell whether anything changed since
+    // an earlier mark. None where that cannot be told cheaply (PostgreSQL, a closed connection)
+    // and inside a transaction, whose rollback would bring back what was there before.
+    std::optional<TChangeMark> changeMark() const;
 
     // After a statement failed: when another program kept the database busy beyond the wait,
     // asks the user whether to wait again and returns True to retry; declined, throws the failure

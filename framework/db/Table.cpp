@@ -55,6 +55,11 @@ void TTable::setIndexName(const QString &indexName)
     reload();
 }
 
+std::optional<TChangeMark> TTable::changeMark() const
+{
+    return m_database.changeMark();
+}
+
 bool TTable::exists()
 {
     if (!m_definition && m_database.isOpen())

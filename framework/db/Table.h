@@ -70,6 +70,7 @@ protected:
     std::optional<TRecordData> locateRow(const QStringList &fieldNames, const QVariantList &values,
                                          TLocateOptions options) override;
     bool canModify() const override { return true; }
+    std::optional<TChangeMark> changeMark() const override;
     TRecordData writeRow(const TRecordData *original, const std::vector<QVariant> &values) override;
     void deleteRow(const TRecordData &row) override;
 

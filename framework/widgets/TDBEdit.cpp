@@ -90,7 +90,14 @@ QString TDBEdit::fieldText(bool forEditing) const
 void TDBEdit::showField()
 {
     m_edited = false;
-    setText(fieldText(hasFocus()));
+    const QString shown = fieldText(hasFocus());
+    // Moving from record to record leaves many fields as they were: the same text set again
+    // would be laid out again and change nothing else, as long as the editor holds no trace of
+    // typing (undo, a selection, the cursor moved) that setting it clears.
+    if (shown == text() && !isModified() && !isUndoAvailable() && !isRedoAvailable() &&
+        !hasSelectedText() && cursorPosition() == shown.size())
+        return;
+    setText(shown);
 }
 
 void TDBEdit::refresh(bool keepTyping)

@@ -91,8 +91,7 @@ public:
 
     QString lastText() override
     {
-        m_table.last();
-        return columnText();
+        return m_table.isEmpty() ? QString() : FieldValueText(m_table.lastValue(m_column));
     }
 
 private:

@@ -4,6 +4,8 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace qv {
 namespace {
 
@@ -143,6 +145,42 @@ TEST_P(DataSetModelTest, RowsAroundAFoundRecordAreReadFromIt)
             for (int row : {found, found + 2, found - 2, found + 1, found - 1, 9, 0, 8, 1, 7, 2})
                 EXPECT_EQ(labelNoAt(row), order[size_t(row)]) << "row " << row;
         }
+    }
+}
+
+// Moving by the rows takes the dataset to the row's record as it is in the database, whether it
+// changed since the rows were read or not, also while a refresh has yet to read the rows again.
+TEST_P(DataSetModelTest, MovingToARowShowsItsRecordAsStoredNow)
+{
+    const std::vector<int> order{4, 2, 9, 1, 5, 7, 6, 10, 3, 8};
+    for (int row = 0; row < 10; ++row) ASSERT_EQ(labelNoAt(row), order[size_t(row)]);
+    const auto rename = [&](int labelNo, const QString &description) {
+        exec(QStringLiteral("UPDATE \"Items\" SET \"Description\" = '%1' WHERE \"LabelNo\" = %2")
+                 .arg(description)
+                 .arg(labelNo));
+    };
+    const struct {
+        const char *change;
+        int row;
+        std::function<void()> make;
+        QString shown;
+    } cases[] = {
+        {"none", 4, [] {}, "Bolt"},
+        {"stored", 5, [&] { rename(7, "Screw 2"); }, "Screw 2"},
+        {"stored and refreshed, the rows not yet read again", 8,
+         [&] {
+             rename(3, "Gizmo 2");
+             m_table->refresh();
+         },
+         "Gizmo 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        ASSERT_TRUE(m_model->moveToRow(c.row));
+        EXPECT_EQ(labelNo(*m_table), order[size_t(c.row)]);
+        EXPECT_EQ(m_table->recNo(), c.row + 1);
+        EXPECT_EQ(m_table->fieldByName("Description").asString(), c.shown);
     }
 }
 

@@ -442,6 +442,66 @@ TEST_P(DataSetTest, ReadsEverythingAtOnceWhenAsked)
     EXPECT_EQ(table->recordCount(), 11);
 }
 
+// A window refreshes its tables on every move: where the engine tells that nothing changed, the
+// refresh keeps what was read; a change made anywhere, or undone, is read again.
+TEST_P(DataSetTest, ARefreshReadsAgainWhateverChangedSinceTheLastRead)
+{
+    insert(standardItems());
+    auto table = openItems({}, 2);
+    table->moveBy(2);
+    ASSERT_EQ(labelNo(*table), 3);
+    int resets = 0;
+    QObject::connect(table.get(), &TDataSet::dataReset, [&] { ++resets; });
+    table->refresh();
+    EXPECT_EQ(resets, GetParam() == TEngine::SQLite ? 0 : 1) << "nothing changed";
+
+    const QSqlDatabase here = db().connection();
+    TDatabase other(QStringLiteral("qv_test_other_connection"));
+    if (GetParam() == TEngine::SQLite)
+        other.configureSQLite(here.databaseName());
+    else
+        other.configurePostgreSQL(here.hostName(), here.port(), here.databaseName(),
+                                  here.userName());
+    QString error;
+    ASSERT_TRUE(other.open(error)) << qPrintable(error);
+    const auto run = [](TDatabase &database, const QString &sql) {
+        QSqlQuery query(database.connection());
+        EXPECT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
+    };
+    const auto describe = [](const char *text) {
+        return QStringLiteral("UPDATE \"Items\" SET \"Description\" = 'Gizmo %1' "
+                              "WHERE \"LabelNo\" = 3")
+            .arg(QLatin1String(text));
+    };
+    const struct {
+        const char *change;
+        std::function<void()> make;
+        QString shown;
+    } cases[] = {
+        {"on this connection", [&] { run(db(), describe("here")); }, "Gizmo here"},
+        {"committed by another connection", [&] { run(other, describe("there")); },
+         "Gizmo there"},
+        {"undone on this connection",
+         [&] {
+             ASSERT_TRUE(db().connection().transaction());
+             run(db(), describe("undone"));
+             table->refresh();
+             EXPECT_EQ(table->fieldByName("Description").asString(), "Gizmo undone");
+             ASSERT_TRUE(db().connection().rollback());
+         },
+         "Gizmo there"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        table->refresh();
+        EXPECT_EQ(labelNo(*table), 3);
+        EXPECT_EQ(table->fieldByName("Description").asString(), c.shown);
+    }
+    table->close();
+    other.close();
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(DataSetTest);
 
 }  // namespace

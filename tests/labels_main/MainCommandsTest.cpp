@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -59,6 +61,17 @@ protected:
     Widget *child(const char *name) const
     {
         return window->findChild<Widget *>(QLatin1String(name));
+    }
+
+    // The texts the label shows.
+    QStringList labelTexts() const
+    {
+        QStringList texts;
+        if (const auto label = window->ui->frxPreview1->preparedReport())
+            for (const auto &object : label->pages.at(0).objects)
+                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
+                    texts << memo->text();
+        return texts;
     }
 
     TDataSystem dataSystem;
@@ -235,14 +248,9 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
     TTable &items = window->tblItm();
     TscxGrid &grid = *window->ui->grdItm;
-    const auto labelTexts = [&] {
+    const auto shownTexts = [&] {
         QCoreApplication::processEvents();
-        QStringList texts;
-        if (const auto label = window->ui->frxPreview1->preparedReport())
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
+        return labelTexts();
     };
     int description = -1;
     for (int column = 0; column < items.fieldCount(); ++column)
@@ -258,29 +266,67 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     };
 
     ASSERT_TRUE(items.locate(QStringLiteral("ItemCode"), {QStringLiteral("A-2")}));
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apple pie")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Apple pie")));
     typeFilter(QStringLiteral("APP"));
     EXPECT_EQ(items.recordCount(), 2);
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Apples"));
     EXPECT_EQ(grid.currentIndex().row(), 0);
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Apples")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Apples")));
     EXPECT_TRUE(window->statusBar()->panelText(2).startsWith(QStringLiteral("Filtered by: ")));
 
     typeFilter(QStringLiteral("BRULEE"));
     EXPECT_EQ(items.recordCount(), 1);
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Crème brûlée")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Crème brûlée")));
 
     typeFilter(QString());
     EXPECT_EQ(items.recordCount(), 4);
     EXPECT_TRUE(window->statusBar()->panelText(2).isEmpty());
     EXPECT_EQ(items.fieldByName("Description").asString(), QStringLiteral("Bananas"));
-    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Bananas")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral("Bananas")));
 
     // The captions above the row still choose the index.
     QHeaderView &header = *grid.horizontalHeader();
     const QPoint caption(header.sectionViewportPosition(description) + 5, 5);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, caption);
     EXPECT_EQ(items.indexName(), QStringLiteral("Description"));
+}
+
+// Moving through the grid, the label is always the current item's as stored, also after another
+// program changed that item while the window kept the rows it had read.
+TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
+{
+    storeItem(QStringLiteral("C-3"), QStringLiteral("Cherries"));
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
+    TscxGrid &grid = *window->ui->grdItm;
+    grid.setFocus();
+    const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        for (const Qt::Key key : keys) QTest::keyClick(&grid, key);
+        QCoreApplication::processEvents();
+    };
+    const auto description = [&] {
+        return window->tblItm().fieldByName(QStringLiteral("Description")).asString();
+    };
+    press({Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down});
+    ASSERT_EQ(description(), QStringLiteral("Cherries"));
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Cherries")))
+        << labelTexts().join(u'|').toStdString();
+
+    press({Qt::Key_Up});
+    TDatabase other(QStringLiteral("qv_test_other_program"));
+    other.configureSQLite(DataNexus->dbApp.connection().databaseName());
+    QString error;
+    ASSERT_TRUE(other.open(error)) << qPrintable(error);
+    QSqlQuery change(other.connection());
+    ASSERT_TRUE(change.exec(QStringLiteral(
+        "UPDATE \"QVLabels\" SET \"Description\" = 'Cherries, ripe' WHERE \"ItemCode\" = 'C-3'")))
+        << qPrintable(change.lastError().text());
+    press({Qt::Key_Down});
+    EXPECT_EQ(description(), QStringLiteral("Cherries, ripe"));
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Cherries, ripe")))
+        << labelTexts().join(u'|').toStdString();
+    other.close();
 }
 
 TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <set>
+
 namespace qv {
 namespace {
 
@@ -288,10 +290,16 @@ TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
     EXPECT_TRUE(MessageText.isEmpty());
 
     // Category order: 9 1 5 3 | 4 2 7 | 6 10 8 | 11; a numeric index takes digits only, and a
-    // digit no key can continue is dropped.
+    // digit no key can continue is dropped. The largest key is read where it is: a key found
+    // takes the table to its record alone.
     table->setIndexName(QStringLiteral("Category"));
     grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(3), 0);
-    for (const QChar key : QStringLiteral("3a9")) grid->gridKeyPress(key);
+    std::set<int> visited;
+    table->AfterScroll = [&](TDataSet &dataSet) { visited.insert(labelNo(dataSet)); };
+    grid->gridKeyPress(u'3');
+    table->AfterScroll = nullptr;
+    EXPECT_EQ(visited, std::set<int>{6});
+    for (const QChar key : QStringLiteral("a9")) grid->gridKeyPress(key);
     EXPECT_EQ(grid->searchKey(), QStringLiteral("3"));
     EXPECT_EQ(labelNo(*table), 6);
 
