@@ -127,14 +127,6 @@ QString FoldedText(const QString &text)
     return folded;
 }
 
-sqlite3 *SQLiteHandle(const QSqlDatabase &connection)
-{
-    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
 {
     sqlite3 *handle = SQLiteHandle(connection);

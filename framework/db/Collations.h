@@ -5,8 +5,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-struct sqlite3;
-
 namespace qv {
 
 // The text collations of keys. Both engines compare with the same ICU rules (English, United
@@ -23,9 +21,6 @@ inline constexpr const char *TextFoldFunction = "qv_fold";
 // by ICU, then the combining diacritical marks (U+0300 to U+036F) dropped. PostgreSQL folds with
 // the same three steps (TDatabase::containsCondition), so both engines find the same rows.
 QString FoldedText(const QString &text);
-
-// The SQLite connection under a Qt connection; null for another driver.
-sqlite3 *SQLiteHandle(const QSqlDatabase &connection);
 
 // Registers the collations and the text fold on an open SQLite connection; they live as long as
 // the connection.

@@ -3,6 +3,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
+#include "framework/db/SQLiteHandle.h"
 #include "framework/db/FieldValue.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@ namespace qv {
 
 sqlite3 *SQLiteHandle(const QSqlDatabase &connection)
 {
-    const QVariant handle = connection.driver()->handle();
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(handle.constData());
