@@ -75,6 +75,8 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
                 d.RememberRecentTabs);
     ini.addText(General, QStringLiteral("Company Name"), s.CompanyName, d.CompanyName);
     ini.addReadOnlyText(General, QStringLiteral("Report Server"), s.ReportServer, d.ReportServer);
+    ini.addText(General, QStringLiteral("Translation Server"), s.TranslationServer,
+                d.TranslationServer);
 
     ini.addBool(Print, QStringLiteral("Print Frames"), s.PrintFrames, d.PrintFrames);
     ini.addBool(Print, QStringLiteral("Print Shades"), s.PrintShades, d.PrintShades);

@@ -55,6 +55,9 @@ struct TAppSystemSettings {
     // Where error and bug reports go ("host" or "host:port"); empty sends none. Only read: the
     // default is the build's, and a file line written by the user overrides it.
     QString ReportServer = QString::fromUtf8(build::ReportServer);
+    // The online translation service's host ("host" or "host:port"), reached over HTTPS; empty
+    // leaves the online translation unavailable.
+    QString TranslationServer;
 
     // [Print]
     bool PrintFrames = true;

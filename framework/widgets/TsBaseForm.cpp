@@ -20,6 +20,7 @@
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/OnlineTranslation.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/SortStatus.h"
@@ -675,6 +676,16 @@ void TsBaseForm::refreshData()
 void TsBaseForm::dateStamp()
 {
     PasteToFocusedControl(FormatDateTime(QStringLiteral("dd-MMM-yyyy"), Now()));
+}
+
+void TsBaseForm::frenchTranslation()
+{
+    TranslateFocusedSelection(QStringLiteral("En"), QStringLiteral("Fr"));
+}
+
+void TsBaseForm::englishTranslation()
+{
+    TranslateFocusedSelection(QStringLiteral("Fr"), QStringLiteral("En"));
 }
 
 void TsBaseForm::zubrintekMode()

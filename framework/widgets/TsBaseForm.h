@@ -160,6 +160,9 @@ public:
     // Prints the window's image (Ctrl+Shift+P).
     void printForm();
     void zubrintekMode();
+    // The focused editor's selected text translated by the online service, in its place.
+    void frenchTranslation();
+    void englishTranslation();
     // Save and load the dialog's default values, preset slot 0 (Ctrl+Shift+S, Ctrl+Shift+L):
     // only a window with a dialog or tool-window border and a positive Tag, its preset number.
     void saveForm();

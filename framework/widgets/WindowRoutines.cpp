@@ -296,4 +296,18 @@ QString GetFocusedSelectedText()
     return QString();
 }
 
+void ReplaceSelectedText(QWidget *control, const QString &text)
+{
+    if (QLineEdit *edit = lineEditOf(control)) {
+        if (!edit->isReadOnly())
+            edit->insert(text);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(control)) {
+        if (!plain->isReadOnly())
+            plain->textCursor().insertText(text);
+    } else if (auto *rich = qobject_cast<QTextEdit *>(control)) {
+        if (!rich->isReadOnly())
+            rich->textCursor().insertText(text);
+    }
+}
+
 }  // namespace qv

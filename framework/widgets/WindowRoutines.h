@@ -73,5 +73,8 @@ void SafeFocus(QWidget *control);
 void PasteToFocusedControl(const QString &text);
 // The selected text of the focused control.
 QString GetFocusedSelectedText();
+// Puts the text in place of the control's selection, without going through the clipboard; a
+// read-only control, or one that is not a text editor, is left as it is.
+void ReplaceSelectedText(QWidget *control, const QString &text);
 
 }  // namespace qv
