@@ -2,6 +2,7 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/widgets/WindowRoutines.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,11 +40,11 @@ constexpr const char *DataBindingProperty = "DataField";
 const QStringList &ColorNames()
 {
     static const QStringList names = {
-        QStringLiteral("Black"),  QStringLiteral("Maroon"), QStringLiteral("Green"),
-        QStringLiteral("Olive"),  QStringLiteral("Navy"),   QStringLiteral("Purple"),
-        QStringLiteral("Teal"),   QStringLiteral("Gray"),   QStringLiteral("Silver"),
-        QStringLiteral("Red"),    QStringLiteral("Lime"),   QStringLiteral("Yellow"),
-        QStringLiteral("Blue"),   QStringLiteral("Fuchsia"), QStringLiteral("Aqua"),
+        QStringLiteral("Black"), QStringLiteral("Maroon"),  QStringLiteral("Green"),
+        QStringLiteral("Olive"), QStringLiteral("Navy"),    QStringLiteral("Purple"),
+        QStringLiteral("Teal"),  QStringLiteral("Gray"),    QStringLiteral("Silver"),
+        QStringLiteral("Red"),   QStringLiteral("Lime"),    QStringLiteral("Yellow"),
+        QStringLiteral("Blue"),  QStringLiteral("Fuchsia"), QStringLiteral("Aqua"),
         QStringLiteral("White")};
     return names;
 }
@@ -167,15 +168,17 @@ void TranslateForm(QWidget *form, const char *domain)
     for (QAction *action : form->findChildren<QAction *>()) translateAction(action, domain);
 }
 
+void SwitchLanguage(int language, QAbstractButton &english, QAbstractButton &french)
+{
+    AppSystemSettings.Language = language;
+    english.setChecked(language == 1);
+    french.setChecked(language == 2);
+    BroadcastLanguageChange();
+}
+
 void SetTranslationIgnored(QObject *object)
 {
     object->setProperty(IgnoredProperty, true);
-}
-
-QString DesignText(QObject *object, const char *key, const QString &source)
-{
-    object->setProperty(designProperty(key).constData(), source);
-    return _(source.toUtf8().constData());
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QObject;
 class QWidget;
 
@@ -22,9 +23,9 @@ void TranslateForm(QWidget *form, const char *domain);
 // format names, for instance.
 void SetTranslationIgnored(QObject *object);
 
-// Records the source text of a text the program sets itself (key as TranslateForm names it:
-// "text", "title", "toolTip", "tab<n>"), so that TranslateForm translates it again after a
-// language change. Returns the text translated for showing now.
-QString DesignText(QObject *object, const char *key, const QString &source);
+// The user's language switch: "Language" := language (1 English, 2 French), the button of the
+// chosen language shown down and the other up, then every open window retranslated and the main
+// window's sort status shown again (posted, so it happens once this command returns).
+void SwitchLanguage(int language, QAbstractButton &english, QAbstractButton &french);
 
 }  // namespace qv

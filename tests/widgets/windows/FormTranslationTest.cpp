@@ -15,24 +15,15 @@ namespace {
 // Every text of the window a switch may touch, with where it sits.
 QStringList ShownTexts(QWidget &form, const Ui::frmTranslated &ui)
 {
-    return {form.windowTitle(),
-            ui.lbField1->text(),
-            ui.lbField1->toolTip(),
-            ui.btnCancel->text(),
-            ui.cbReceipt->text(),
-            ui.rbOdd->text(),
-            ui.grpScale->title(),
-            ui.edCommand->placeholderText(),
-            ui.edBound->toolTip(),
-            ui.cbBound->text(),
-            ui.pgcPages->tabText(0),
-            ui.pgcPages->tabText(1),
-            ui.edParity->itemText(0),
-            ui.edParity->itemText(1),
-            ui.edParity->itemText(2),
-            ui.edSkin->itemText(0),
-            ui.mnuHelp->title(),
-            ui.actAbout->text()};
+    return {form.windowTitle(),       ui.lbField1->text(),
+            ui.lbField1->toolTip(),   ui.btnCancel->text(),
+            ui.cbReceipt->text(),     ui.rbOdd->text(),
+            ui.grpScale->title(),     ui.edCommand->placeholderText(),
+            ui.edBound->toolTip(),    ui.cbBound->text(),
+            ui.pgcPages->tabText(0),  ui.pgcPages->tabText(1),
+            ui.edParity->itemText(0), ui.edParity->itemText(1),
+            ui.edParity->itemText(2), ui.edSkin->itemText(0),
+            ui.mnuHelp->title(),      ui.actAbout->text()};
 }
 
 class FormTranslation : public ::testing::Test {
@@ -64,18 +55,24 @@ protected:
 TEST_F(FormTranslation, SwitchingBackAndForthShowsTheDesignOrTheFrenchTextsExactly)
 {
     const QStringList design = ShownTexts(form, ui);
-    const QStringList french = {
-        "Préférences du logiciel", "Champ #1",     "Multiplicateur",
-        "Annuler",                 "Utiliser l'imprimante de reçus",
-        "Impaire",                 "Configuration de la balance",
-        "Commande initiale",
-        "Parité :",
-        "Odd",  // a data-bound control's caption is its field's
-        "Général",                 "Configuration des imprimantes",
-        "Aucun",                   "Paire",
-        "Black",  // colour names stay English
-        "Blue",   // a skin name is data
-        "Aide",                    "À propos de ce programme"};
+    const QStringList french = {"Préférences du logiciel",
+                                "Champ #1",
+                                "Multiplicateur",
+                                "Annuler",
+                                "Utiliser l'imprimante de reçus",
+                                "Impaire",
+                                "Configuration de la balance",
+                                "Commande initiale",
+                                "Parité :",
+                                "Odd",  // a data-bound control's caption is its field's
+                                "Général",
+                                "Configuration des imprimantes",
+                                "Aucun",
+                                "Paire",
+                                "Black",  // colour names stay English
+                                "Blue",   // a skin name is data
+                                "Aide",
+                                "À propos de ce programme"};
 
     for (int round = 0; round < 2; ++round) {
         switchTo(2);
@@ -86,18 +83,6 @@ TEST_F(FormTranslation, SwitchingBackAndForthShowsTheDesignOrTheFrenchTextsExact
         switchTo(1);
         EXPECT_EQ(ShownTexts(form, ui), design) << "round " << round;
     }
-}
-
-TEST_F(FormTranslation, TextsTheProgramSetsFollowASwitchFromTheirSource)
-{
-    AppSystemSettings.Language = 2;
-    SetLanguage();
-    ui.btnCancel->setText(DesignText(ui.btnCancel, "text", QStringLiteral("Help")));
-    EXPECT_EQ(ui.btnCancel->text(), QStringLiteral("Aide"));
-    switchTo(1);
-    EXPECT_EQ(ui.btnCancel->text(), QStringLiteral("Help"));
-    switchTo(2);
-    EXPECT_EQ(ui.btnCancel->text(), QStringLiteral("Aide"));
 }
 
 TEST_F(FormTranslation, ComboItemsFilledAtRunTimeAreLeftAlone)
