@@ -9,21 +9,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace qv::test {
 namespace {
 
 // Every text of the window a switch may touch, with where it sits.
-QStringList ShownTexts(QWidget &form, const Ui::frmTranslated &ui)
+std::vector<std::string> ShownTexts(QWidget &form, const Ui::frmTranslated &ui)
 {
-    return {form.windowTitle(),       ui.lbField1->text(),
-            ui.lbField1->toolTip(),   ui.btnCancel->text(),
-            ui.cbReceipt->text(),     ui.rbOdd->text(),
-            ui.grpScale->title(),     ui.edCommand->placeholderText(),
-            ui.edBound->toolTip(),    ui.cbBound->text(),
-            ui.pgcPages->tabText(0),  ui.pgcPages->tabText(1),
-            ui.edParity->itemText(0), ui.edParity->itemText(1),
-            ui.edParity->itemText(2), ui.edSkin->itemText(0),
-            ui.mnuHelp->title(),      ui.actAbout->text()};
+    const QStringList texts = {
+        form.windowTitle(),       ui.lbField1->text(),      ui.lbField1->toolTip(),
+        ui.lbFramework->text(),   ui.btnCancel->text(),     ui.cbReceipt->text(),
+        ui.rbOdd->text(),         ui.grpScale->title(),     ui.edCommand->placeholderText(),
+        ui.edBound->toolTip(),    ui.cbBound->text(),       ui.pgcPages->tabText(0),
+        ui.pgcPages->tabText(1),  ui.edParity->itemText(0), ui.edParity->itemText(1),
+        ui.edParity->itemText(2), ui.edSkin->itemText(0),   ui.mnuHelp->title(),
+        ui.actAbout->text()};
+    std::vector<std::string> shown;
+    for (const QString &text : texts) shown.push_back(text.toStdString());
+    return shown;
 }
 
 class FormTranslation : public ::testing::Test {
@@ -54,25 +59,17 @@ protected:
 
 TEST_F(FormTranslation, SwitchingBackAndForthShowsTheDesignOrTheFrenchTextsExactly)
 {
-    const QStringList design = ShownTexts(form, ui);
-    const QStringList french = {"Préférences du logiciel",
-                                "Champ #1",
-                                "Multiplicateur",
-                                "Annuler",
-                                "Utiliser l'imprimante de reçus",
-                                "Impaire",
-                                "Configuration de la balance",
-                                "Commande initiale",
-                                "Parité :",
-                                "Odd",  // a data-bound control's caption is its field's
-                                "Général",
-                                "Configuration des imprimantes",
-                                "Aucun",
-                                "Paire",
-                                "Black",  // colour names stay English
-                                "Blue",   // a skin name is data
-                                "Aide",
-                                "À propos de ce programme"};
+    const std::vector<std::string> design = ShownTexts(form, ui);
+    const std::vector<std::string> french = {
+        "Préférences du logiciel", "Champ #1", "Multiplicateur",
+        // known to the framework's domain only
+        "Non disponible", "Annuler", "Utiliser l'imprimante de reçus", "Impaire",
+        "Configuration de la balance", "Commande initiale", "Parité :",
+        "Odd",  // a data-bound control's caption is its field's
+        "Général", "Configuration des imprimantes", "Aucun", "Paire",
+        "Black",  // colour names stay English
+        "Blue",   // a skin name is data
+        "Aide", "À propos de ce programme"};
 
     for (int round = 0; round < 2; ++round) {
         switchTo(2);
