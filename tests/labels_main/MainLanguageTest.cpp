@@ -2,6 +2,8 @@
 
 #include "framework/core/Translation.h"
 #include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/TQuickAccess.h"
+#include "framework/widgets/TRibbon.h"
 #include "framework/widgets/TStatusBar.h"
 
 #include <QAction>
@@ -105,6 +107,23 @@ TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
 
     click("btnFrench");
     EXPECT_EQ(ShownTexts(main, grid), french);
+}
+
+// A Quick Access Toolbar link added in French shows its item's caption in English after a switch.
+TEST_F(MainLanguage, QuickAccessHintsFollowTheirItemsCaptions)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    TfrmMain &main = openWindow();
+    click("btnFrench");
+    auto *item = main.findChild<QToolButton *>(QStringLiteral("btnLabelListReport"));
+    ASSERT_TRUE(main.ui->mainRibbon->quickAccess()->addLink(item));
+    auto *link = main.findChild<QToolButton *>(QStringLiteral("qat_btnLabelListReport"));
+    EXPECT_EQ(link->toolTip(), QString::fromUtf8("Liste des étiquettes"));
+
+    click("btnEnglish");
+    EXPECT_EQ(link->toolTip(), QStringLiteral("Label List Report"));
+    click("btnFrench");
+    EXPECT_EQ(link->toolTip(), QString::fromUtf8("Liste des étiquettes"));
 }
 
 }  // namespace
