@@ -187,9 +187,23 @@ void TfrmMain::showGridColumns()
     for (int i = 0; i < int(std::size(GridColumns)); ++i) {
         const int column = fieldColumn(*m_items, GridColumns[i].field);
         header.moveSection(header.visualIndex(column), i);
-        ui->grdItm->model()->setHeaderData(column, Qt::Horizontal, _(GridColumns[i].caption));
     }
     header.setStretchLastSection(true);
+    showGridCaptions();
+}
+
+void TfrmMain::showGridCaptions()
+{
+    for (const GridColumn &shown : GridColumns)
+        ui->grdItm->model()->setHeaderData(fieldColumn(*m_items, shown.field), Qt::Horizontal,
+                                           _(shown.caption));
+}
+
+void TfrmMain::processAfterTranslate()
+{
+    TsBaseMainForm::processAfterTranslate();
+    showGridCaptions();
+    SetFieldCaptions();
 }
 
 void TfrmMain::afterCreate()

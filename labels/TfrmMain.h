@@ -62,6 +62,8 @@ protected:
     void afterDataUpdate(TdbActionType action) override;
     void processAfterFormScale() override;
     void appMessage(TAppMessage &message) override;
+    // The grid's column captions and the field captions in the language just chosen.
+    void processAfterTranslate() override;
 
     // What the item rules and the scanner ask of the window.
     void focusItemCode() override;
@@ -79,6 +81,7 @@ private:
     void loadSettingEditors();
     // Number, Style and Description; the other fields stay out of the grid.
     void showGridColumns();
+    void showGridCaptions();
     void restoreZoom();
 
     void BuildLabelReport();
@@ -113,6 +116,8 @@ private:
 
     // The setting editors on the ribbon.
     QToolButton *m_sessionReport = nullptr;
+    QToolButton *m_english = nullptr;
+    QToolButton *m_french = nullptr;
     QComboBox *m_skinChooser = nullptr;
     QComboBox *m_ribbonStyle = nullptr;
     TsColorButton *m_editBackground = nullptr;

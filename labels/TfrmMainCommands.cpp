@@ -9,6 +9,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridFilterDialog.h"
 #include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/Scaling.h"
@@ -110,115 +111,122 @@ QStringList PrinterNames()
 void TfrmMain::buildRibbon()
 {
     TRibbon &ribbon = *ui->mainRibbon;
-    const int home = ribbon.addTab(_("Home"));
-    const int appearance = ribbon.addTab(_("Appearance"));
-    const int setup = ribbon.addTab(_("Setup"));
-    const int help = ribbon.addTab(_("Help"));
+    const int home = ribbon.addTab(QStringLiteral("Home"));
+    const int appearance = ribbon.addTab(QStringLiteral("Appearance"));
+    const int setup = ribbon.addTab(QStringLiteral("Setup"));
+    const int help = ribbon.addTab(QStringLiteral("Help"));
 
-    TRibbonGroup &print = *ribbon.addGroup(home, _("Print"));
-    QToolButton *printLabel = print.addItem(
-        {"btnPrintLabel", _("Print Label"), 1250, true, 0, StandardIcon(QStyle::SP_FileIcon)});
+    TRibbonGroup &print = *ribbon.addGroup(home, QStringLiteral("Print"));
+    QToolButton *printLabel = print.addItem({"btnPrintLabel", QStringLiteral("Print Label"), 1250,
+                                             true, 0, StandardIcon(QStyle::SP_FileIcon)});
     // The window holds the shortcut: a button's own works only while its tab is shown.
     auto *printShortcut = new QAction(printLabel->text(), this);
     printShortcut->setShortcut(Qt::Key_F9);
     connect(printShortcut, &QAction::triggered, printLabel, &QToolButton::click);
     addAction(printShortcut);
-    m_sessionReport = print.addItem({"btnSessionReport", _("Session Report"), 1260, true, 0,
-                                     StandardIcon(QStyle::SP_FileDialogDetailedView)});
-    print.addItem({"btnLabelListReport", _("Label List Report"), 1210, true, 0,
+    m_sessionReport = print.addItem({"btnSessionReport", QStringLiteral("Session Report"), 1260,
+                                     true, 0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    print.addItem({"btnLabelListReport", QStringLiteral("Label List Report"), 1210, true, 0,
                    StandardIcon(QStyle::SP_FileDialogListView)});
-    print.addItem({"btnFormatListReport", _("Format List Report"), 1220, true, 0,
+    print.addItem({"btnFormatListReport", QStringLiteral("Format List Report"), 1220, true, 0,
                    StandardIcon(QStyle::SP_FileDialogContentsView)});
 
     buildAppearanceGroup(ribbon, appearance);
-    TRibbonGroup &colors = *ribbon.addGroup(appearance, _("Form Colors"));
+    TRibbonGroup &colors = *ribbon.addGroup(appearance, QStringLiteral("Form Colors"));
     m_editBackground = Tagged(new TsColorButton, "edEditBackground", 9140);
-    colors.addEditor(_("Edit Background"), m_editBackground);
+    colors.addEditor(QStringLiteral("Edit Background"), m_editBackground);
     m_editTextColor = Tagged(new TsColorButton, "edEditTextColor", 9130);
-    colors.addEditor(_("Edit Text Color"), m_editTextColor);
-    m_displayShadow = Tagged(new QCheckBox(_("Display Shadow")), "edDisplayShadow", 9170);
+    colors.addEditor(QStringLiteral("Edit Text Color"), m_editTextColor);
+    m_displayShadow =
+        Tagged(new QCheckBox(QStringLiteral("Display Shadow")), "edDisplayShadow", 9170);
     colors.addEditor(QString(), m_displayShadow);
     m_borderColor = Tagged(new TsColorButton, "edBorderColor", 9150);
-    colors.addEditor(_("Border Color"), m_borderColor);
+    colors.addEditor(QStringLiteral("Border Color"), m_borderColor);
     m_borderStyle = Tagged(new QComboBox, "edBorderStyle", 9160);
     m_borderStyle->setEditable(true);
     m_borderStyle->setInsertPolicy(QComboBox::NoInsert);
-    for (const QString &style : BorderStyles) m_borderStyle->addItem(_(style.toUtf8().constData()));
-    colors.addEditor(_("Border Style"), m_borderStyle);
+    m_borderStyle->addItems(BorderStyles);
+    colors.addEditor(QStringLiteral("Border Style"), m_borderStyle);
     m_formScale = Tagged(new QSpinBox, "barFormScale", 9100);
     m_formScale->setRange(MinFormScale, MaxFormScale);
     m_formScale->setSuffix(QStringLiteral(" %"));
-    colors.addEditor(_("Form Scale"), m_formScale);
+    colors.addEditor(QStringLiteral("Form Scale"), m_formScale);
 
-    TRibbonGroup &labelSetup = *ribbon.addGroup(setup, _("Setup"));
+    TRibbonGroup &labelSetup = *ribbon.addGroup(setup, QStringLiteral("Setup"));
     labelSetup
-        .addItem({"btnLabelFormats", _("Label Formats"), 4150, true, 0,
+        .addItem({"btnLabelFormats", QStringLiteral("Label Formats"), 4150, true, 0,
                   StandardIcon(QStyle::SP_FileDialogContentsView)})
-        ->setToolTip(_("Label Setup"));
+        ->setToolTip(QStringLiteral("Label Setup"));
 
-    TRibbonGroup &preferences = *ribbon.addGroup(setup, _("Preferences"));
-    preferences.addItem({"btnDevicePreferences", _("Device Preferences"), 8100, true, 0,
-                         StandardIcon(QStyle::SP_DriveHDIcon)});
-    preferences.addItem({"btnSystemPreferences", _("System Preferences"), 8200, true, 0,
-                         StandardIcon(QStyle::SP_ComputerIcon)});
-    preferences.addItem({"btnSoftwarePreferences", _("Software Preferences"), 8300, true, 0,
-                         StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    TRibbonGroup &preferences = *ribbon.addGroup(setup, QStringLiteral("Preferences"));
+    preferences.addItem({"btnDevicePreferences", QStringLiteral("Device Preferences"), 8100, true,
+                         0, StandardIcon(QStyle::SP_DriveHDIcon)});
+    preferences.addItem({"btnSystemPreferences", QStringLiteral("System Preferences"), 8200, true,
+                         0, StandardIcon(QStyle::SP_ComputerIcon)});
+    preferences.addItem({"btnSoftwarePreferences", QStringLiteral("Software Preferences"), 8300,
+                         true, 0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
-    TRibbonGroup &printerSetup = *ribbon.addGroup(setup, _("Printer Setup"));
+    TRibbonGroup &language = *ribbon.addGroup(setup, QStringLiteral("Language"));
+    m_english = language.addItem({"btnEnglish", QStringLiteral("English"), 8010, false, 0, {}});
+    m_french = language.addItem({"btnFrench", QStringLiteral("French"), 8020, false, 0, {}});
+    for (QToolButton *button : {m_english, m_french}) button->setCheckable(true);
+
+    TRibbonGroup &printerSetup = *ribbon.addGroup(setup, QStringLiteral("Printer Setup"));
     auto *options = new QMenu(this);
-    m_printFrames = Tagged(new QCheckBox(_("Print Frames")), "edPrintFrames", 9010);
+    m_printFrames = Tagged(new QCheckBox(QStringLiteral("Print Frames")), "edPrintFrames", 9010);
     AddMenuEditor(*options, QString(), m_printFrames);
-    m_printLines = Tagged(new QCheckBox(_("Print Lines")), "edPrintLines", 9011);
+    m_printLines = Tagged(new QCheckBox(QStringLiteral("Print Lines")), "edPrintLines", 9011);
     AddMenuEditor(*options, QString(), m_printLines);
     m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", 9015);
     m_lineThickness->setRange(MinLineThickness, MaxLineThickness);
     m_lineThickness->setSingleStep(0.25);
-    AddMenuEditor(*options, _("Line Thickness"), m_lineThickness);
-    options->addSection(_("Shades"));
-    m_printShades = Tagged(new QCheckBox(_("Print Shades")), "edPrintShades", 9020);
+    AddMenuEditor(*options, QStringLiteral("Line Thickness"), m_lineThickness);
+    options->addSection(QStringLiteral("Shades"));
+    m_printShades = Tagged(new QCheckBox(QStringLiteral("Print Shades")), "edPrintShades", 9020);
     AddMenuEditor(*options, QString(), m_printShades);
     m_shadeColor = Tagged(new TsColorButton, "edShadeColor", 9025);
-    AddMenuEditor(*options, _("Color"), m_shadeColor);
-    options->addSection(_("Other"));
+    AddMenuEditor(*options, QStringLiteral("Color"), m_shadeColor);
+    options->addSection(QStringLiteral("Other"));
     m_suppressRepeated =
-        Tagged(new QCheckBox(_("Suppress Repeated")), "edSuppressRepeated", 9030);
+        Tagged(new QCheckBox(QStringLiteral("Suppress Repeated")), "edSuppressRepeated", 9030);
     AddMenuEditor(*options, QString(), m_suppressRepeated);
-    QAction *restore = options->addAction(_("Restore Defaults"));
+    QAction *restore = options->addAction(QStringLiteral("Restore Defaults"));
     connect(restore, &QAction::triggered, this, [this] { ButtonClick(9040); });
-    MenuButton(printerSetup, "btnReportOptions", _("Report Options"), options)
+    MenuButton(printerSetup, "btnReportOptions", QStringLiteral("Report Options"), options)
         ->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
 
     auto *printers = new QMenu(this);
     m_reportPrinter = Tagged(new QComboBox, "edReportPrinter", 9050);
-    AddMenuEditor(*printers, _("Report Printer"), m_reportPrinter);
+    AddMenuEditor(*printers, QStringLiteral("Report Printer"), m_reportPrinter);
     m_receiptPrinter = Tagged(new QComboBox, "edReceiptPrinter", 9058);
-    AddMenuEditor(*printers, _("Receipt Printer"), m_receiptPrinter);
-    MenuButton(printerSetup, "btnSelectPrinters", _("Select Printers"), printers)
+    for (QComboBox *names : {m_reportPrinter, m_receiptPrinter}) SetTranslationIgnored(names);
+    AddMenuEditor(*printers, QStringLiteral("Receipt Printer"), m_receiptPrinter);
+    MenuButton(printerSetup, "btnSelectPrinters", QStringLiteral("Select Printers"), printers)
         ->setIcon(StandardIcon(QStyle::SP_ComputerIcon));
 
     new TBackupCommands(ribbon, setup, this);
 
-    TRibbonGroup &helpGroup = *ribbon.addGroup(help, _("Help"));
-    helpGroup.addItem({"btnWebSite", _("Zubrintek Web Site"), 5002, true, 0,
+    TRibbonGroup &helpGroup = *ribbon.addGroup(help, QStringLiteral("Help"));
+    helpGroup.addItem({"btnWebSite", QStringLiteral("Zubrintek Web Site"), 5002, true, 0,
                        StandardIcon(QStyle::SP_DriveNetIcon)});
-    helpGroup.addItem({"btnContact", _("Contact Zubrintek"), 5001, true, 0,
+    helpGroup.addItem({"btnContact", QStringLiteral("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
-    ribbon.addApplicationCommand(_("About this program"), 9997);
-    helpGroup.addItem({"btnHelp", _("Help"), 9998, true, 0,
+    ribbon.addApplicationCommand(QStringLiteral("About this program"), 9997);
+    helpGroup.addItem({"btnHelp", QStringLiteral("Help"), 9998, true, 0,
                        StandardIcon(QStyle::SP_DialogHelpButton)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
-    connect(updates->addAction(_("Check for Updates")), &QAction::triggered, this,
+    connect(updates->addAction(QStringLiteral("Check for Updates")), &QAction::triggered, this,
             [this] { ButtonClick(9995); });
-    connect(updates->addAction(_("Unconditional Update")), &QAction::triggered, this,
+    connect(updates->addAction(QStringLiteral("Unconditional Update")), &QAction::triggered, this,
             [this] { ButtonClick(9996); });
     QToolButton *softwareUpdate =
-        helpGroup.addItem({"btnSoftwareUpdate", _("Software Update"), 9995, true, 0,
+        helpGroup.addItem({"btnSoftwareUpdate", QStringLiteral("Software Update"), 9995, true, 0,
                            StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
-    ribbon.addApplicationCommand(_("Reset Ribbon"), 8980);
-    ribbon.addApplicationCommand(_("Exit"), 9999);
+    ribbon.addApplicationCommand(QStringLiteral("Reset Ribbon"), 8980);
+    ribbon.addApplicationCommand(QStringLiteral("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
 }
 
@@ -337,6 +345,8 @@ void TfrmMain::loadSettingEditors()
     load(m_borderColor, [&](TsColorButton &e) { e.setColor(look.BorderColor); });
     load(m_borderStyle, [&](QComboBox &e) { e.setCurrentIndex(look.BorderStyle); });
     loadAppearanceEditors();
+    m_english->setChecked(s.Language != 2);
+    m_french->setChecked(s.Language == 2);
 }
 
 void TfrmMain::ButtonClick(int tag)
@@ -393,6 +403,12 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 5002:
             openLink(WebSite);
+            break;
+        case 8010:
+            SwitchLanguage(1, *m_english, *m_french);
+            break;
+        case 8020:
+            SwitchLanguage(2, *m_english, *m_french);
             break;
         case 5010:
         case 5020:

@@ -1,7 +1,7 @@
 // The main window's look: the skin chooser with its three shortcuts and the ribbon style.
 
 #include "framework/core/SystemSettings.h"
-#include "framework/core/Translation.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/TRibbon.h"
 #include "framework/widgets/Tag.h"
@@ -47,16 +47,17 @@ QIcon SkinSwatch(const QString &name)
 
 void TfrmMain::buildAppearanceGroup(TRibbon &ribbon, int tab)
 {
-    TRibbonGroup &group = *ribbon.addGroup(tab, _("Appearance"));
+    TRibbonGroup &group = *ribbon.addGroup(tab, QStringLiteral("Appearance"));
     for (const SkinShortcut &shortcut : SkinShortcuts)
-        group.addItem({QLatin1String(shortcut.name), _(shortcut.caption), shortcut.tag, false, 0,
-                       SkinSwatch(QLatin1String(shortcut.skin))});
+        group.addItem({QLatin1String(shortcut.name), QLatin1String(shortcut.caption), shortcut.tag,
+                       false, 0, SkinSwatch(QLatin1String(shortcut.skin))});
 
     m_skinChooser = new QComboBox;
     m_skinChooser->setObjectName(QStringLiteral("edSkinName"));
     SetTag(m_skinChooser, 9500);
     m_skinChooser->setMaxVisibleItems(SkinChooserRows);
-    group.addEditor(_("Skin"), m_skinChooser);
+    SetTranslationIgnored(m_skinChooser);
+    group.addEditor(QStringLiteral("Skin"), m_skinChooser);
     connect(m_skinChooser, &QComboBox::currentTextChanged, this,
             [this] { UpdateGlobalVariables(9500); });
 
@@ -64,7 +65,8 @@ void TfrmMain::buildAppearanceGroup(TRibbon &ribbon, int tab)
     m_ribbonStyle->setObjectName(QStringLiteral("edRibbonStyle"));
     SetTag(m_ribbonStyle, 9510);
     m_ribbonStyle->addItems(RibbonStyleNames());
-    group.addEditor(_("Ribbon Style"), m_ribbonStyle);
+    SetTranslationIgnored(m_ribbonStyle);
+    group.addEditor(QStringLiteral("Ribbon Style"), m_ribbonStyle);
     connect(m_ribbonStyle, &QComboBox::currentIndexChanged, this,
             [this] { UpdateGlobalVariables(9510); });
 }

@@ -1,6 +1,7 @@
 #include "framework/widgets/TQuickAccess.h"
 
 #include "framework/core/AtomicFile.h"
+#include "framework/widgets/FormTranslation.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -46,12 +47,22 @@ bool TQuickAccessToolbar::addLink(QAbstractButton *item)
     button->setIcon(item->icon());
     button->setIconSize(QSize(m_iconSize, m_iconSize));
     button->setToolTip(item->text());
+    // The hint follows its item's caption (showItemCaptions), never a design text of its own.
+    SetTranslationIgnored(button);
     button->setObjectName(QStringLiteral("qat_") + item->objectName());
     connect(button, &QToolButton::clicked, item, &QAbstractButton::click);
     connect(item, &QObject::destroyed, this, &TQuickAccessToolbar::removeDeadLink);
     m_layout->insertWidget(m_layout->count() - 1, button);
     m_links.append({item, button});
     return true;
+}
+
+void TQuickAccessToolbar::showItemCaptions()
+{
+    for (const Link &link : m_links) {
+        if (link.item)
+            link.button->setToolTip(link.item->text());
+    }
 }
 
 QList<QAbstractButton *> TQuickAccessToolbar::links() const

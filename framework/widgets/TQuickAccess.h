@@ -27,6 +27,8 @@ public:
     // The linked items in toolbar order.
     QList<QAbstractButton *> links() const;
     void setIconSize(int pixels);
+    // Each link's hint shows its item's caption again, once the items were translated anew.
+    void showItemCaptions();
 
     // Links the items named in the file, one object name per line, that the window owns and that
     // are of a category other than 0. A missing file leaves the toolbar as it is.

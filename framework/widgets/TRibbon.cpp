@@ -1,7 +1,6 @@
 #include "framework/widgets/TRibbon.h"
 
 #include "framework/core/NumberFormat.h"
-#include "framework/core/Translation.h"
 #include "framework/widgets/TQuickAccess.h"
 #include "framework/widgets/Tag.h"
 
@@ -138,7 +137,7 @@ QToolButton *TRibbon::addHelpButton()
     button->setObjectName(QStringLiteral("btnRibbonHelp"));
     button->setAutoRaise(true);
     button->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-    button->setToolTip(_("Help"));
+    button->setToolTip(QStringLiteral("Help"));
     m_tabRow->addWidget(button);
     return button;
 }
@@ -148,7 +147,7 @@ QAction *TRibbon::addApplicationCommand(const QString &caption, int tag)
     if (!m_applicationMenu) {
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("btnApplicationMenu"));
-        button->setText(_("File"));
+        button->setText(QStringLiteral("File"));
         button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_applicationMenu = new QMenu(button);

@@ -244,6 +244,8 @@ void TsBaseMainForm::formResize()
 
 void TsBaseMainForm::processAfterTranslate()
 {
+    if (m_ribbon)
+        m_ribbon->quickAccess()->showItemCaptions();
     if (!MainStatusBar || CompanyPanelIndex == -1)
         return;
     MainStatusBar->setPanelText(CompanyPanelIndex,

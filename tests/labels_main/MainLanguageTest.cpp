@@ -1,0 +1,130 @@
+#include "tests/labels_main/MainWindowFixture.h"
+
+#include "framework/core/Translation.h"
+#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/TQuickAccess.h"
+#include "framework/widgets/TRibbon.h"
+#include "framework/widgets/TStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+// Every caption, title, tab text, hint, combo-box item and column caption of the window, by
+// object.
+std::vector<std::string> ShownTexts(QWidget &window, QAbstractItemModel &grid)
+{
+    QStringList texts{window.windowTitle()};
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        const QString name = widget->objectName() + QLatin1Char(' ');
+        if (!widget->toolTip().isEmpty())
+            texts << name + widget->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            texts << name + label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << name + button->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(widget))
+            texts << name + group->title();
+        else if (auto *tabs = qobject_cast<QTabBar *>(widget))
+            for (int i = 0; i < tabs->count(); ++i) texts << name + tabs->tabText(i);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            for (int i = 0; i < combo->count(); ++i) texts << name + combo->itemText(i);
+    }
+    for (QAction *action : window.findChildren<QAction *>()) texts << action->text();
+    for (int column = 0; column < grid.columnCount(); ++column)
+        texts << grid.headerData(column, Qt::Horizontal).toString();
+    std::vector<std::string> shown;
+    for (const QString &text : texts) shown.push_back(text.toStdString());
+    return shown;
+}
+
+class MainLanguage : public MainWindowFixture {
+protected:
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        AppSystemSettings.Language = 1;
+        SetLanguage();
+    }
+
+    // The broadcast is posted: the switch shows once the posted messages are handled.
+    void click(const char *button)
+    {
+        window->findChild<QToolButton *>(QLatin1String(button))->click();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    bool isDown(const char *button) const
+    {
+        return window->findChild<QToolButton *>(QLatin1String(button))->isChecked();
+    }
+};
+
+TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    TfrmMain &main = openWindow();
+    QAbstractItemModel &grid = *main.ui->grdItm->model();
+    // English chosen again changes no text; it makes the navigator show its record count, which a
+    // retranslation shows again, so that the texts are compared from there.
+    click("btnEnglish");
+    const std::vector<std::string> english = ShownTexts(main, grid);
+    EXPECT_TRUE(isDown("btnEnglish"));
+    EXPECT_FALSE(isDown("btnFrench"));
+
+    main.statusBar()->setPanelText(1, QString());
+    click("btnFrench");
+    EXPECT_EQ(AppSystemSettings.Language, 2);
+    EXPECT_FALSE(isDown("btnEnglish"));
+    EXPECT_TRUE(isDown("btnFrench"));
+    const std::vector<std::string> french = ShownTexts(main, grid);
+    for (const char *shown : {"Apparence", "Langue", "Anglais", "Français", "Liste des étiquettes",
+                              "À propos de ce programme", "Numéro"})
+        EXPECT_TRUE(std::ranges::any_of(french, [&](const std::string &text) {
+            return text == shown || text.ends_with(std::string(" ") + shown);
+        })) << shown;
+    EXPECT_TRUE(std::ranges::count(french, "lbField1 Champ #1") == 1);
+    EXPECT_TRUE(main.statusBar()->panelText(1).startsWith(QString::fromUtf8("Trié par: ")))
+        << main.statusBar()->panelText(1).toStdString();
+
+    click("btnEnglish");
+    EXPECT_EQ(AppSystemSettings.Language, 1);
+    EXPECT_TRUE(isDown("btnEnglish"));
+    EXPECT_FALSE(isDown("btnFrench"));
+    EXPECT_EQ(ShownTexts(main, grid), english);
+
+    click("btnFrench");
+    EXPECT_EQ(ShownTexts(main, grid), french);
+}
+
+// A Quick Access Toolbar link added in French shows its item's caption in English after a switch.
+TEST_F(MainLanguage, QuickAccessHintsFollowTheirItemsCaptions)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    TfrmMain &main = openWindow();
+    click("btnFrench");
+    auto *item = main.findChild<QToolButton *>(QStringLiteral("btnLabelListReport"));
+    ASSERT_TRUE(main.ui->mainRibbon->quickAccess()->addLink(item));
+    auto *link = main.findChild<QToolButton *>(QStringLiteral("qat_btnLabelListReport"));
+    EXPECT_EQ(link->toolTip(), QString::fromUtf8("Liste des étiquettes"));
+
+    click("btnEnglish");
+    EXPECT_EQ(link->toolTip(), QStringLiteral("Label List Report"));
+    click("btnFrench");
+    EXPECT_EQ(link->toolTip(), QString::fromUtf8("Liste des étiquettes"));
+}
+
+}  // namespace
+}  // namespace qv::test
