@@ -73,9 +73,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmReportPreview *>(window))
-                delete window;
+        while (TfrmReportPreview *preview = openPreview())
+            delete preview;
         DataNexus = nullptr;
         nexus.reset();
         FormIniFileName.clear();
