@@ -25,6 +25,12 @@ void SetCurrentTextDomain(const char *domain);
 // Looks the text (its UTF-8 bytes) up in the current text domain, then in the other registered
 // domains; a text no catalog knows comes back as written. Main thread only.
 QString _(const char *text);
+// Marks a text that is looked up later, where it is shown (the window walker translates captions
+// built in code from their English texts), so that the catalog check finds it.
+constexpr const char *N_(const char *text)
+{
+    return text;
+}
 // Looks the text up in one domain only.
 QString dgettext(const char *domain, const char *text);
 

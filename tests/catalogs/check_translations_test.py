@@ -1,0 +1,92 @@
+import os
+import tempfile
+import textwrap
+import unittest
+
+import check_translations
+
+
+def write(root, relative, text):
+    path = os.path.join(root, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(textwrap.dedent(text))
+
+
+CATALOG_HEAD = 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\n'
+
+
+class MissingTexts(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.root = self.scratch.name
+        write(self.root, "framework/core/Box.cpp", r'''
+            void Ask() {
+                Show(_("Delete \"%s\"?"), _("Cancel"));
+                Show(dgettext(RuntimeTextDomain, "&Yes"), QStringLiteral("not shown"));
+            }
+            const char *Captions[] = {N_("Print Label"), N_("%1 / %2")};
+            ''')
+        write(self.root, "labels/Window.cpp", 'void f() { Show(_("Cancel")); }\n')
+        write(self.root, "forms/TfrmTest.ui", '''\
+            <ui version="4.0"><widget class="QDialog" name="TfrmTest">
+             <property name="windowTitle"><string>Label Setup</string></property>
+             <property name="styleSheet"><string>color: red</string></property>
+             <widget class="QLineEdit" name="edName">
+              <property name="placeholderText"><string>Name</string></property>
+              <property name="text"><string notr="true">edName</string></property>
+             </widget>
+             <widget class="QTabWidget" name="tabs"><widget class="QWidget" name="page">
+              <attribute name="title"><string>Code 128</string></attribute></widget></widget>
+            </widget></ui>
+            ''')
+        write(self.root, "resources/locale/fr/QV.po", CATALOG_HEAD + textwrap.dedent('''\
+            msgid "Cancel"
+            msgstr "Annuler"
+
+            msgid "Code 128"
+            msgstr "Code 128"
+
+            #, fuzzy
+            msgid "Name"
+            msgstr "Nom"
+            '''))
+        write(self.root, "resources/locale/fr/Zubrintek.po", CATALOG_HEAD + textwrap.dedent('''\
+            msgid "Delete \\"%s\\"?"
+            msgstr "Supprimer « %s » ?"
+
+            msgid "Print "
+            "Label"
+            msgstr ""
+            "Imprimer l'étiquette"
+            '''))
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def test_reports_exactly_the_shown_texts_without_a_french_entry(self):
+        missing = {shown.text: shown for shown in check_translations.missing_texts(self.root)}
+        # Marked texts and .ui captions count; style sheets, notr texts, texts without a letter,
+        # entries split over lines, quotes inside texts and entries equal to the English do not.
+        # A fuzzy entry is no translation.
+        self.assertEqual(sorted(missing), ["&Yes", "Label Setup", "Name"])
+        self.assertEqual(missing["&Yes"].domain, "Zubrintek")
+        self.assertTrue(missing["&Yes"].where.startswith("framework/core/Box.cpp"))
+        self.assertEqual(missing["Label Setup"].domain, "QV")
+
+    def test_a_complete_catalog_leaves_nothing_missing(self):
+        write(self.root, "resources/locale/fr/runtime7.po", CATALOG_HEAD + textwrap.dedent('''\
+            msgid "&Yes"
+            msgstr "&Oui"
+
+            msgid "Label Setup"
+            msgstr "Configuration des étiquettes"
+
+            msgid "Name"
+            msgstr "Nom"
+            '''))
+        self.assertEqual(check_translations.missing_texts(self.root), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
