@@ -91,7 +91,8 @@ TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
     EXPECT_TRUE(isDown("btnFrench"));
     const std::vector<std::string> french = ShownTexts(main, grid);
     for (const char *shown : {"Apparence", "Langue", "Anglais", "Français", "Liste des étiquettes",
-                              "À propos de ce programme", "Numéro"})
+                              "À propos de ce programme", "Numéro", "Accueil", "Rapport de session",
+                              "Couleurs des fenêtres", "Imprimer les ombrages", "Quitter"})
         EXPECT_TRUE(std::ranges::any_of(french, [&](const std::string &text) {
             return text == shown || text.ends_with(std::string(" ") + shown);
         })) << shown;
