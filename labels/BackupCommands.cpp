@@ -2,6 +2,7 @@
 
 #include "framework/core/BackupFolder.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/widgets/DatabaseBackupCommand.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/TRibbon.h"
@@ -27,15 +28,15 @@ constexpr int BackupDirectory = 9400;
 TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     : QObject(window)
 {
-    TRibbonGroup &group = *ribbon.addGroup(setupTab, QStringLiteral("Backup"));
-    group.addItem({"btnBackupDataFiles", QStringLiteral("Backup Data Files"), BackupDataFiles, true,
-                   0, QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
+    TRibbonGroup &group = *ribbon.addGroup(setupTab, N_("Backup"));
+    group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), BackupDataFiles, true, 0,
+                   QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
 
     // The caption goes with the chooser when it is hidden.
     m_folderEditor = new QWidget;
     auto *row = new QHBoxLayout(m_folderEditor);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Backup Directory")));
+    row->addWidget(new QLabel(N_("Backup Directory")));
     m_folder = new QComboBox;
     m_folder->setObjectName(QStringLiteral("edBackupDirectory"));
     SetTag(m_folder, BackupDirectory);
@@ -48,8 +49,8 @@ TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     connect(m_folder, &QComboBox::currentTextChanged, this,
             [](const QString &folder) { AppSystemSettings.BackupDir = folder; });
 
-    m_start = group.addItem({"btnStartBackup", QStringLiteral("Start Backup"), StartBackup, false,
-                             0, QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
+    m_start = group.addItem({"btnStartBackup", N_("Start Backup"), StartBackup, false, 0,
+                             QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
     showBackupControls(false);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TBackupCommands::command);
 }

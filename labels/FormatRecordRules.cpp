@@ -1,5 +1,6 @@
 #include "labels/FormatRecordRules.h"
 
+#include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "labels/FormatFieldGrid.h"
 #include "labels/PaperTypes.h"
@@ -53,17 +54,9 @@ void CheckFormatSizes(const TDataSet &format)
         return format.fieldByName(QLatin1String(column)).asFloat() == 0;
     };
     if (zero("PaperWidth") || zero("PaperHeight"))
-        throw EFormatRefused("Paper width or height cannot be zero.");
+        throw EFormatRefused(N_("Paper width or height cannot be zero."));
     if (zero("Width") || zero("Height"))
-        throw EFormatRefused("Label width or height cannot be zero.");
-}
-
-const TPaperType *PaperTypeByName(const QString &name)
-{
-    for (const TPaperType &paper : PaperTypes())
-        if (QString::fromUtf8(paper.name) == name)
-            return &paper;
-    return nullptr;
+        throw EFormatRefused(N_("Label width or height cannot be zero."));
 }
 
 TPaperSizeEditors PaperSizeEditorsFor(const TPaperType &paper)

@@ -9,7 +9,8 @@ namespace qv {
 class TDataSet;
 struct TPaperType;
 
-// A format refused before it is stored; what() is the heading of the message the user sees.
+// A format refused before it is stored; what() is the heading of the message the user sees, in
+// English: it is translated where it is shown.
 class EFormatRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,9 +30,6 @@ struct TPaperSizeEditors {
     bool width = true;
     bool height = true;
 };
-
-// The first paper type of that name, in table order; null when none has it.
-const TPaperType *PaperTypeByName(const QString &name);
 
 // A standard sheet fixes both of the paper's sizes, a roll or fanfold only its width and the empty
 // entry neither. The format is put into edit mode only when a size it holds differs from the

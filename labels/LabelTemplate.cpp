@@ -107,7 +107,7 @@ void ApplyReadyLayout(TFormatColumns &columns, double rightSide, TTemplateRows r
 
 QString TemplateDescription(const TLabelStock &stock, TTemplateRows rows, TTemplateInclude include)
 {
-    static constexpr const char *RowTexts[] = {"Two Rows", "Three Rows", "Four Rows"};
+    static constexpr const char *RowTexts[] = {N_("Two Rows"), N_("Three Rows"), N_("Four Rows")};
     QString description = QString::fromUtf8(stock.name) + u' ' + _(RowTexts[int(rows)]);
     if (include == TTemplateInclude::Barcode)
         description += u' ' + _("with Barcode");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/core/Format.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/report/LineView.h"
@@ -67,10 +68,12 @@ TReportPage &AddListPage(TReport &report, const QString &companyName, const QStr
         AddHeaderShade(header);
     if (AppSystemSettings.PrintLines)
         AddBottomLine(page, header, 0);
+    // The report fills in the values where the catalog texts have "%s".
     AddMemo(header,
-            _("Date") + QStringLiteral(": [Date]\r\n") + _("Time") + QStringLiteral(": [Time]"),
+            Format(_("Date: %s"), {QStringLiteral("[Date]")}) + QStringLiteral("\r\n") +
+                Format(_("Time: %s"), {QStringLiteral("[Time]")}),
             nullptr, 5, 5, 150, 36, THAlign::Left);
-    AddMemo(header, _("Page") + QStringLiteral(": [Page]"), nullptr, 610, 5, 125, 36,
+    AddMemo(header, Format(_("Page: %s"), {QStringLiteral("[Page]")}), nullptr, 610, 5, 125, 36,
             THAlign::Right);
     TMemoView &company = AddMemo(header, companyName, nullptr, 130, 10, 480, 36, THAlign::Center);
     company.font().name = QStringLiteral("Comic Sans MS");

@@ -24,7 +24,7 @@ struct TListSource {
     TTableDef (*definition)();
     const char *keyColumn;
     std::span<const TSortColumn> orders;
-    const char *rangeCaption;
+    const char *rangeCaption;  // translated where it is shown
 };
 
 constexpr TSortColumn LabelOrders[] = {
@@ -40,8 +40,8 @@ constexpr TSortColumn FormatOrders[] = {
 
 const TListSource &SourceOf(TListReportKind kind)
 {
-    static const TListSource labels{&LabelsTableDef, "LabelNo", LabelOrders, "Label Number"};
-    static const TListSource formats{&FormatsTableDef, "RecID", FormatOrders, "Format Number"};
+    static const TListSource labels{&LabelsTableDef, "LabelNo", LabelOrders, N_("Label Number")};
+    static const TListSource formats{&FormatsTableDef, "RecID", FormatOrders, N_("Format Number")};
     return kind == TListReportKind::Labels ? labels : formats;
 }
 
@@ -116,8 +116,7 @@ QStringList ListReportSortOrders(TDatabase &database, TListReportKind kind)
     if (!table.exists())
         return names;
     for (const TIndexDef &index : table.definition().Indexes)
-        names << (kind == TListReportKind::Labels ? index.Name
-                                                  : _(index.Name.toUtf8().constData()));
+        names << _(index.Name.toUtf8().constData());
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "labels/ListReports.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -67,14 +68,19 @@ void AddColumns(const TReportPage &page, TReportBand &header, TMasterDataBand &d
     }
 }
 
-void AddSummary(const TReportPage &page, TReportBand &summary, const QString &countCaption,
+// The count line: a catalog text whose "%s" stands for the row count the report fills in.
+QString CountLine(const char *countText)
+{
+    return Format(_(countText), {QStringLiteral("[COUNT(0)]")});
+}
+
+void AddSummary(const TReportPage &page, TReportBand &summary, const QString &countLine,
                 const QString &rangeText)
 {
     summary.setStretched(true);
-    AddMemo(summary, countCaption + QStringLiteral(": [COUNT(0)]"), nullptr, 5, 1, 325, 15,
-            THAlign::Left);
-    TMemoView &caption = AddMemo(summary, _("Report Limits") + QStringLiteral(":"), nullptr, 5, 16,
-                                 195, 0, THAlign::Left);
+    AddMemo(summary, countLine, nullptr, 5, 1, 325, 15, THAlign::Left);
+    TMemoView &caption =
+        AddMemo(summary, _("Report Limits:"), nullptr, 5, 16, 195, 0, THAlign::Left);
     caption.font().bold = true;
     caption.font().underline = true;
     AddMemo(summary, rangeText, nullptr, 5, 32, 325, 15, THAlign::Left)
@@ -85,7 +91,7 @@ void AddSummary(const TReportPage &page, TReportBand &summary, const QString &co
 
 std::unique_ptr<TReport> BuildList(TDataSet &rows, const QString &title,
                                    const std::vector<TListColumn> &columns,
-                                   const QString &countCaption, const QString &rangeText)
+                                   const QString &countLine, const QString &rangeText)
 {
     TReportDataSet *dataSet = nullptr;
     std::unique_ptr<TReport> report = NewList(rows, title, dataSet);
@@ -95,7 +101,7 @@ std::unique_ptr<TReport> BuildList(TDataSet &rows, const QString &title,
     TMasterDataBand &data = page.addMasterData();
     data.setDataSet(dataSet);
     AddColumns(page, header, data, columns);
-    AddSummary(page, page.addReportSummary(), countCaption, rangeText);
+    AddSummary(page, page.addReportSummary(), countLine, rangeText);
     return report;
 }
 
@@ -106,7 +112,7 @@ std::unique_ptr<TReport> BuildLabelListReport(TDataSet &rows, const QString &ran
     std::vector<TListColumn> columns = {
         {_("Label #"), "LabelNo", 5, 1, 0, 75},
         {_("Item Code"), "ItemCode", 80, 1, 0, 110},
-        {QStringLiteral("Description"), "Description", 190, 1, 0, 220},
+        {_("Description"), "Description", 190, 1, 0, 220},
         {_("Weight"), "Weight", 410, 1, 0, 110},
         {_("Multiplier"), "Multiplier", 520, 1, 0, 110},
     };
@@ -116,10 +122,11 @@ std::unique_ptr<TReport> BuildLabelListReport(TDataSet &rows, const QString &ran
     // Three rows of six under the item code, in the header and in each row alike.
     for (int n = 1; n <= 15; ++n) {
         const double top = 14.0 * (1 + (n - 1) / 6);
-        columns.push_back({QStringLiteral("Field #%1").arg(n), fields[n - 1],
-                           80.0 + 110 * ((n - 1) % 6), top, top, 110});
+        columns.push_back(
+            {_("Field #%1").arg(n), fields[n - 1], 80.0 + 110 * ((n - 1) % 6), top, top, 110});
     }
-    return BuildList(rows, _("Label List"), columns, _("Number of Labels"), rangeText);
+    return BuildList(rows, _("Label List"), columns, CountLine(N_("Number of Labels: %s")),
+                     rangeText);
 }
 
 std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &rangeText)
@@ -127,9 +134,10 @@ std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &ra
     const std::vector<TListColumn> columns = {
         {_("Format #"), "RecID", 5, 1, 0, 75},
         {_("Name"), "Name", 80, 1, 0, 110},
-        {QStringLiteral("Description"), "Description", 190, 1, 0, 220},
+        {_("Description"), "Description", 190, 1, 0, 220},
     };
-    return BuildList(rows, _("Format List"), columns, _("Number of Formats"), rangeText);
+    return BuildList(rows, _("Format List"), columns, CountLine(N_("Number of Formats: %s")),
+                     rangeText);
 }
 
 void PrintListReport(TListReportRequest request)

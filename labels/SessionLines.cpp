@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/DateTime.h"
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/TextRoutines.h"
@@ -50,7 +51,7 @@ bool PrintSessionReport(const TSessionLines &session)
 {
     const bool started = StartReceipt(QString(), QString());
     PrintWrapped(Dashes(), true, false);
-    PrintWrapped(_("Date: ") + DateToStr(Now()), true, false);
+    PrintWrapped(Format(_("Date: %s"), {DateToStr(Now())}), true, false);
     PrintWrapped(Dashes(), true, false);
     for (const QString &line : session.lines()) PrintWrapped(line, true, false);
     const bool complete = EndReceipt(false);

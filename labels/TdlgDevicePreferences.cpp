@@ -5,6 +5,7 @@
 #include "framework/print/PrinterList.h"
 #include "framework/print/Receipt.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Tag.h"
 #include "framework/widgets/UserGuide.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -102,6 +103,11 @@ TdlgDevicePreferences::TdlgDevicePreferences(QWidget *owner)
     ui.DisplayOptions->setEnabled(false);
     ui.DisplayCommands->setEnabled(false);
 
+    // Printer, scanner and camera names are names, in every language.
+    for (QComboBox *names : {ui.edPoleDisplayPrn, ui.edLabelPrinter1, ui.edLabelPrinter2,
+                             ui.edLabelPrinter3, ui.edLabelPrinter4, ui.edLabelPrinter5,
+                             ui.edScanner, ui.edCaptureDevice})
+        SetTranslationIgnored(names);
     ui.pagMain->setCurrentIndex(0);
     FillCameraList(*ui.edCaptureDevice);
     ui.edScanner->addItems(ScannerChoices());

@@ -1,6 +1,7 @@
 #include "labels/TfrmLabelFormat.h"
 
 #include "framework/core/DateTime.h"
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -8,6 +9,7 @@
 #include "framework/db/MemTable.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -44,11 +46,11 @@ struct GridCaption {
     const char *caption;
 };
 constexpr GridCaption GridCaptions[] = {
-    {"RecId", "Field"},         {"Print", "Print"},         {"Field", "Field Name"},
-    {"Format", "Format"},       {"Left", "Left"},           {"Top", "Top"},
-    {"Width", "Width"},         {"Alignment", "Alignment"}, {"FontName", "Font Name"},
-    {"FontSize", "Size"},       {"Bold", "Bold"},           {"Italic", "Italic"},
-    {"Underline", "Underline"}, {"Strike", "Strike"},       {"FitToPrint", "Fit"},
+    {"RecId", N_("Field")},         {"Print", N_("Print")},         {"Field", N_("Field Name")},
+    {"Format", N_("Format")},       {"Left", N_("Left")},           {"Top", N_("Top")},
+    {"Width", N_("Width")},         {"Alignment", N_("Alignment")}, {"FontName", N_("Font Name")},
+    {"FontSize", N_("Size")},       {"Bold", N_("Bold")},           {"Italic", N_("Italic")},
+    {"Underline", N_("Underline")}, {"Strike", N_("Strike")},       {"FitToPrint", N_("Fit")},
 };
 
 bool IsEditing(const TDataSet &dataSet)
@@ -97,6 +99,9 @@ TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
         toolBar->addWidget(control);
     toolBar->addStretch();
 
+    // Printer and field names are names, in every language.
+    for (QComboBox *names : {ui->edPrinter, ui->edBarcodeField, ui->edImageField})
+        SetTranslationIgnored(names);
     m_preview = std::make_unique<TFormatPreview>(*ui->frxPreview1);
     m_findDialog = new TDBFindDlg(this);
     m_findDialog->setObjectName(QStringLiteral("DBFindDlg1"));
@@ -156,8 +161,9 @@ void TfrmLabelFormat::fillLists()
     // Named by the label printers when the formats are opened.
     for (int slot = 0; slot < int(std::tuple_size_v<TLabelPrinterNames>); ++slot)
         ui->edPrinter->addItem(QString(), slot);
-    ui->edOrientation->addItem(_("Portrait"), 0);
-    ui->edOrientation->addItem(_("Landscape"), 1);
+    // Translated with the window's other texts, which it is not yet.
+    ui->edOrientation->addItem(N_("Portrait"), 0);
+    ui->edOrientation->addItem(N_("Landscape"), 1);
     for (int angle : {0, 90, 180, 270}) ui->edAngle->addItem(QString::number(angle), angle);
     const QStringList alignments = AlignmentNames();
     for (int code = 0; code < alignments.size(); ++code)
@@ -269,6 +275,24 @@ void TfrmLabelFormat::processBeforeCreate()
             (!m_formats->isEmpty() || m_formats->state() == TDataSetState::Insert))
             CopyFieldGridRowToFormat(*m_fields, *m_formats);
     };
+    captionFieldGrid();
+}
+
+void TfrmLabelFormat::setCaptionSuffix(const char *suffix)
+{
+    m_captionSuffix = suffix;
+    showTitle();
+}
+
+void TfrmLabelFormat::showTitle()
+{
+    setWindowTitle(LabelFormatsCaption(m_captionSuffix));
+}
+
+void TfrmLabelFormat::processAfterTranslate()
+{
+    TsBaseChildForm::processAfterTranslate();
+    showTitle();
     captionFieldGrid();
 }
 
@@ -491,10 +515,11 @@ void TfrmLabelFormat::edPaperTypePropertiesEditValueChanged()
 {
     if (!m_updatePreviewScreen)
         return;
-    const TPaperType *paper = PaperTypeByName(ui->edPaperType->currentText());
-    if (!paper)
+    // The list holds the paper types in their order, under their names in the language shown.
+    const int chosen = ui->edPaperType->currentIndex();
+    if (chosen < 0 || size_t(chosen) >= PaperTypes().size())
         return;
-    const TPaperSizeEditors editors = ApplyPaperType(*m_formats, *paper);
+    const TPaperSizeEditors editors = ApplyPaperType(*m_formats, PaperTypes()[size_t(chosen)]);
     ui->edPaperWidth->setEnabled(editors.width);
     ui->edPaperHeight->setEnabled(editors.height);
 }

@@ -48,6 +48,11 @@ public:
     void SetLabelFields();
     void CreateFormatFromTemplate();
 
+    // The title: "Label Formats" and the suffix (an untranslated catalog text), in the language
+    // shown, now and after each language switch.
+    void setCaptionSuffix(const char *suffix);
+    void showTitle();
+
     TTable &tblFmt() const { return *m_formats; }
     TMemTable &tblLfd() const { return *m_fields; }
     TFormatPreview &preview() const { return *m_preview; }
@@ -65,6 +70,7 @@ protected:
     void formClose(TCloseAction &action) override;
     void afterDataUpdate(TdbActionType action) override;
     void appMessage(TAppMessage &message) override;
+    void processAfterTranslate() override;
 
 private:
     // Millimetre boxes and the format list wide enough to show their longest values whole.
@@ -108,6 +114,7 @@ private:
     std::unique_ptr<TFormatPreview> m_preview;
     TFieldControlBinding *m_binding = nullptr;
     TDBFindDlg *m_findDialog = nullptr;
+    const char *m_captionSuffix = "";
     QString m_labelType;
     QString m_pictureDir;
     // True while the editor reacts to edits; false while it fills records itself.
@@ -120,7 +127,9 @@ private:
     TPreviewFrameLines m_frameLines;
 };
 
-void OpenLabelFormatEditor(QWidget *owner, const QString &captionSuffix, TDatabase &database,
+// The editor's title with that suffix (an untranslated catalog text), in the language shown.
+QString LabelFormatsCaption(const char *captionSuffix);
+void OpenLabelFormatEditor(QWidget *owner, const char *captionSuffix, TDatabase &database,
                            const QString &formatTable, const QString &itemTable,
                            const QString &labelType, const TLabelPrinterNames &printerNames,
                            const QString &extraNames);

@@ -1,5 +1,6 @@
 #include "labels/TfrmLabelFormat.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
@@ -29,9 +30,9 @@ namespace {
 QPointer<TfrmLabelFormat> OpenEditor;
 
 const char *const PictureFilter =
-    "All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;"
-    "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
-    "Metafiles (*.wmf)";
+    N_("All (*.jpg *.jpeg *.bmp *.ico *.emf *.wmf);;JPEG Image File (*.jpg);;"
+       "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;Icons (*.ico);;Enhanced Metafiles (*.emf);;"
+       "Metafiles (*.wmf)");
 
 // The commands that switch one line of the preview's field frames.
 struct FrameLineCommand {
@@ -171,12 +172,17 @@ void TfrmLabelFormat::edImageFieldNamePropertiesButtonClick()
     cxDBTextEdit21PropertiesEditValueChanged();
 }
 
-void OpenLabelFormatEditor(QWidget *owner, const QString &captionSuffix, TDatabase &database,
+QString LabelFormatsCaption(const char *captionSuffix)
+{
+    return Format(_("Label Formats - %s"), {_(captionSuffix)});
+}
+
+void OpenLabelFormatEditor(QWidget *owner, const char *captionSuffix, TDatabase &database,
                            const QString &formatTable, const QString &itemTable,
                            const QString &labelType, const TLabelPrinterNames &printerNames,
                            const QString &extraNames)
 {
-    const QString caption = _("Label Formats") + QStringLiteral(" - ") + captionSuffix;
+    const QString caption = LabelFormatsCaption(captionSuffix);
     if (FindFormByCaption(caption, true))
         return;
     TsBaseForm *shown =
@@ -184,14 +190,14 @@ void OpenLabelFormatEditor(QWidget *owner, const QString &captionSuffix, TDataba
     auto *editor = qobject_cast<TfrmLabelFormat *>(shown);
     if (!editor)
         return;
-    editor->setWindowTitle(caption);
+    editor->setCaptionSuffix(captionSuffix);
     OpenEditor = editor;
     editor->openFormats(formatTable, itemTable, labelType, printerNames, extraNames);
 }
 
 void ShowLabelFormats(QWidget *owner)
 {
-    OpenLabelFormatEditor(owner, _("Style"), DataNexus->dbApp, QLatin1String(FormatsTableName),
+    OpenLabelFormatEditor(owner, N_("Style"), DataNexus->dbApp, QLatin1String(FormatsTableName),
                           QLatin1String(LabelsTableName), QString(), AppSystemSettings.LabelPrinter,
                           QString());
 }

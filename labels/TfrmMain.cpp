@@ -9,6 +9,7 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DialogPresets.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridLayout.h"
 #include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/Scaling.h"
@@ -26,6 +27,7 @@
 #include "labels/LabelReport.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductSettings.h"
+#include "labels/TfrmLabelFormat.h"
 #include "ui_TfrmMain.h"
 
 #include <QAction>
@@ -50,9 +52,9 @@ struct GridColumn {
     const char *caption;
     const char *index;
 };
-constexpr GridColumn GridColumns[] = {{"LabelNo", "Number", "Label Number"},
-                                      {"ItemCode", "Style", "Item Code"},
-                                      {"Description", "Description", "Description"}};
+constexpr GridColumn GridColumns[] = {{"LabelNo", N_("Number"), "Label Number"},
+                                      {"ItemCode", N_("Style"), "Item Code"},
+                                      {"Description", N_("Description"), "Description"}};
 
 // Where the picture picker opens: at the editor's picture, else in its folder, else in the
 // pictures folder of the settings; a relative name would otherwise be taken from wherever the
@@ -121,6 +123,8 @@ TfrmMain::TfrmMain(QWidget *owner)
     ui->splRight->setStretchFactor(0, 2);
     ui->splRight->setStretchFactor(1, 3);
     ui->splMain->setStretchFactor(1, 1);
+    // The formats' names, as stored; the chosen one is kept by its name.
+    SetTranslationIgnored(ui->edFormatLookup);
     // Digits, and the percent sign the combo shows may stay.
     ui->edZoom->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+%?")), this));
@@ -204,6 +208,11 @@ void TfrmMain::processAfterTranslate()
     TsBaseMainForm::processAfterTranslate();
     showGridCaptions();
     SetFieldCaptions();
+    showScannerMode();
+    // Translating this window reaches the windows it owns and puts back their designed titles;
+    // the format editor's is built in code, and the command finds the open editor by it.
+    if (TfrmLabelFormat *editor = LabelFormatEditor())
+        editor->showTitle();
 }
 
 void TfrmMain::afterCreate()
@@ -343,7 +352,7 @@ void TfrmMain::SetFieldCaptions()
         const QString stored =
             haveDefaults ? defaults.fieldByName(QStringLiteral("Field%1").arg(n)).asString()
                          : QString();
-        caption->setText(stored.isEmpty() ? _("Field") + QStringLiteral(" #%1").arg(n) : stored);
+        caption->setText(stored.isEmpty() ? _("Field #%1").arg(n) : stored);
     }
 }
 

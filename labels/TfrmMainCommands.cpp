@@ -111,122 +111,120 @@ QStringList PrinterNames()
 void TfrmMain::buildRibbon()
 {
     TRibbon &ribbon = *ui->mainRibbon;
-    const int home = ribbon.addTab(QStringLiteral("Home"));
-    const int appearance = ribbon.addTab(QStringLiteral("Appearance"));
-    const int setup = ribbon.addTab(QStringLiteral("Setup"));
-    const int help = ribbon.addTab(QStringLiteral("Help"));
+    const int home = ribbon.addTab(N_("Home"));
+    const int appearance = ribbon.addTab(N_("Appearance"));
+    const int setup = ribbon.addTab(N_("Setup"));
+    const int help = ribbon.addTab(N_("Help"));
 
-    TRibbonGroup &print = *ribbon.addGroup(home, QStringLiteral("Print"));
-    QToolButton *printLabel = print.addItem({"btnPrintLabel", QStringLiteral("Print Label"), 1250,
-                                             true, 0, StandardIcon(QStyle::SP_FileIcon)});
+    TRibbonGroup &print = *ribbon.addGroup(home, N_("Print"));
+    QToolButton *printLabel = print.addItem(
+        {"btnPrintLabel", N_("Print Label"), 1250, true, 0, StandardIcon(QStyle::SP_FileIcon)});
     // The window holds the shortcut: a button's own works only while its tab is shown.
     auto *printShortcut = new QAction(printLabel->text(), this);
     printShortcut->setShortcut(Qt::Key_F9);
     connect(printShortcut, &QAction::triggered, printLabel, &QToolButton::click);
     addAction(printShortcut);
-    m_sessionReport = print.addItem({"btnSessionReport", QStringLiteral("Session Report"), 1260,
-                                     true, 0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
-    print.addItem({"btnLabelListReport", QStringLiteral("Label List Report"), 1210, true, 0,
+    m_sessionReport = print.addItem({"btnSessionReport", N_("Session Report"), 1260, true, 0,
+                                     StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    print.addItem({"btnLabelListReport", N_("Label List Report"), 1210, true, 0,
                    StandardIcon(QStyle::SP_FileDialogListView)});
-    print.addItem({"btnFormatListReport", QStringLiteral("Format List Report"), 1220, true, 0,
+    print.addItem({"btnFormatListReport", N_("Format List Report"), 1220, true, 0,
                    StandardIcon(QStyle::SP_FileDialogContentsView)});
 
     buildAppearanceGroup(ribbon, appearance);
-    TRibbonGroup &colors = *ribbon.addGroup(appearance, QStringLiteral("Form Colors"));
+    TRibbonGroup &colors = *ribbon.addGroup(appearance, N_("Form Colors"));
     m_editBackground = Tagged(new TsColorButton, "edEditBackground", 9140);
-    colors.addEditor(QStringLiteral("Edit Background"), m_editBackground);
+    colors.addEditor(N_("Edit Background"), m_editBackground);
     m_editTextColor = Tagged(new TsColorButton, "edEditTextColor", 9130);
-    colors.addEditor(QStringLiteral("Edit Text Color"), m_editTextColor);
-    m_displayShadow =
-        Tagged(new QCheckBox(QStringLiteral("Display Shadow")), "edDisplayShadow", 9170);
+    colors.addEditor(N_("Edit Text Color"), m_editTextColor);
+    m_displayShadow = Tagged(new QCheckBox(N_("Display Shadow")), "edDisplayShadow", 9170);
     colors.addEditor(QString(), m_displayShadow);
     m_borderColor = Tagged(new TsColorButton, "edBorderColor", 9150);
-    colors.addEditor(QStringLiteral("Border Color"), m_borderColor);
+    colors.addEditor(N_("Border Color"), m_borderColor);
     m_borderStyle = Tagged(new QComboBox, "edBorderStyle", 9160);
     m_borderStyle->setEditable(true);
     m_borderStyle->setInsertPolicy(QComboBox::NoInsert);
     m_borderStyle->addItems(BorderStyles);
-    colors.addEditor(QStringLiteral("Border Style"), m_borderStyle);
+    colors.addEditor(N_("Border Style"), m_borderStyle);
     m_formScale = Tagged(new QSpinBox, "barFormScale", 9100);
     m_formScale->setRange(MinFormScale, MaxFormScale);
     m_formScale->setSuffix(QStringLiteral(" %"));
-    colors.addEditor(QStringLiteral("Form Scale"), m_formScale);
+    colors.addEditor(N_("Form Scale"), m_formScale);
 
-    TRibbonGroup &labelSetup = *ribbon.addGroup(setup, QStringLiteral("Setup"));
+    TRibbonGroup &labelSetup = *ribbon.addGroup(setup, N_("Setup"));
     labelSetup
-        .addItem({"btnLabelFormats", QStringLiteral("Label Formats"), 4150, true, 0,
+        .addItem({"btnLabelFormats", N_("Label Formats"), 4150, true, 0,
                   StandardIcon(QStyle::SP_FileDialogContentsView)})
-        ->setToolTip(QStringLiteral("Label Setup"));
+        ->setToolTip(N_("Label Setup"));
 
-    TRibbonGroup &preferences = *ribbon.addGroup(setup, QStringLiteral("Preferences"));
-    preferences.addItem({"btnDevicePreferences", QStringLiteral("Device Preferences"), 8100, true,
-                         0, StandardIcon(QStyle::SP_DriveHDIcon)});
-    preferences.addItem({"btnSystemPreferences", QStringLiteral("System Preferences"), 8200, true,
-                         0, StandardIcon(QStyle::SP_ComputerIcon)});
-    preferences.addItem({"btnSoftwarePreferences", QStringLiteral("Software Preferences"), 8300,
-                         true, 0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    TRibbonGroup &preferences = *ribbon.addGroup(setup, N_("Preferences"));
+    preferences.addItem({"btnDevicePreferences", N_("Device Preferences"), 8100, true, 0,
+                         StandardIcon(QStyle::SP_DriveHDIcon)});
+    preferences.addItem({"btnSystemPreferences", N_("System Preferences"), 8200, true, 0,
+                         StandardIcon(QStyle::SP_ComputerIcon)});
+    preferences.addItem({"btnSoftwarePreferences", N_("Software Preferences"), 8300, true, 0,
+                         StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
-    TRibbonGroup &language = *ribbon.addGroup(setup, QStringLiteral("Language"));
-    m_english = language.addItem({"btnEnglish", QStringLiteral("English"), 8010, false, 0, {}});
-    m_french = language.addItem({"btnFrench", QStringLiteral("French"), 8020, false, 0, {}});
+    TRibbonGroup &language = *ribbon.addGroup(setup, N_("Language"));
+    m_english = language.addItem({"btnEnglish", N_("English"), 8010, false, 0, {}});
+    m_french = language.addItem({"btnFrench", N_("French"), 8020, false, 0, {}});
     for (QToolButton *button : {m_english, m_french}) button->setCheckable(true);
 
-    TRibbonGroup &printerSetup = *ribbon.addGroup(setup, QStringLiteral("Printer Setup"));
+    TRibbonGroup &printerSetup = *ribbon.addGroup(setup, N_("Printer Setup"));
     auto *options = new QMenu(this);
-    m_printFrames = Tagged(new QCheckBox(QStringLiteral("Print Frames")), "edPrintFrames", 9010);
+    m_printFrames = Tagged(new QCheckBox(N_("Print Frames")), "edPrintFrames", 9010);
     AddMenuEditor(*options, QString(), m_printFrames);
-    m_printLines = Tagged(new QCheckBox(QStringLiteral("Print Lines")), "edPrintLines", 9011);
+    m_printLines = Tagged(new QCheckBox(N_("Print Lines")), "edPrintLines", 9011);
     AddMenuEditor(*options, QString(), m_printLines);
     m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", 9015);
     m_lineThickness->setRange(MinLineThickness, MaxLineThickness);
     m_lineThickness->setSingleStep(0.25);
-    AddMenuEditor(*options, QStringLiteral("Line Thickness"), m_lineThickness);
-    options->addSection(QStringLiteral("Shades"));
-    m_printShades = Tagged(new QCheckBox(QStringLiteral("Print Shades")), "edPrintShades", 9020);
+    AddMenuEditor(*options, N_("Line Thickness"), m_lineThickness);
+    options->addSection(N_("Shades"));
+    m_printShades = Tagged(new QCheckBox(N_("Print Shades")), "edPrintShades", 9020);
     AddMenuEditor(*options, QString(), m_printShades);
     m_shadeColor = Tagged(new TsColorButton, "edShadeColor", 9025);
-    AddMenuEditor(*options, QStringLiteral("Color"), m_shadeColor);
-    options->addSection(QStringLiteral("Other"));
-    m_suppressRepeated =
-        Tagged(new QCheckBox(QStringLiteral("Suppress Repeated")), "edSuppressRepeated", 9030);
+    AddMenuEditor(*options, N_("Color"), m_shadeColor);
+    options->addSection(N_("Other"));
+    m_suppressRepeated = Tagged(new QCheckBox(N_("Suppress Repeated")), "edSuppressRepeated", 9030);
     AddMenuEditor(*options, QString(), m_suppressRepeated);
-    QAction *restore = options->addAction(QStringLiteral("Restore Defaults"));
+    QAction *restore = options->addAction(N_("Restore Defaults"));
     connect(restore, &QAction::triggered, this, [this] { ButtonClick(9040); });
-    MenuButton(printerSetup, "btnReportOptions", QStringLiteral("Report Options"), options)
+    MenuButton(printerSetup, "btnReportOptions", N_("Report Options"), options)
         ->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
 
     auto *printers = new QMenu(this);
     m_reportPrinter = Tagged(new QComboBox, "edReportPrinter", 9050);
-    AddMenuEditor(*printers, QStringLiteral("Report Printer"), m_reportPrinter);
+    AddMenuEditor(*printers, N_("Report Printer"), m_reportPrinter);
     m_receiptPrinter = Tagged(new QComboBox, "edReceiptPrinter", 9058);
     for (QComboBox *names : {m_reportPrinter, m_receiptPrinter}) SetTranslationIgnored(names);
-    AddMenuEditor(*printers, QStringLiteral("Receipt Printer"), m_receiptPrinter);
-    MenuButton(printerSetup, "btnSelectPrinters", QStringLiteral("Select Printers"), printers)
+    AddMenuEditor(*printers, N_("Receipt Printer"), m_receiptPrinter);
+    MenuButton(printerSetup, "btnSelectPrinters", N_("Select Printers"), printers)
         ->setIcon(StandardIcon(QStyle::SP_ComputerIcon));
 
     new TBackupCommands(ribbon, setup, this);
 
-    TRibbonGroup &helpGroup = *ribbon.addGroup(help, QStringLiteral("Help"));
-    helpGroup.addItem({"btnWebSite", QStringLiteral("Zubrintek Web Site"), 5002, true, 0,
+    TRibbonGroup &helpGroup = *ribbon.addGroup(help, N_("Help"));
+    helpGroup.addItem({"btnWebSite", N_("Zubrintek Web Site"), 5002, true, 0,
                        StandardIcon(QStyle::SP_DriveNetIcon)});
-    helpGroup.addItem({"btnContact", QStringLiteral("Contact Zubrintek"), 5001, true, 0,
+    helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
-    ribbon.addApplicationCommand(QStringLiteral("About this program"), 9997);
-    helpGroup.addItem({"btnHelp", QStringLiteral("Help"), 9998, true, 0,
-                       StandardIcon(QStyle::SP_DialogHelpButton)});
+    ribbon.addApplicationCommand(N_("About this program"), 9997);
+    helpGroup.addItem(
+        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
-    connect(updates->addAction(QStringLiteral("Check for Updates")), &QAction::triggered, this,
+    connect(updates->addAction(N_("Check for Updates")), &QAction::triggered, this,
             [this] { ButtonClick(9995); });
-    connect(updates->addAction(QStringLiteral("Unconditional Update")), &QAction::triggered, this,
+    connect(updates->addAction(N_("Unconditional Update")), &QAction::triggered, this,
             [this] { ButtonClick(9996); });
     QToolButton *softwareUpdate =
-        helpGroup.addItem({"btnSoftwareUpdate", QStringLiteral("Software Update"), 9995, true, 0,
+        helpGroup.addItem({"btnSoftwareUpdate", N_("Software Update"), 9995, true, 0,
                            StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
-    ribbon.addApplicationCommand(QStringLiteral("Reset Ribbon"), 8980);
-    ribbon.addApplicationCommand(QStringLiteral("Exit"), 9999);
+    ribbon.addApplicationCommand(N_("Reset Ribbon"), 8980);
+    ribbon.addApplicationCommand(N_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
 }
 
@@ -251,7 +249,7 @@ void TfrmMain::buildStatusBar()
     connect(m_barcodeState, &QToolButton::clicked, this, [this] { ButtonClick(8500); });
     box->addWidget(m_barcodeState);
     auto *updateNotice = Tagged(new QToolButton, "barCheckUpdates", 9994);
-    updateNotice->setText(_("Software Update is Available"));
+    updateNotice->setText(N_("Software Update is Available"));
     updateNotice->hide();
     connect(updateNotice, &QToolButton::clicked, this, [this] { ButtonClick(9994); });
     box->addWidget(updateNotice);

@@ -1,6 +1,7 @@
 // The main window's look: the skin chooser with its three shortcuts and the ribbon style.
 
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/TRibbon.h"
@@ -19,13 +20,13 @@ namespace {
 
 struct SkinShortcut {
     const char *name;
-    const char *caption;
+    const char *caption;  // translated where it is shown
     const char *skin;
     int tag;
 };
-constexpr SkinShortcut SkinShortcuts[] = {{"btnSkinBlue", "Blue", "Blue", 5010},
-                                          {"btnSkinBlack", "Black", "Black", 5020},
-                                          {"btnSkinSilver", "Silver", "Silver", 5030}};
+constexpr SkinShortcut SkinShortcuts[] = {{"btnSkinBlue", N_("Blue"), "Blue", 5010},
+                                          {"btnSkinBlack", N_("Black"), "Black", 5020},
+                                          {"btnSkinSilver", N_("Silver"), "Silver", 5030}};
 
 constexpr int SkinChooserRows = 20;
 
@@ -47,17 +48,17 @@ QIcon SkinSwatch(const QString &name)
 
 void TfrmMain::buildAppearanceGroup(TRibbon &ribbon, int tab)
 {
-    TRibbonGroup &group = *ribbon.addGroup(tab, QStringLiteral("Appearance"));
+    TRibbonGroup &group = *ribbon.addGroup(tab, N_("Appearance"));
     for (const SkinShortcut &shortcut : SkinShortcuts)
-        group.addItem({QLatin1String(shortcut.name), QLatin1String(shortcut.caption), shortcut.tag,
-                       false, 0, SkinSwatch(QLatin1String(shortcut.skin))});
+        group.addItem({QLatin1String(shortcut.name), QString::fromUtf8(shortcut.caption),
+                       shortcut.tag, false, 0, SkinSwatch(QLatin1String(shortcut.skin))});
 
     m_skinChooser = new QComboBox;
     m_skinChooser->setObjectName(QStringLiteral("edSkinName"));
     SetTag(m_skinChooser, 9500);
     m_skinChooser->setMaxVisibleItems(SkinChooserRows);
     SetTranslationIgnored(m_skinChooser);
-    group.addEditor(QStringLiteral("Skin"), m_skinChooser);
+    group.addEditor(N_("Skin"), m_skinChooser);
     connect(m_skinChooser, &QComboBox::currentTextChanged, this,
             [this] { UpdateGlobalVariables(9500); });
 
@@ -66,7 +67,7 @@ void TfrmMain::buildAppearanceGroup(TRibbon &ribbon, int tab)
     SetTag(m_ribbonStyle, 9510);
     m_ribbonStyle->addItems(RibbonStyleNames());
     SetTranslationIgnored(m_ribbonStyle);
-    group.addEditor(QStringLiteral("Ribbon Style"), m_ribbonStyle);
+    group.addEditor(N_("Ribbon Style"), m_ribbonStyle);
     connect(m_ribbonStyle, &QComboBox::currentIndexChanged, this,
             [this] { UpdateGlobalVariables(9510); });
 }

@@ -1,4 +1,5 @@
 import os
+import re
 import tempfile
 import textwrap
 import unittest
@@ -86,6 +87,33 @@ class MissingTexts(unittest.TestCase):
             msgstr "Nom"
             '''))
         self.assertEqual(check_translations.missing_texts(self.root), [])
+
+
+REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+PRODUCT_CATALOG = os.path.join(REPOSITORY, "resources", "locale", "fr", "QV.po")
+PLACEHOLDER = re.compile(r"%(?:\d+|[sdfxu%])")
+
+
+class ProductCatalog(unittest.TestCase):
+    """The product's own windows, code and reports against its French catalog."""
+
+    def test_every_text_the_product_shows_has_a_french_entry(self):
+        missing = [f"{shown.where}: {shown.text!r}"
+                   for shown in check_translations.missing_texts(REPOSITORY)
+                   if shown.domain == "QV"]
+        self.assertEqual(missing, [])
+
+    def test_translations_keep_the_placeholders_and_accelerators(self):
+        # A lost "%s" drops a value from the message; a lost "&" leaves a button without its key.
+        for entry in check_translations.read_catalog_entries(PRODUCT_CATALOG):
+            english, french = entry["msgid"], entry.get("msgstr", "")
+            if not english or not french:
+                continue
+            with self.subTest(english):
+                self.assertEqual(sorted(PLACEHOLDER.findall(english)),
+                                 sorted(PLACEHOLDER.findall(french)))
+                self.assertEqual(english.replace("&&", "").count("&"),
+                                 french.replace("&&", "").count("&"))
 
 
 if __name__ == "__main__":

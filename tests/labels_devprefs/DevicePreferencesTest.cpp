@@ -490,6 +490,24 @@ TEST_F(DevicePreferences, TheWindowSpeaksFrench)
     });
 }
 
+// Printer names are names: a stored one that reads like a catalog text is shown and stored back
+// as it is in French too.
+TEST_F(DevicePreferences, PrinterNamesStayAsTheyAreInFrench)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    AppSystemSettings.Language = 2;
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    AppSystemSettings.PoleDisplay = QStringLiteral("Print");
+    AppSystemSettings.LabelPrinter[0] = QStringLiteral("Print");
+    show([](TdlgDevicePreferences &dialog) {
+        EXPECT_EQ(child<QComboBox>(dialog, "edPoleDisplayPrn").currentText(), "Print");
+        EXPECT_EQ(child<QComboBox>(dialog, "edLabelPrinter1").currentText(), "Print");
+        press(dialog, "btnOk");
+    });
+    EXPECT_EQ(AppSystemSettings.PoleDisplay, QStringLiteral("Print"));
+    EXPECT_EQ(AppSystemSettings.LabelPrinter[0], QStringLiteral("Print"));
+}
+
 TEST_F(DevicePreferences, Screenshots)
 {
     UnusualSettings();

@@ -4,6 +4,7 @@
 
 #include "tests/labels_format/FormatEditorFixture.h"
 
+#include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ReportPreview.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <map>
@@ -70,6 +72,45 @@ TEST_F(FormatEditor, OpensOnTheFirstFormatAndStoresNothing)
     for (stored->first(); !stored->eof(); stored->next()) {
         EXPECT_TRUE(stored->fieldByName(QStringLiteral("Username")).isNull());
         EXPECT_TRUE(stored->fieldByName(QStringLiteral("DateModified")).isNull());
+    }
+}
+
+// A language switch while the editor is open keeps its title, so that the command still finds it,
+// translates the field grid's captions and the orientations both ways, and leaves names alone.
+TEST_F(FormatEditor, FollowsALanguageSwitchWithItsTitleGridAndLists)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const auto english = qScopeGuard([] {
+        AppSystemSettings.Language = 1;
+        SetTextLanguage(QStringLiteral("en"));
+    });
+    AppSystemSettings.LabelPrinter = {"Zebra", "", "", "", "Print"};
+    TfrmLabelFormat &opened = openEditor();
+    const auto switchTo = [this](const char *button) {
+        window->findChild<QToolButton *>(QLatin1String(button))->click();
+        QCoreApplication::sendPostedEvents();
+    };
+    const int fontColumn = editor->tblLfd().definition().fieldIndex(QStringLiteral("FontName"));
+    const auto fontCaption = [&] {
+        return editor->ui->grdLbl->model()->headerData(fontColumn, Qt::Horizontal).toString();
+    };
+    const struct {
+        const char *button;
+        const char *title;
+        const char *fontCaption;
+        const char *landscape;
+    } languages[] = {{"btnFrench", "Formats d'étiquettes - Style", "Police", "Paysage"},
+                     {"btnEnglish", "Label Formats - Style", "Font Name", "Landscape"}};
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.button);
+        switchTo(language.button);
+        EXPECT_EQ(editor->windowTitle(), QString::fromUtf8(language.title));
+        EXPECT_EQ(fontCaption(), QString::fromUtf8(language.fontCaption));
+        EXPECT_EQ(editor->ui->edOrientation->itemText(1), QString::fromUtf8(language.landscape));
+        EXPECT_EQ(editor->ui->edPrinter->itemText(0), "Zebra");
+        EXPECT_EQ(editor->ui->edPrinter->itemText(4), "Print");
+        openEditor();
+        EXPECT_EQ(editor, &opened);
     }
 }
 
@@ -253,6 +294,29 @@ TEST_F(FormatEditor, PaperTypeFixesTheSizesItHas)
     list.setCurrentIndex(index);
     emit list.activated(index);
     EXPECT_NEAR(number(QStringLiteral("PaperWidth")), a4.width / 10.0 + 0.005, 1e-9);
+}
+
+// The list shows the papers under their French names and applies the one chosen.
+TEST_F(FormatEditor, PaperTypesAreChosenByTheirFrenchNames)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    AppSystemSettings.Language = 2;
+    const auto english = qScopeGuard([] {
+        AppSystemSettings.Language = 1;
+        SetTextLanguage(QStringLiteral("en"));
+    });
+    openEditor();
+    const TPaperType &envelope = Paper("Envelope #10 - 4 1/8 x 9 1/2 in");
+    QComboBox &list = *editor->ui->edPaperType;
+    const int index = list.findText(QString::fromUtf8("Enveloppe #10 - 4 1/8 x 9 1/2 po"));
+    ASSERT_GE(index, 0);
+    EXPECT_GE(list.findText(QString::fromUtf8("Accordéon 140 mm")), 0);
+    list.setCurrentIndex(index);
+    emit list.activated(index);
+    EXPECT_NEAR(number(QStringLiteral("PaperWidth")), envelope.width / 10.0, 1e-9);
+    EXPECT_NEAR(number(QStringLiteral("PaperHeight")), envelope.height / 10.0, 1e-9);
+    EXPECT_FALSE(editor->ui->edPaperWidth->isEnabled());
+    formats().cancel();
 }
 
 TEST_F(FormatEditor, ImageFileAndImageFieldExcludeEachOther)

@@ -91,7 +91,8 @@ TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
     EXPECT_TRUE(isDown("btnFrench"));
     const std::vector<std::string> french = ShownTexts(main, grid);
     for (const char *shown : {"Apparence", "Langue", "Anglais", "Français", "Liste des étiquettes",
-                              "À propos de ce programme", "Numéro"})
+                              "À propos de ce programme", "Numéro", "Accueil", "Rapport de session",
+                              "Couleurs des fenêtres", "Imprimer les ombrages", "Quitter"})
         EXPECT_TRUE(std::ranges::any_of(french, [&](const std::string &text) {
             return text == shown || text.ends_with(std::string(" ") + shown);
         })) << shown;
@@ -124,6 +125,55 @@ TEST_F(MainLanguage, QuickAccessHintsFollowTheirItemsCaptions)
     EXPECT_EQ(link->toolTip(), QStringLiteral("Label List Report"));
     click("btnFrench");
     EXPECT_EQ(link->toolTip(), QString::fromUtf8("Liste des étiquettes"));
+}
+
+// Texts the window sets itself before it is first translated, or changes while it runs, are not
+// held in the language the window opened in.
+TEST_F(MainLanguage, AWindowOpenedInFrenchSwitchesItsOwnTextsToEnglish)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    AppSystemSettings.Language = 2;
+    TfrmMain &main = openWindow();
+    auto *scannerMode = main.findChild<QToolButton *>(QStringLiteral("btnBarcodeState"));
+    auto *updateNotice = main.findChild<QToolButton *>(QStringLiteral("barCheckUpdates"));
+    EXPECT_EQ(scannerMode->text(), QString::fromUtf8("Mode recherche"));
+    EXPECT_EQ(updateNotice->text(),
+              QString::fromUtf8("Une mise à jour du logiciel est disponible"));
+    click("btnBarcodeState");
+    EXPECT_EQ(scannerMode->text(), QString::fromUtf8("Mode édition"));
+
+    click("btnEnglish");
+    EXPECT_EQ(scannerMode->text(), QStringLiteral("Edit Mode"));
+    EXPECT_EQ(scannerMode->toolTip(), QStringLiteral("Barcode Scanner is in Edit Mode"));
+    EXPECT_EQ(updateNotice->text(), QStringLiteral("Software Update is Available"));
+    click("btnBarcodeState");
+    click("btnFrench");
+    EXPECT_EQ(scannerMode->text(), QString::fromUtf8("Mode recherche"));
+    EXPECT_EQ(scannerMode->toolTip(),
+              QString::fromUtf8("Lecteur de code barre est en mode recherche"));
+}
+
+// A format's name is data: one that reads like a word of the catalogs is shown, chosen and kept
+// as the user wrote it, in either language.
+TEST_F(MainLanguage, FormatNamesAreNeverTranslated)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    storeFormat(QStringLiteral("Print"), 50, 30);
+    AppSystemSettings.Language = 2;
+    TfrmMain &main = openWindow();
+    QComboBox &chooser = *main.ui->edFormatLookup;
+    const QStringList stored{"Print", "Shelf", "Small"};
+    const auto names = [&] {
+        QStringList shown;
+        for (int i = 0; i < chooser.count(); ++i) shown << chooser.itemText(i);
+        return shown;
+    };
+    EXPECT_EQ(names(), stored);
+    chooser.setCurrentIndex(0);
+    click("btnEnglish");
+    click("btnFrench");
+    EXPECT_EQ(names(), stored);
+    EXPECT_EQ(chooser.currentText(), QStringLiteral("Print"));
 }
 
 }  // namespace

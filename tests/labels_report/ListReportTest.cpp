@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
@@ -225,6 +227,27 @@ TEST_P(ListReport, TheFormatListPrintsEachFormatsNumberNameAndDescription)
                                  "Number of Formats: 3", "Format Number from: 1 - to: 3.\n"})
         EXPECT_TRUE(texts.contains(expected)) << expected;
     EXPECT_FALSE(texts.contains("Field #1"));
+}
+
+TEST_P(ListReport, TheLabelListPrintsItsOwnTextsInFrench)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    SetTextLanguage(QStringLiteral("fr"));
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    const std::unique_ptr<TReport> report = BuildLabelListReport(*rows, RangeOfAll);
+    const auto prepared = prepare(*report);
+    ASSERT_TRUE(prepared);
+    const QStringList first = textsOf(prepared->pages.front());
+    for (const char *expected :
+         {"Page : 1", "Liste des étiquettes", "N° d'étiquette", "Code d'article", "Poids",
+          "Champ #1", "Champ #15", "Préparé par QV"})
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
+    const QStringList stamp = first.filter(QStringLiteral("Date : "));
+    ASSERT_EQ(stamp.size(), 1);
+    EXPECT_TRUE(stamp.front().contains(QStringLiteral("\nHeure : "))) << qPrintable(stamp.front());
+    const QStringList last = textsOf(prepared->pages.back());
+    for (const char *expected : {"Nombre d'étiquettes : 120", "Limites du rapport :"})
+        EXPECT_TRUE(last.contains(QString::fromUtf8(expected))) << expected;
 }
 
 // Every export of the list, opened by a reader that is not ours (tests/report/read_export.py).
