@@ -171,7 +171,8 @@ void MigrateEmailSetting()
 std::vector<std::pair<int, QString>> FillFieldCombo()
 {
     std::vector<std::pair<int, QString>> items{{0, _("None")}};
-    for (int n = 1; n <= 15; ++n) items.emplace_back(n, _("Field #%1").arg(n));
+    for (int n = 1; n <= 15; ++n)
+        items.emplace_back(n, QStringLiteral("Field #%1").arg(n));
     return items;
 }
 

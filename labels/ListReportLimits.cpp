@@ -116,7 +116,8 @@ QStringList ListReportSortOrders(TDatabase &database, TListReportKind kind)
     if (!table.exists())
         return names;
     for (const TIndexDef &index : table.definition().Indexes)
-        names << _(index.Name.toUtf8().constData());
+        names << (kind == TListReportKind::Labels ? index.Name
+                                                  : _(index.Name.toUtf8().constData()));
     return names;
 }
 

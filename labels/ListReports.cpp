@@ -112,7 +112,7 @@ std::unique_ptr<TReport> BuildLabelListReport(TDataSet &rows, const QString &ran
     std::vector<TListColumn> columns = {
         {_("Label #"), "LabelNo", 5, 1, 0, 75},
         {_("Item Code"), "ItemCode", 80, 1, 0, 110},
-        {_("Description"), "Description", 190, 1, 0, 220},
+        {QStringLiteral("Description"), "Description", 190, 1, 0, 220},
         {_("Weight"), "Weight", 410, 1, 0, 110},
         {_("Multiplier"), "Multiplier", 520, 1, 0, 110},
     };
@@ -122,8 +122,8 @@ std::unique_ptr<TReport> BuildLabelListReport(TDataSet &rows, const QString &ran
     // Three rows of six under the item code, in the header and in each row alike.
     for (int n = 1; n <= 15; ++n) {
         const double top = 14.0 * (1 + (n - 1) / 6);
-        columns.push_back(
-            {_("Field #%1").arg(n), fields[n - 1], 80.0 + 110 * ((n - 1) % 6), top, top, 110});
+        columns.push_back({QStringLiteral("Field #%1").arg(n), fields[n - 1],
+                           80.0 + 110 * ((n - 1) % 6), top, top, 110});
     }
     return BuildList(rows, _("Label List"), columns, CountLine(N_("Number of Labels: %s")),
                      rangeText);
@@ -134,7 +134,7 @@ std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &ra
     const std::vector<TListColumn> columns = {
         {_("Format #"), "RecID", 5, 1, 0, 75},
         {_("Name"), "Name", 80, 1, 0, 110},
-        {_("Description"), "Description", 190, 1, 0, 220},
+        {QStringLiteral("Description"), "Description", 190, 1, 0, 220},
     };
     return BuildList(rows, _("Format List"), columns, CountLine(N_("Number of Formats: %s")),
                      rangeText);

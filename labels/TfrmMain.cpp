@@ -54,7 +54,7 @@ struct GridColumn {
 };
 constexpr GridColumn GridColumns[] = {{"LabelNo", N_("Number"), "Label Number"},
                                       {"ItemCode", N_("Style"), "Item Code"},
-                                      {"Description", N_("Description"), "Description"}};
+                                      {"Description", "Description", "Description"}};
 
 // Where the picture picker opens: at the editor's picture, else in its folder, else in the
 // pictures folder of the settings; a relative name would otherwise be taken from wherever the

@@ -240,7 +240,7 @@ TEST_P(ListReport, TheLabelListPrintsItsOwnTextsInFrench)
     const QStringList first = textsOf(prepared->pages.front());
     for (const char *expected :
          {"Page : 1", "Liste des étiquettes", "N° d'étiquette", "Code d'article", "Poids",
-          "Champ #1", "Champ #15", "Préparé par QV"})
+          "Field #1", "Field #15", "Préparé par QV"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
     const QStringList stamp = first.filter(QStringLiteral("Date : "));
     ASSERT_EQ(stamp.size(), 1);
