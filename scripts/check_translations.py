@@ -6,6 +6,7 @@ The shown texts are the ones marked in the code (`_("...")`, `N_("...")`, `dgett
 place-holders, items) that are not marked `notr="true"`. A text counts as translated when any
 French catalog holds a non-empty translation of it: the lookup falls back through every domain.
 A French entry may equal the English text (names such as "Code 128" read the same in both).
+Every French entry must also keep the placeholders ("%s", "%1") and "&" accelerators of its text.
 
     check_translations.py [--root DIR] [--stubs]
 
@@ -30,6 +31,7 @@ SHOWN_UI_PROPERTIES = {
 }
 FRENCH_CATALOGS = "resources/locale/fr"
 LETTER = re.compile(r"[^\W\d_]")
+PLACEHOLDER = re.compile(r"%(?:\d+|[sdfxu%])")
 
 
 class ShownText:
@@ -132,16 +134,31 @@ def ui_texts(root):
     return texts
 
 
-def french_translations(root):
-    translated = set()
+def french_entries(root):
+    """(catalog name, msgid, msgstr) of every translated entry of the French catalogs."""
     folder = os.path.join(root, FRENCH_CATALOGS)
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".po"):
             continue
         for entry in read_catalog_entries(os.path.join(folder, name)):
             if entry["msgid"] and entry.get("msgstr") and not entry["fuzzy"]:
-                translated.add(entry["msgid"])
-    return translated
+                yield name, entry["msgid"], entry["msgstr"]
+
+
+def french_translations(root):
+    return {english for _, english, _ in french_entries(root)}
+
+
+def accelerators(text):
+    return text.replace("&&", "").count("&")
+
+
+def unfaithful_translations(root):
+    """Entries whose French lost or gained a placeholder (a value would be dropped from the
+    message) or an "&" (a button would lose its key)."""
+    return [(catalog, english) for catalog, english, french in french_entries(root)
+            if sorted(PLACEHOLDER.findall(english)) != sorted(PLACEHOLDER.findall(french))
+            or accelerators(english) != accelerators(french)]
 
 
 def missing_texts(root):
@@ -174,10 +191,13 @@ def main():
         return 0
     for shown in missing:
         print(f"{shown.where}: no French entry for {quoted(shown.text)}")
+    unfaithful = unfaithful_translations(root)
+    for catalog, english in unfaithful:
+        print(f"{catalog}: the French of {quoted(english)} does not keep its placeholders and "
+              "accelerators")
     if missing:
         print(f"{len(missing)} shown texts have no French entry", file=sys.stderr)
-        return 1
-    return 0
+    return 1 if missing or unfaithful else 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,4 @@
 import os
-import re
 import tempfile
 import textwrap
 import unittest
@@ -89,31 +88,28 @@ class MissingTexts(unittest.TestCase):
         self.assertEqual(check_translations.missing_texts(self.root), [])
 
 
-REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-PRODUCT_CATALOG = os.path.join(REPOSITORY, "resources", "locale", "fr", "QV.po")
-PLACEHOLDER = re.compile(r"%(?:\d+|[sdfxu%])")
+class UnfaithfulTranslations(unittest.TestCase):
+    def test_a_lost_placeholder_or_accelerator_is_reported(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, "resources/locale/fr/QV.po", CATALOG_HEAD + textwrap.dedent('''\
+                msgid "Delete %s?"
+                msgstr "Supprimer ?"
 
+                msgid "Field #%1"
+                msgstr "Champ #%1"
 
-class ProductCatalog(unittest.TestCase):
-    """The product's own windows, code and reports against its French catalog."""
+                msgid "&Yes"
+                msgstr "Oui"
 
-    def test_every_text_the_product_shows_has_a_french_entry(self):
-        missing = [f"{shown.where}: {shown.text!r}"
-                   for shown in check_translations.missing_texts(REPOSITORY)
-                   if shown.domain == "QV"]
-        self.assertEqual(missing, [])
+                msgid "Save && close"
+                msgstr "Enregistrer et &fermer"
 
-    def test_translations_keep_the_placeholders_and_accelerators(self):
-        # A lost "%s" drops a value from the message; a lost "&" leaves a button without its key.
-        for entry in check_translations.read_catalog_entries(PRODUCT_CATALOG):
-            english, french = entry["msgid"], entry.get("msgstr", "")
-            if not english or not french:
-                continue
-            with self.subTest(english):
-                self.assertEqual(sorted(PLACEHOLDER.findall(english)),
-                                 sorted(PLACEHOLDER.findall(french)))
-                self.assertEqual(english.replace("&&", "").count("&"),
-                                 french.replace("&&", "").count("&"))
+                msgid "&Print"
+                msgstr "&Imprimer"
+                '''))
+            self.assertEqual(check_translations.unfaithful_translations(root),
+                             [("QV.po", "Delete %s?"), ("QV.po", "&Yes"),
+                              ("QV.po", "Save && close")])
 
 
 if __name__ == "__main__":
