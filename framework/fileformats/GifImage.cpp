@@ -44,7 +44,7 @@ QByteArray GifImageData(const QImage &image, QString &error)
     const int bits = std::max(1, GifBitSize(int(colors.size())));
     std::unique_ptr<ColorMapObject, TColorMapDeleter> map(GifMakeMapObject(1 << bits, nullptr));
     if (!map) {
-        error = QStringLiteral("The GIF colour map cannot be made.");
+        error = _("The GIF colour map cannot be made.");
         return {};
     }
     std::memset(map->Colors, 0, sizeof(GifColorType) * size_t(map->ColorCount));
