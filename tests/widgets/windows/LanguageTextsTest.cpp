@@ -4,6 +4,7 @@
 #include "framework/core/Translation.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridExport.h"
+#include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TMessageDialog.h"
 #include "framework/widgets/TsDBNavPanel.h"
 #include "framework/widgets/TscxGrid.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,51 @@ TEST_F(WindowLanguage, GridMenuItemsOpenInTheLanguageOfTheMoment)
     EXPECT_EQ(french.value(5), QStringLiteral("Exporter vers un fichier texte (.txt)"));
     switchTo(1);
     EXPECT_EQ(captions(), english);
+}
+
+TEST_F(WindowLanguage, StandardButtonsOfAButtonBoxFollowTheSwitchEvenWhenMadeInFrench)
+{
+    // Qt names them in the language of the moment.
+    const auto cancelNow = [] {
+        return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+    };
+    switchTo(2);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &form);
+    TranslateForm(&form, FrameworkTextDomain);
+    const QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    const QString french = cancelNow();
+    EXPECT_TRUE(french.contains(QStringLiteral("Annuler"))) << french.toStdString();
+    EXPECT_EQ(cancel->text(), french);
+    // English chosen twice: the second time no language changes, only the window is walked.
+    switchTo(1);
+    switchTo(1);
+    EXPECT_EQ(cancel->text(), cancelNow());
+    EXPECT_NE(cancel->text(), french);
+    switchTo(2);
+    EXPECT_EQ(cancel->text(), french);
+}
+
+TEST_F(WindowLanguage, TheFindDialogFollowsTheSwitchEvenWhenMadeInFrench)
+{
+    switchTo(2);
+    auto *find = new TDBFindDlg(&form);
+    TranslateForm(&form, FrameworkTextDomain);
+    const auto texts = [find] {
+        QStringList shown;
+        for (const QRadioButton *direction : find->findChildren<QRadioButton *>())
+            shown << direction->text();
+        shown << find->findChild<QLabel *>()->text();
+        find->show();
+        shown << find->windowTitle();
+        find->hide();
+        return shown;
+    };
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("&Haut"), QStringLiteral("&Bas"),
+                           QStringLiteral("&Rechercher :"), QStringLiteral("Rechercher")}));
+    switchTo(1);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("&Up"), QStringLiteral("&Down"),
+                                    QStringLiteral("Fi&nd what:"), QStringLiteral("Find")}));
 }
 
 }  // namespace
