@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "framework/core/ConvertError.h"
+#include "framework/core/Translation.h"
 
 namespace qv {
 
@@ -16,7 +17,7 @@ __extension__ typedef __int128 Wide;
 int64_t Checked(Wide value)
 {
     if (value > std::numeric_limits<int64_t>::max() || value < std::numeric_limits<int64_t>::min())
-        throw std::overflow_error("Currency overflow");
+        throw std::overflow_error(_("Currency overflow").toStdString());
     return static_cast<int64_t>(value);
 }
 
@@ -28,7 +29,7 @@ Wide Magnitude(Wide value)
 int64_t DivideHalfEven(Wide numerator, Wide denominator)
 {
     if (denominator == 0)
-        throw std::domain_error("Division by zero");
+        throw std::domain_error(_("Division by zero").toStdString());
     Wide quotient = numerator / denominator;
     const Wide twiceRemainder = 2 * Magnitude(numerator % denominator);
     const Wide step = (numerator < 0) != (denominator < 0) ? -1 : 1;
@@ -50,19 +51,19 @@ Currency Currency::fromDouble(double value)
     // rounded to an exact half by the multiplication.
     const long double scaled = std::nearbyint(static_cast<long double>(value) * Scale);
     if (!(scaled >= -0x1p63L && scaled < 0x1p63L))
-        throw std::overflow_error("Currency overflow");
+        throw std::overflow_error(_("Currency overflow").toStdString());
     return fromRaw(static_cast<int64_t>(scaled));
 }
 
 Currency Currency::fromDigits(const DecimalDigits &digits)
 {
     if (digits.kind != DecimalDigits::Kind::Number)
-        throw std::overflow_error("Currency overflow");
+        throw std::overflow_error(_("Currency overflow").toStdString());
     if (digits.isZero())
         return Currency();
     const long long unitDigits = 0LL + digits.exponent + ScaleDigits;
     if (unitDigits > MaxUnitDigits)
-        throw std::overflow_error("Currency overflow");
+        throw std::overflow_error(_("Currency overflow").toStdString());
     Wide units = 0;
     for (long long i = 0; i < unitDigits; ++i)
         units = units * 10 + (i < digits.digits.size() ? digits.digits[i] - '0' : 0);
@@ -82,7 +83,7 @@ Currency Currency::fromText(const QString &text, const TFormatSettings &settings
 {
     Currency value;
     if (!tryFromText(text, value, settings))
-        throw ConvertErrorFor("'%s' is not a valid floating point value", text);
+        throw ConvertErrorFor(N_("'%s' is not a valid floating point value"), text);
     return value;
 }
 

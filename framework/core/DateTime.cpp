@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/core/ConvertError.h"
+#include "framework/core/Translation.h"
 
 namespace qv {
 
@@ -56,7 +57,7 @@ TDateTime EncodeDate(int year, int month, int day)
 {
     TDateTime date = 0;
     if (!TryEncodeDate(year, month, day, date))
-        throw ConvertErrorFor("Invalid argument to date encode", QString());
+        throw ConvertErrorFor(N_("Invalid argument to date encode"), QString());
     return date;
 }
 
@@ -74,7 +75,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
 {
     TDateTime time = 0;
     if (!TryEncodeTime(hour, minute, second, millisecond, time))
-        throw ConvertErrorFor("Invalid argument to time encode", QString());
+        throw ConvertErrorFor(N_("Invalid argument to time encode"), QString());
     return time;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/core/DateTime.h"
 
 #include "framework/core/ConvertError.h"
+#include "framework/core/Translation.h"
 
 namespace qv {
 
@@ -213,7 +214,7 @@ TDateTime StrToDateTime(const QString &text, const TFormatSettings &settings)
 {
     TDateTime value = 0;
     if (!TryStrToDateTime(text, value, settings))
-        throw ConvertErrorFor("'%s' is not a valid date and time", text);
+        throw ConvertErrorFor(N_("'%s' is not a valid date and time"), text);
     return value;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/core/ConvertError.h"
 #include "framework/core/FloatText.h"
+#include "framework/core/Translation.h"
 
 namespace qv {
 
@@ -49,7 +50,7 @@ public:
 private:
     [[noreturn]] void invalid() const
     {
-        throw ConvertErrorFor("Format '%s' invalid or incompatible with argument", m_format);
+        throw ConvertErrorFor(N_("Format '%s' invalid or incompatible with argument"), m_format);
     }
 
     QChar peek() const { return m_pos < m_format.size() ? m_format[m_pos] : QChar(); }
@@ -57,7 +58,7 @@ private:
     const FormatArg &nextArg()
     {
         if (m_argIndex >= m_args.size())
-            throw ConvertErrorFor("No argument for format '%s'", m_format);
+            throw ConvertErrorFor(N_("No argument for format '%s'"), m_format);
         return m_args[m_argIndex++];
     }
 

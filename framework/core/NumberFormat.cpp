@@ -11,6 +11,7 @@
 #include "framework/core/DecimalDigits.h"
 #include "framework/core/FloatText.h"
 #include "framework/core/QuotedText.h"
+#include "framework/core/Translation.h"
 
 namespace qv {
 
@@ -226,7 +227,7 @@ int64_t Round(double value)
 {
     const double rounded = std::nearbyint(value);
     if (!(rounded >= -0x1p63 && rounded < 0x1p63))
-        throw std::overflow_error("Invalid floating point operation");
+        throw std::overflow_error(_("Invalid floating point operation").toStdString());
     return static_cast<int64_t>(rounded);
 }
 
@@ -249,7 +250,7 @@ double StrToFloat(const QString &text, const TFormatSettings &settings)
 {
     double value = 0;
     if (!TryStrToFloat(text, value, settings))
-        throw ConvertErrorFor("'%s' is not a valid floating point value", text);
+        throw ConvertErrorFor(N_("'%s' is not a valid floating point value"), text);
     return value;
 }
 

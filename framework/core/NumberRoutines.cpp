@@ -43,7 +43,7 @@ double VariantToFloat(const QVariant &value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok)
-        throw ConvertErrorFor("'%s' is not a valid floating point value", value.toString());
+        throw ConvertErrorFor(N_("'%s' is not a valid floating point value"), value.toString());
     return number;
 }
 

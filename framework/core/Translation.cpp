@@ -2,6 +2,13 @@
 
 #include "framework/core/TextDomains.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+
+#include <memory>
+
 namespace qv {
 
 namespace {
@@ -10,6 +17,26 @@ TextDomains &domains()
 {
     static TextDomains instance;
     return instance;
+}
+
+// Qt's own dialogs and standard buttons (file, print and colour dialogs, message box buttons) take
+// their texts from Qt's catalog of the language; without one they stay English. The translator
+// belongs to the application, so it goes with it.
+void FollowWithQtTexts(const QString &language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == QLatin1String(TextDomains::SourceLanguage) || !QCoreApplication::instance())
+        return;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_") + language,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    installed = translator.release();
 }
 
 }  // namespace
@@ -22,6 +49,7 @@ void RegisterTextDomains(const QString &localeDir)
 void SetTextLanguage(const QString &language)
 {
     domains().setLanguage(language);
+    FollowWithQtTexts(language);
 }
 
 QString TextLanguage()

@@ -17,7 +17,8 @@ inline constexpr const char *RuntimeTextDomain = "runtime7";
 
 // Catalogs lie in <localeDir>/<language>/LC_MESSAGES/<domain>.mo.
 void RegisterTextDomains(const QString &localeDir);
-// "en" shows the texts as written; any other language loads its catalogs of every domain.
+// "en" shows the texts as written; any other language loads its catalogs of every domain, and
+// Qt's own catalog of that language for the texts of Qt's dialogs and standard buttons.
 void SetTextLanguage(const QString &language);
 QString TextLanguage();
 void SetCurrentTextDomain(const char *domain);

@@ -1,5 +1,6 @@
 #include "framework/db/Collations.h"
 
+#include "framework/core/Translation.h"
 #include "framework/db/SQLiteHandle.h"
 
 #include <QSqlDriver>
@@ -39,7 +40,7 @@ UCollator *openCollator(TTextCollation collation, QString &error)
                       &status);
     if (U_FAILURE(status)) {
         ucol_close(collator);
-        error = QStringLiteral("ICU collator: %1").arg(QString::fromLatin1(u_errorName(status)));
+        error = _("ICU collator: %1").arg(QString::fromLatin1(u_errorName(status)));
         return nullptr;
     }
     return collator;
@@ -131,7 +132,7 @@ bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
 {
     sqlite3 *handle = SQLiteHandle(connection);
     if (!handle) {
-        error = QStringLiteral("The SQLite connection gives no handle.");
+        error = _("The SQLite connection gives no handle.");
         return false;
     }
     for (TTextCollation collation : TextCollations) {

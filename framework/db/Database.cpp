@@ -106,7 +106,7 @@ bool TDatabase::open(QString &error)
 {
     QSqlDatabase db = connection();
     if (!db.isValid()) {
-        error = QStringLiteral("The database is not configured.");
+        error = _("The database is not configured.");
         return false;
     }
     if (!db.open()) {

@@ -368,9 +368,8 @@ private:
         if (!CreateTable(*m_target, definition, error))
             throw BackupFailure(error);
         if (tableColumns(*m_target, QStringLiteral("main"), definition.Name) != expected)
-            throw BackupFailure(
-                QStringLiteral("%1: the new table's columns differ from the stored table's.")
-                    .arg(definition.Name));
+            throw BackupFailure(_("%1: the new table's columns differ from the stored table's.")
+                                    .arg(definition.Name));
         const QString from =
             QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(definition.Name);
         fillInOneTransaction(definition, [&] {

@@ -94,7 +94,7 @@ void ScalePort::takeReply(const QString &text)
         emit weightReceived(weight);
     else if (asked)
         tell(_("The scale's reply is not a weight."),
-             ConvertErrorFor("'%s' is not a valid floating point value", text).message());
+             ConvertErrorFor(N_("'%s' is not a valid floating point value"), text).message());
 }
 
 void ScalePort::tell(const QString &heading, const QString &message)

@@ -1,5 +1,7 @@
 #include "framework/fileformats/GifImage.h"
 
+#include "framework/core/Translation.h"
+
 #include <gif_lib.h>
 
 #include <cstring>
@@ -18,7 +20,7 @@ int AppendToByteArray(GifFileType *gif, const GifByteType *data, int length)
 QString GifErrorText(int code)
 {
     const char *text = GifErrorString(code);
-    return text ? QString::fromUtf8(text) : QStringLiteral("GIF error %1").arg(code);
+    return text ? QString::fromUtf8(text) : _("GIF error %1").arg(code);
 }
 
 struct TColorMapDeleter {
@@ -30,7 +32,7 @@ struct TColorMapDeleter {
 QByteArray GifImageData(const QImage &image, QString &error)
 {
     if (image.isNull() || image.width() > 0xFFFF || image.height() > 0xFFFF) {
-        error = QStringLiteral("A GIF picture is from 1 to 65535 dots wide and high.");
+        error = _("A GIF picture is from 1 to 65535 dots wide and high.");
         return {};
     }
     // From opaque colours Qt keeps a palette of up to 256 colours exact; from premultiplied ones
@@ -42,7 +44,7 @@ QByteArray GifImageData(const QImage &image, QString &error)
     const int bits = std::max(1, GifBitSize(int(colors.size())));
     std::unique_ptr<ColorMapObject, TColorMapDeleter> map(GifMakeMapObject(1 << bits, nullptr));
     if (!map) {
-        error = QStringLiteral("The GIF colour map cannot be made.");
+        error = _("The GIF colour map cannot be made.");
         return {};
     }
     std::memset(map->Colors, 0, sizeof(GifColorType) * size_t(map->ColorCount));

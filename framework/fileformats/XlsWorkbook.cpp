@@ -1,5 +1,7 @@
 #include "framework/fileformats/XlsWorkbook.h"
 
+#include "framework/core/Translation.h"
+
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
@@ -389,7 +391,7 @@ bool TXlsWorkbook::save(const QString &path, QString &error) const
     if (error.isEmpty())
         error = GsfMessage(gsf_output_error(whole));
     if (error.isEmpty())
-        error = QStringLiteral("The workbook cannot be written.");
+        error = _("The workbook cannot be written.");
     return false;
 }
 

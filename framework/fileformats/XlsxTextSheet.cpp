@@ -1,5 +1,7 @@
 #include "framework/fileformats/XlsxTextSheet.h"
 
+#include "framework/core/Translation.h"
+
 #include <xlsxwriter.h>
 
 #include <QFile>
@@ -9,14 +11,14 @@ namespace qv {
 bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows, QString &error)
 {
     if (rows.size() > LXW_ROW_MAX) {
-        error = QStringLiteral("A sheet holds at most %1 rows.").arg(LXW_ROW_MAX);
+        error = _("A sheet holds at most %1 rows.").arg(LXW_ROW_MAX);
         return false;
     }
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet *sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
     if (!sheet) {
         workbook_close(book);
-        error = QStringLiteral("The workbook cannot be made.");
+        error = _("The workbook cannot be made.");
         return false;
     }
     lxw_error result = LXW_NO_ERROR;

@@ -185,25 +185,25 @@ const std::vector<TReportExportFilter> &ReportExportFilters()
 {
     static const std::vector<TReportExportFilter> filters = [] {
         std::vector<TReportExportFilter> all = {
-            Filter("pdf", "PDF file", "pdf", WritePdfFile),
-            Filter("html", "HTML file", "html", InMemory(HtmlDocument)),
-            Filter("xls", "Excel 97-2003 workbook", "xls", WriteXlsFile),
-            Filter("xlsx", "Excel workbook", "xlsx", WriteXlsxFile),
-            Filter("rtf", "RTF document", "rtf", InMemory(RtfOfReport)),
-            Filter("docx", "Word document", "docx", WriteDocxFile),
-            Filter("xml", "XML spreadsheet", "xml", FromRows(XmlSpreadsheet)),
-            Filter("csv", "CSV file", "csv", FromRows(CsvText)),
-            Filter("txt", "Text file", "txt", FromRows(PlainText)),
+            Filter("pdf", N_("PDF file"), "pdf", WritePdfFile),
+            Filter("html", N_("HTML file"), "html", InMemory(HtmlDocument)),
+            Filter("xls", N_("Excel 97-2003 workbook"), "xls", WriteXlsFile),
+            Filter("xlsx", N_("Excel workbook"), "xlsx", WriteXlsxFile),
+            Filter("rtf", N_("RTF document"), "rtf", InMemory(RtfOfReport)),
+            Filter("docx", N_("Word document"), "docx", WriteDocxFile),
+            Filter("xml", N_("XML spreadsheet"), "xml", FromRows(XmlSpreadsheet)),
+            Filter("csv", N_("CSV file"), "csv", FromRows(CsvText)),
+            Filter("txt", N_("Text file"), "txt", FromRows(PlainText)),
         };
         const struct {
             const char *key;
             const char *title;
             const char *suffix;
-        } pictures[] = {{"bmp", "BMP picture", "bmp"},
-                        {"jpeg", "JPEG picture", "jpg"},
-                        {"tiff", "TIFF picture", "tif"},
-                        {"gif", "GIF picture", "gif"},
-                        {"png", "PNG picture", "png"}};
+        } pictures[] = {{"bmp", N_("BMP picture"), "bmp"},
+                        {"jpeg", N_("JPEG picture"), "jpg"},
+                        {"tiff", N_("TIFF picture"), "tif"},
+                        {"gif", N_("GIF picture"), "gif"},
+                        {"png", N_("PNG picture"), "png"}};
         for (const auto &picture : pictures)
             if (CanWritePictures(picture.key))
                 all.push_back(PictureFilter(picture.key, picture.title, picture.suffix));

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,22 @@ bool isIgnored(const QObject *object)
 bool isDataBound(const QObject *object)
 {
     return object->property(DataBindingProperty).isValid();
+}
+
+// Qt names the standard buttons of a button box from its own catalog; a design text kept from a
+// French start would pin them to French.
+bool isNamedByQt(QAbstractButton *button)
+{
+    const auto *box = qobject_cast<const QDialogButtonBox *>(button->parentWidget());
+    return box && box->standardButton(button) != QDialogButtonBox::NoButton;
+}
+
+// Qt learns of a new language through events posted to the windows; the box is told at once, so
+// that its standard buttons change with the window's other texts.
+void renameStandardButtons(QDialogButtonBox *box)
+{
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(box, &change);
 }
 
 QString translated(const QString &design, const char *domain)
@@ -124,13 +142,16 @@ void translateWidget(QWidget *widget, const char *domain)
                       [edit](const QString &t) { edit->setPlaceholderText(t); });
     if (isDataBound(widget))
         return;
+    if (auto *box = qobject_cast<QDialogButtonBox *>(widget))
+        renameStandardButtons(box);
     if (auto *label = qobject_cast<QLabel *>(widget))
         translateText(label, "text", label->text(), domain,
                       [label](const QString &t) { label->setText(t); });
-    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        translateText(button, "text", button->text(), domain,
-                      [button](const QString &t) { button->setText(t); });
-    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        if (!isNamedByQt(button))
+            translateText(button, "text", button->text(), domain,
+                          [button](const QString &t) { button->setText(t); });
+    } else if (auto *group = qobject_cast<QGroupBox *>(widget))
         translateText(group, "title", group->title(), domain,
                       [group](const QString &t) { group->setTitle(t); });
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))

@@ -170,7 +170,7 @@ bool WriteXlsx(const QAbstractItemModel &model, const std::vector<int> &columns,
     }
     if (!sheet || std::count(dateFormats.begin(), dateFormats.end(), nullptr) > 0) {
         workbook_close(book);
-        error = QStringLiteral("The workbook cannot be made.");
+        error = _("The workbook cannot be made.");
         return false;
     }
     const bool filled = WriteSheet(model, columns, [&](int row, int column, const auto &value) {
@@ -188,9 +188,8 @@ bool WriteXls(const QAbstractItemModel &model, const std::vector<int> &columns, 
     // The column captions take the sheet's first row.
     if (model.rowCount() >= TXlsWorkbook::MaxRows ||
         int(columns.size()) > TXlsWorkbook::MaxColumns) {
-        error = QStringLiteral(
-                    "An .xls sheet holds at most %1 records of %2 columns; the grid has "
-                    "%3 records of %4 columns.")
+        error = _("An .xls sheet holds at most %1 records of %2 columns; the grid has "
+                  "%3 records of %4 columns.")
                     .arg(TXlsWorkbook::MaxRows - 1)
                     .arg(TXlsWorkbook::MaxColumns)
                     .arg(model.rowCount())
@@ -206,9 +205,8 @@ bool WriteXls(const QAbstractItemModel &model, const std::vector<int> &columns, 
         else if (const TSheetDate *date = std::get_if<TSheetDate>(&value))
             book.writeDate(row, column, date->Days, date->Format);
         else if (!book.writeText(row, column, std::get<QString>(value))) {
-            error =
-                QStringLiteral("A text of more than %1 characters does not fit in an .xls cell.")
-                    .arg(TXlsWorkbook::MaxTextLength);
+            error = _("A text of more than %1 characters does not fit in an .xls cell.")
+                        .arg(TXlsWorkbook::MaxTextLength);
             return false;
         }
         return true;
@@ -244,15 +242,15 @@ QByteArray TextExport(const QAbstractItemModel &model, const std::vector<int> &c
 TGridExportFile GridExportFile(TGridExportFormat format)
 {
     if (format == TGridExportFormat::Text)
-        return {QStringLiteral("Text File (*.txt)"), QStringLiteral("txt"),
+        return {_("Text File") + QStringLiteral(" (*.txt)"), QStringLiteral("txt"),
                 QStringLiteral("Grid.txt")};
     if (format == TGridExportFormat::Html)
-        return {QStringLiteral("html File (*.htm)"), QStringLiteral("htm"),
+        return {_("html File") + QStringLiteral(" (*.htm)"), QStringLiteral("htm"),
                 QStringLiteral("Grid.htm")};
     if (format == TGridExportFormat::Xls)
-        return {QStringLiteral("Excel File (*.xls)"), QStringLiteral("xls"),
+        return {_("Excel File") + QStringLiteral(" (*.xls)"), QStringLiteral("xls"),
                 QStringLiteral("Grid.xls")};
-    return {QStringLiteral("Excel File (*.xlsx)"), QStringLiteral("xlsx"),
+    return {_("Excel File") + QStringLiteral(" (*.xlsx)"), QStringLiteral("xlsx"),
             QStringLiteral("Grid.xlsx")};
 }
 

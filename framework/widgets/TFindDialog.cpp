@@ -24,6 +24,8 @@ namespace qv {
 
 namespace {
 
+constexpr const char *PlainCaption = N_("Find");
+
 // Keeps the grid and the window's per-record work away from the records a search visits, and
 // gives both back however the search ends.
 class SearchScope {
@@ -63,27 +65,29 @@ TDBFindDlg::TDBFindDlg(QWidget *owner)
       m_owner(owner),
       m_findAction(new QAction(this)),
       m_textEdit(new QLineEdit(this)),
-      m_upButton(new QRadioButton(_("&Up"), this)),
-      m_downButton(new QRadioButton(_("&Down"), this))
+      m_upButton(new QRadioButton(QString::fromUtf8(N_("&Up")), this)),
+      m_downButton(new QRadioButton(QString::fromUtf8(N_("&Down")), this))
 {
+    // The texts stay English as designed: the owner window's translation shows them in the
+    // language chosen, and again after every switch.
     setModal(false);
-    setWindowTitle(_("Find"));
-    m_plainCaption = windowTitle();
+    setWindowTitle(QString::fromUtf8(PlainCaption));
 
     m_downButton->setChecked(true);
-    auto *direction = new QGroupBox(_("Direction"), this);
+    auto *direction = new QGroupBox(QString::fromUtf8(N_("Direction")), this);
     auto *directionLayout = new QHBoxLayout(direction);
     directionLayout->addWidget(m_upButton);
     directionLayout->addWidget(m_downButton);
 
     auto *buttons = new QDialogButtonBox(Qt::Vertical, this);
-    QPushButton *findButton = buttons->addButton(_("&Find Next"), QDialogButtonBox::ActionRole);
+    QPushButton *findButton =
+        buttons->addButton(QString::fromUtf8(N_("&Find Next")), QDialogButtonBox::ActionRole);
     findButton->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel);
     connect(findButton, &QPushButton::clicked, this, &TDBFindDlg::findNext);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *label = new QLabel(_("Fi&nd what:"), this);
+    auto *label = new QLabel(QString::fromUtf8(N_("Fi&nd what:")), this);
     label->setBuddy(m_textEdit);
     auto *layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0);
@@ -135,7 +139,7 @@ void TDBFindDlg::done(int result)
 
 void TDBFindDlg::showEvent(QShowEvent *event)
 {
-    setWindowTitle(m_tableDescription.isEmpty() ? m_plainCaption
+    setWindowTitle(m_tableDescription.isEmpty() ? _(PlainCaption)
                                                 : Format(_("Find in %s"), {m_tableDescription}));
     QDialog::showEvent(event);
 }

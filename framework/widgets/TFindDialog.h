@@ -75,7 +75,6 @@ private:
     bool m_autoEdit = false;
     bool m_parentIsClosing = false;
     bool m_searching = false;
-    QString m_plainCaption;
     QAction *m_findAction;
     QLineEdit *m_textEdit;
     QRadioButton *m_upButton;

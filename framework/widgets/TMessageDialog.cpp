@@ -30,18 +30,18 @@ struct TButtonKind {
 };
 
 constexpr std::array<TButtonKind, 12> ButtonKinds = {{
-    {TMsgDlgBtn::Yes, "Yes", "&Yes", 6},
-    {TMsgDlgBtn::No, "No", "&No", 7},
-    {TMsgDlgBtn::OK, "OK", "OK", 1},
-    {TMsgDlgBtn::Cancel, "Cancel", "Cancel", 2},
-    {TMsgDlgBtn::Abort, "Abort", "&Abort", 3},
-    {TMsgDlgBtn::Retry, "Retry", "&Retry", 4},
-    {TMsgDlgBtn::Ignore, "Ignore", "&Ignore", 5},
-    {TMsgDlgBtn::All, "All", "&All", 12},
-    {TMsgDlgBtn::NoToAll, "NoToAll", "N&o to All", 13},
-    {TMsgDlgBtn::YesToAll, "YesToAll", "Yes to &All", 14},
-    {TMsgDlgBtn::Help, "Help", "&Help", 0},
-    {TMsgDlgBtn::Close, "Close", "&Close", 8},
+    {TMsgDlgBtn::Yes, "Yes", N_("&Yes"), 6},
+    {TMsgDlgBtn::No, "No", N_("&No"), 7},
+    {TMsgDlgBtn::OK, "OK", N_("OK"), 1},
+    {TMsgDlgBtn::Cancel, "Cancel", N_("Cancel"), 2},
+    {TMsgDlgBtn::Abort, "Abort", N_("&Abort"), 3},
+    {TMsgDlgBtn::Retry, "Retry", N_("&Retry"), 4},
+    {TMsgDlgBtn::Ignore, "Ignore", N_("&Ignore"), 5},
+    {TMsgDlgBtn::All, "All", N_("&All"), 12},
+    {TMsgDlgBtn::NoToAll, "NoToAll", N_("N&o to All"), 13},
+    {TMsgDlgBtn::YesToAll, "YesToAll", N_("Yes to &All"), 14},
+    {TMsgDlgBtn::Help, "Help", N_("&Help"), 0},
+    {TMsgDlgBtn::Close, "Close", N_("&Close"), 8},
 }};
 
 // Each kind's caption is measured the first time a box shows it, and that width is kept for the

@@ -1,6 +1,7 @@
 #include "framework/widgets/TRibbon.h"
 
 #include "framework/core/NumberFormat.h"
+#include "framework/core/Translation.h"
 #include "framework/widgets/TQuickAccess.h"
 #include "framework/widgets/Tag.h"
 
@@ -137,7 +138,7 @@ QToolButton *TRibbon::addHelpButton()
     button->setObjectName(QStringLiteral("btnRibbonHelp"));
     button->setAutoRaise(true);
     button->setIcon(style()->standardIcon(QStyle::SP_TitleBarContextHelpButton));
-    button->setToolTip(QStringLiteral("Help"));
+    button->setToolTip(QString::fromUtf8(N_("Help")));
     m_tabRow->addWidget(button);
     return button;
 }
@@ -147,7 +148,7 @@ QAction *TRibbon::addApplicationCommand(const QString &caption, int tag)
     if (!m_applicationMenu) {
         auto *button = new QToolButton(this);
         button->setObjectName(QStringLiteral("btnApplicationMenu"));
-        button->setText(QStringLiteral("File"));
+        button->setText(QString::fromUtf8(N_("File")));
         button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         m_applicationMenu = new QMenu(button);

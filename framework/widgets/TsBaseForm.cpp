@@ -696,8 +696,7 @@ void TsBaseForm::zubrintekMode()
     if (MainStatusBar && CompanyPanelIndex >= 0 && userPanel < MainStatusBar->panelCount()) {
         const QString &user = AppSystemSettings.Username;
         MainStatusBar->setPanelText(
-            userPanel,
-            SuperUserMode ? QStringLiteral("Zubrintek Super User (") + user + u')' : user);
+            userPanel, SuperUserMode ? _("Zubrintek Super User (%1)").arg(user) : user);
     }
 }
 

@@ -27,18 +27,18 @@ struct ButtonLook {
 };
 
 const std::array<ButtonLook, NavigateButtonCount> ButtonLooks = {{
-    {QStyle::SP_MediaSkipBackward, QT_TRANSLATE_NOOP("qv", "First record")},
-    {QStyle::SP_MediaSeekBackward, QT_TRANSLATE_NOOP("qv", "Prior record")},
-    {QStyle::SP_MediaSeekForward, QT_TRANSLATE_NOOP("qv", "Next record")},
-    {QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("qv", "Last record")},
-    {QStyle::SP_FileDialogNewFolder, QT_TRANSLATE_NOOP("qv", "Insert record")},
-    {QStyle::SP_TrashIcon, QT_TRANSLATE_NOOP("qv", "Delete record")},
-    {QStyle::SP_FileDialogDetailedView, QT_TRANSLATE_NOOP("qv", "Edit record")},
-    {QStyle::SP_DialogApplyButton, QT_TRANSLATE_NOOP("qv", "Post edit")},
-    {QStyle::SP_DialogCancelButton, QT_TRANSLATE_NOOP("qv", "Cancel edit")},
-    {QStyle::SP_BrowserReload, QT_TRANSLATE_NOOP("qv", "Refresh data")},
-    {QStyle::SP_DialogSaveButton, QT_TRANSLATE_NOOP("qv", "Apply updates")},
-    {QStyle::SP_DialogDiscardButton, QT_TRANSLATE_NOOP("qv", "Cancel updates")},
+    {QStyle::SP_MediaSkipBackward, N_("First record")},
+    {QStyle::SP_MediaSeekBackward, N_("Prior record")},
+    {QStyle::SP_MediaSeekForward, N_("Next record")},
+    {QStyle::SP_MediaSkipForward, N_("Last record")},
+    {QStyle::SP_FileDialogNewFolder, N_("Insert record")},
+    {QStyle::SP_TrashIcon, N_("Delete record")},
+    {QStyle::SP_FileDialogDetailedView, N_("Edit record")},
+    {QStyle::SP_DialogApplyButton, N_("Post edit")},
+    {QStyle::SP_DialogCancelButton, N_("Cancel edit")},
+    {QStyle::SP_BrowserReload, N_("Refresh data")},
+    {QStyle::SP_DialogSaveButton, N_("Apply updates")},
+    {QStyle::SP_DialogDiscardButton, N_("Cancel updates")},
 }};
 
 bool Contains(TNavButtonSet buttons, int index)
@@ -57,7 +57,8 @@ TsDBNavigator::TsDBNavigator(QWidget *owner) : QWidget(owner)
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setIcon(style()->standardIcon(ButtonLooks[size_t(i)].icon));
-        button->setToolTip(_(ButtonLooks[size_t(i)].hint));
+        // In English as designed: the window's translation shows it in the language chosen.
+        button->setToolTip(QString::fromUtf8(ButtonLooks[size_t(i)].hint));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QToolButton::clicked, this, [this, i] { click(TNavigateBtn(i)); });
         layout->addWidget(button);

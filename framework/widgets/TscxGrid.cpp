@@ -12,6 +12,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/TsBaseForm.h"
 #include "framework/widgets/WindowRoutines.h"
 
@@ -28,6 +29,8 @@
 namespace qv {
 
 namespace {
+
+constexpr const char *MenuCaptionProperty = "qv_menuCaption";
 
 // Each part keeps its own meaning: a part holding "or" must not swallow its neighbours.
 TGridFilter JoinFilterParts(const std::vector<TGridFilter> &parts)
@@ -113,16 +116,16 @@ TscxGrid::TscxGrid(QWidget *parent)
 {
     setHorizontalHeader(m_filterHeader);
     connect(m_filterHeader, &TGridFilterHeader::filterEdited, this, &TscxGrid::filterRowEdited);
-    addMenuItem(QStringLiteral("Load All Records"), LoadAllRecordsTag, true);
-    addMenuItem(QStringLiteral("Column Filtering"), ColumnFilteringTag, true);
-    addMenuItem(QStringLiteral("Case Insensitive Filtering"), CaseInsensitiveTag, true);
-    addMenuItem(QStringLiteral("Lock Column View"), LockColumnViewTag, true);
-    addMenuItem(QStringLiteral("Reset Columns Defaults"), ResetColumnsTag);
+    addMenuItem(N_("Load All Records"), LoadAllRecordsTag, true);
+    addMenuItem(N_("Column Filtering"), ColumnFilteringTag, true);
+    addMenuItem(N_("Case Insensitive Filtering"), CaseInsensitiveTag, true);
+    addMenuItem(N_("Lock Column View"), LockColumnViewTag, true);
+    addMenuItem(N_("Reset Columns Defaults"), ResetColumnsTag);
     m_popMenu->addSeparator();
-    addMenuItem(QStringLiteral("Export to Text File (.txt)"), ExportTextTag);
-    addMenuItem(QStringLiteral("Export to Excel File (.xls)"), ExportXlsTag);
-    addMenuItem(QStringLiteral("Export to Excel File (.xlsx)"), ExportXlsxTag);
-    addMenuItem(QStringLiteral("Export to HTML File (.htm)"), ExportHtmlTag);
+    addMenuItem(N_("Export to Text File (.txt)"), ExportTextTag);
+    addMenuItem(N_("Export to Excel File (.xls)"), ExportXlsTag);
+    addMenuItem(N_("Export to Excel File (.xlsx)"), ExportXlsxTag);
+    addMenuItem(N_("Export to HTML File (.htm)"), ExportHtmlTag);
     m_popMenu->addSeparator();
     connect(m_popMenu, &QMenu::aboutToShow, this, &TscxGrid::popMenuPop);
 
@@ -149,9 +152,13 @@ TscxGrid::~TscxGrid()
     }
 }
 
-QAction *TscxGrid::addMenuItem(const QString &caption, int tag, bool checkable)
+QAction *TscxGrid::addMenuItem(const char *caption, int tag, bool checkable)
 {
-    QAction *item = m_popMenu->addAction(caption);
+    QAction *item = m_popMenu->addAction(QString::fromUtf8(caption));
+    // Some items come after the window was translated, so every item is translated as the menu
+    // opens, from its English caption, and the window's translation leaves them alone.
+    item->setProperty(MenuCaptionProperty, QByteArray(caption));
+    SetTranslationIgnored(item);
     item->setData(tag);
     item->setCheckable(checkable);
     connect(item, &QAction::triggered, this, [this, tag] { popMenuClick(tag); });
@@ -184,8 +191,8 @@ void TscxGrid::prepareActiveView()
     BaseFilterActive = true;
     if (!m_filterItemsAdded) {
         m_popMenu->addSeparator();
-        addMenuItem(QStringLiteral("Filter by Field Value"), FilterByValueTag);
-        addMenuItem(QStringLiteral("Remove Filter"), RemoveFilterTag);
+        addMenuItem(N_("Filter by Field Value"), FilterByValueTag);
+        addMenuItem(N_("Remove Filter"), RemoveFilterTag);
         m_filterItemsAdded = true;
     }
     if (gridMode())
@@ -195,6 +202,11 @@ void TscxGrid::prepareActiveView()
 
 void TscxGrid::popMenuPop()
 {
+    for (QAction *item : m_popMenu->actions()) {
+        const QByteArray caption = item->property(MenuCaptionProperty).toByteArray();
+        if (!caption.isEmpty())
+            item->setText(_(caption.constData()));
+    }
     menuItem(LoadAllRecordsTag)->setEnabled(!AlwaysLoadAllRecords);
     menuItem(LoadAllRecordsTag)->setChecked(!gridMode());
     menuItem(ColumnFilteringTag)->setChecked(m_columnFilterActive);

@@ -140,7 +140,7 @@ protected:
 
 private:
     TTable *table() const;
-    QAction *addMenuItem(const QString &caption, int tag, bool checkable = false);
+    QAction *addMenuItem(const char *caption, int tag, bool checkable = false);
     void addFilterMenuItems();
     void setColumnLock(bool locked);
     void applyColumnFilter();
