@@ -295,6 +295,8 @@ void TfrmMain::appMessage(TAppMessage &message)
         m_scanner->ScannerDataReceived(message.messageText());
         return;
     }
+    if (message.number() == WM_REFRESHDATA)
+        m_refreshPosted = false;
     TsBaseMainForm::appMessage(message);
     if (message.number() == WM_REFRESHDATA)
         BuildLabelReport();

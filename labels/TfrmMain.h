@@ -113,6 +113,8 @@ private:
     bool m_loaded = false;
     // The label refusal the message panel shows, so that only it is cleared.
     QString m_shownRefusal;
+    // The grid's move has posted its refresh, not handled yet: moves meanwhile need no other.
+    bool m_refreshPosted = false;
 
     // The setting editors on the ribbon.
     QToolButton *m_sessionReport = nullptr;

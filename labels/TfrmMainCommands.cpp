@@ -54,6 +54,8 @@
 #include <QUrl>
 #include <QWidgetAction>
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -291,8 +293,12 @@ void TfrmMain::connectControls()
     connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this,
             &TfrmMain::zoomComboChanged);
 
-    connect(ui->grdItm, &TGridView::focusedRecordChanged, this,
-            [this] { PostAppMessage(this, WM_REFRESHDATA); });
+    // Keys that come faster than a label is built refresh the window and build the label once,
+    // when they are handled, for the item focused last.
+    connect(ui->grdItm, &TGridView::focusedRecordChanged, this, [this] {
+        if (!std::exchange(m_refreshPosted, true))
+            PostAppMessage(this, WM_REFRESHDATA);
+    });
     ui->grdItm->OnColumnHeaderClick = [this](int column) { grdItmViewColumnHeaderClick(column); };
     connect(m_items.get(), &TDataSet::stateChanged, this, &TfrmMain::srcItmStateChange);
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);

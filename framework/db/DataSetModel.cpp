@@ -103,16 +103,24 @@ bool TDataSetModel::moveToRow(int row)
     return true;
 }
 
-void TDataSetModel::readAhead(int row)
+bool TDataSetModel::readAhead(int row)
 {
-    readRefreshedRows();
+    if (m_refreshPending) {
+        readRefreshedRows();
+        return true;
+    }
     if (row < 0 || row >= rowCount())
-        return;
+        return false;
     const int number = row / m_blockSize;
+    std::vector<int> unread;
     for (const int beside : {number + 1, number - 1}) {
         if (beside >= 0 && beside * m_blockSize < rowCount() && !m_blocks.contains(beside))
-            block(beside);
+            unread.push_back(beside);
     }
+    if (unread.empty())
+        return false;
+    block(unread.front());
+    return unread.size() > 1;
 }
 
 Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
@@ -196,16 +204,16 @@ void TDataSetModel::readRefreshedRows()
                               return x.RowKey == y.RowKey && x.Values == y.Values;
                           });
     };
-    bool changed = false;
-    for (const int number : {current, current - 1, current + 1}) {
-        const auto old = before.find(number);
-        if (old != before.end() && !sameRows(block(number), old->second))
-            changed = true;
+    // Only the current record's block is read again now: the others are read when next shown,
+    // which their change tells the view.
+    for (const auto &[number, rows] : before) {
+        if (number == current && sameRows(block(number), rows))
+            continue;
+        const int first = number * m_blockSize;
+        const int last = std::min(first + m_blockSize, rowCount()) - 1;
+        if (first <= last)
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     }
-    // Blocks not read again are read when next shown.
-    changed = changed || before.size() > m_blocks.size();
-    if (changed && rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void TDataSetModel::resetRows()

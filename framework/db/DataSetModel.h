@@ -39,13 +39,16 @@ public:
     // Makes the row's record the dataset's current one, as focusing a row of a grid does; a
     // pending edit is posted first. False when there is no such row.
     bool moveToRow(int row);
-    // Reads the blocks on either side of the row's block where they are not read yet, so that
-    // moving on from the row finds its neighbours read. Meant for the idle time after a move.
-    void readAhead(int row);
+    // One step of the reading meant for the idle time after a move: the rows of a refresh read
+    // again, else one of the blocks on either side of the row's block not read yet (the one
+    // below first), so that moving on from the row finds its neighbours read. One statement or
+    // two a step, so that a key pressed meanwhile does not wait for them all; true while more
+    // remains to be read.
+    bool readAhead(int row);
     // After a refresh of the dataset the rows read stay shown until this reads them again (the
-    // number of records, the blocks around the current record; the others when next shown); it
-    // runs by itself once the events are handled. Changed rows are told, a changed number of
-    // records resets the rows.
+    // number of records and the current record's block; the others when next shown or read
+    // ahead); it runs by itself once the events are handled. Changed rows are told, a changed
+    // number of records resets the rows.
     void readRefreshedRows();
 
 signals:

@@ -10,9 +10,10 @@ namespace qv {
 TGridView::TGridView(QWidget *parent) : QTableView(parent)
 {
     m_readAhead.setSingleShot(true);
+    // A step at a time: keys and paints come between the steps.
     connect(&m_readAhead, &QTimer::timeout, this, [this] {
-        if (m_model && currentIndex().isValid())
-            m_model->readAhead(currentIndex().row());
+        if (m_model && currentIndex().isValid() && m_model->readAhead(currentIndex().row()))
+            m_readAhead.start(0);
     });
 }
 

@@ -55,27 +55,32 @@ TEST_P(DataSetModelTest, RowsAreTheRecordsInTheDataSetsOrderReadInBlocks)
 }
 
 // Blocks of three rows (Item Code order 4 2 9 | 1 5 7 | 6 10 3 | 8): reading ahead around a row
-// reads the blocks on either side of its own, and only those, so moving on finds them read.
-TEST_P(DataSetModelTest, ReadingAheadReadsTheBlocksBesideTheRowsBlock)
+// reads the blocks on either side of its own, and only those, so moving on finds them read. It
+// reads one block a step, the one below first, and tells whether another remains, so that a key
+// pressed meanwhile waits for one statement at most.
+TEST_P(DataSetModelTest, ReadingAheadReadsTheBlocksBesideTheRowsBlockOneAStep)
 {
     const auto descriptionAt = [&](int row) {
         return m_model->data(m_model->index(row, 2)).toString();
     };
-    EXPECT_EQ(labelNoAt(4), 5);
-    m_model->readAhead(4);
+    EXPECT_EQ(labelNoAt(7), 10);
+    EXPECT_TRUE(m_model->readAhead(7));
     // What is read is shown as read; what is not yet read comes from the table as it is now.
     exec("UPDATE \"Items\" SET \"Description\" = 'changed'");
+    EXPECT_FALSE(m_model->readAhead(7));
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed again'");
     const std::vector<std::pair<int, QString>> expected{
-        {0, "widget"}, {2, "Anchor"}, {3, "Widget"}, {6, "nut"}, {8, "Gizmo"}, {9, "changed"}};
+        {3, "changed"}, {5, "changed"}, {6, "nut"}, {8, "Gizmo"}, {9, "washer"}};
     for (const auto &[row, text] : expected) EXPECT_EQ(descriptionAt(row), text) << "row " << row;
     // At the last block there is nothing beyond to read.
-    m_model->readAhead(9);
-    EXPECT_EQ(descriptionAt(9), "changed");
+    EXPECT_FALSE(m_model->readAhead(9));
+    EXPECT_EQ(descriptionAt(9), "washer");
 }
 
 // A window refreshes its tables on every move: the rows read stay shown through a refresh and
 // are read again once the events are handled, changed values then show, and a changed number of
-// records resets the rows.
+// records resets the rows. Only the current record's block is read again at once (the number of
+// records, one statement for the rows); the others are read when next shown or read ahead.
 TEST_P(DataSetModelTest, ARefreshShowsTheRowsReadUntilTheyAreReadAgain)
 {
     int resets = 0;
@@ -83,14 +88,18 @@ TEST_P(DataSetModelTest, ARefreshShowsTheRowsReadUntilTheyAreReadAgain)
     const auto descriptionAt = [&](int row) {
         return m_model->data(m_model->index(row, 2)).toString();
     };
+    EXPECT_EQ(descriptionAt(0), "widget");
     EXPECT_EQ(descriptionAt(4), "Bolt");
     EXPECT_EQ(descriptionAt(9), "washer");
-    exec("UPDATE \"Items\" SET \"Description\" = 'changed' WHERE \"LabelNo\" IN (5, 8)");
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed' WHERE \"LabelNo\" IN (4, 5, 8)");
     m_table->refresh();
+    EXPECT_EQ(descriptionAt(0), "widget");
     EXPECT_EQ(descriptionAt(4), "Bolt");
     QCoreApplication::processEvents();
-    EXPECT_EQ(descriptionAt(4), "changed");
-    EXPECT_EQ(descriptionAt(9), "changed");
+    exec("UPDATE \"Items\" SET \"Description\" = 'changed again' WHERE \"LabelNo\" IN (4, 5, 8)");
+    EXPECT_EQ(descriptionAt(0), "changed");
+    EXPECT_EQ(descriptionAt(4), "changed again");
+    EXPECT_EQ(descriptionAt(9), "changed again");
     EXPECT_EQ(resets, 0);
 
     insert({{"a2", "new", 1}});

@@ -291,8 +291,22 @@ TEST_F(MainCommands, TheFilterRowFindsItemsByAPieceOfTextAndTheLabelFollowsTheFi
     EXPECT_EQ(items.indexName(), QStringLiteral("Description"));
 }
 
+// Counts the refresh messages a window handles (each rebuilds the label).
+class RefreshCounter : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == TAppMessage::typeOf(WM_REFRESHDATA))
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+};
+
 // Moving through the grid, the label is always the current item's as stored, also after another
-// program changed that item while the window kept the rows it had read.
+// program changed that item while the window kept the rows it had read. Keys that come faster
+// than a label is built refresh the window and build the label once, for the last item focused.
 TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
 {
     storeItem(QStringLiteral("C-3"), QStringLiteral("Cherries"));
@@ -301,7 +315,10 @@ TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
     TscxGrid &grid = *window->ui->grdItm;
     grid.setFocus();
+    RefreshCounter refreshes;
+    window->installEventFilter(&refreshes);
     const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        refreshes.count = 0;
         for (const Qt::Key key : keys) QTest::keyClick(&grid, key);
         QCoreApplication::processEvents();
     };
@@ -310,8 +327,16 @@ TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
     };
     press({Qt::Key_Home, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down});
     ASSERT_EQ(description(), QStringLiteral("Cherries"));
+    EXPECT_EQ(refreshes.count, 1);
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Cherries")))
         << labelTexts().join(u'|').toStdString();
+    // Each key handled before the next comes shows its own item.
+    for (const auto &[key, shown] : {std::pair{Qt::Key_Up, "Apples"}, {Qt::Key_Down, "Cherries"}}) {
+        press({key});
+        EXPECT_EQ(refreshes.count, 1);
+        EXPECT_TRUE(labelTexts().contains(QLatin1String(shown)))
+            << labelTexts().join(u'|').toStdString();
+    }
 
     press({Qt::Key_Up});
     TDatabase other(QStringLiteral("qv_test_other_program"));

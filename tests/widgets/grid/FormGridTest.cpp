@@ -158,7 +158,8 @@ TEST_P(FormGridTest, TheFocusedRowAndTheCurrentRecordFollowEachOther)
 }
 
 // Once the user's move has been shown, the grid reads the rows beyond the focused row's block,
-// so that the next moves do not wait for a read.
+// so that the next moves do not wait for a read; one block each time the events are handled, so
+// that a key pressed meanwhile does not wait for both.
 TEST_P(FormGridTest, AfterAMoveTheRowsBeyondTheFocusedBlockAreReadAhead)
 {
     auto grid = newGrid();
@@ -167,7 +168,7 @@ TEST_P(FormGridTest, AfterAMoveTheRowsBeyondTheFocusedBlockAreReadAhead)
     model->setBlockSize(4);
     const int description = fieldIndex("Description");
     grid->setCurrentIndex(grid->model()->index(5, description));
-    QCoreApplication::processEvents();
+    for (int step = 0; step < 2; ++step) QCoreApplication::processEvents();
     exec("UPDATE \"Items\" SET \"Description\" = 'changed'");
     // Rows 0-3 and 8-10 lie in the blocks beside the focused one (4-7).
     for (const int row : {0, 3, 8, 10})
