@@ -151,8 +151,9 @@ std::vector<TFieldDef> TQuery::openCursor()
 {
     m_result.clear();
     m_readFailure.reset();
-    m_unread = std::make_unique<TBoundStatement>(run());
-    m_columns = fieldsOf(*m_unread);
+    auto statement = std::make_unique<TBoundStatement>(run());
+    m_columns = fieldsOf(*statement);
+    m_unread = std::move(statement);
     if (!m_readAsNeeded) {
         try {
             readAll();
