@@ -36,6 +36,8 @@ std::unique_ptr<TQuery> OpenRows()
 {
     auto rows = std::make_unique<TQuery>(Database().database());
     rows->setSql(QStringLiteral("SELECT * FROM \"QVLabels\" ORDER BY \"LabelNo\""));
+    // As the report-limits dialog opens them.
+    rows->setReadAsNeeded(true);
     rows->open();
     return rows;
 }

@@ -80,6 +80,8 @@ std::unique_ptr<TQuery> OpenListRows(TrptLabel &dialog, TDatabase &database, TLi
     rows->setParamValue(QStringLiteral("start"), ListLimitNumber(dialog.startText()));
     rows->setParamValue(QStringLiteral("end"), ListLimitNumber(dialog.endText()));
     dialog.setReportLimits(RangeText(_(source.rangeCaption), dialog.startText(), dialog.endText()));
+    // The report prints the rows in order: its first page need not wait for the last row.
+    rows->setReadAsNeeded(true);
     rows->open();
     return rows;
 }

@@ -253,8 +253,14 @@ bool TBoundStatement::execPostgreSQL(const QVariantList &values)
 
 bool TBoundStatement::next()
 {
-    if (!m_postgreSQL)
-        return m_query.next();
+    if (!m_postgreSQL) {
+        if (m_query.next())
+            return true;
+        // A row the engine failed to compute is not the end of the rows.
+        if (m_query.lastError().isValid())
+            m_error = m_query.lastError();
+        return false;
+    }
     if (!m_result || m_row + 1 >= PQntuples(m_result.get()))
         return false;
     ++m_row;

@@ -32,6 +32,8 @@ public:
 
     // False with the engine's error, its code included, in lastError().
     bool exec(const QVariantList &values = {});
+    // False after the last row, and when the engine fails to give the next (then with its error
+    // in lastError()).
     bool next();
     QVariant value(int column) const;
     int columnCount() const;

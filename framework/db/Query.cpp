@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace qv {
@@ -98,6 +99,13 @@ void TQuery::setParamValue(const QString &name, const QVariant &value)
     m_params.insert(name.startsWith(u':') ? name : u':' + name, value);
 }
 
+void TQuery::setReadAsNeeded(bool asNeeded)
+{
+    if (active())
+        throw EDatabaseError(_("Cannot change the statement of an open query."));
+    m_readAsNeeded = asNeeded;
+}
+
 int TQuery::execSql()
 {
     return run().numRowsAffected();
@@ -141,17 +149,47 @@ QString TQuery::positionalSql(const QString &sql, QVariantList &values) const
 
 std::vector<TFieldDef> TQuery::openCursor()
 {
-    TBoundStatement query = run();
-    std::vector<TFieldDef> fields = fieldsOf(query);
     m_result.clear();
-    while (query.next()) {
+    m_readFailure.reset();
+    auto statement = std::make_unique<TBoundStatement>(run());
+    m_columns = fieldsOf(*statement);
+    m_unread = std::move(statement);
+    if (!m_readAsNeeded) {
+        try {
+            readAll();
+        } catch (...) {
+            closeCursor();
+            throw;
+        }
+    }
+    return m_columns;
+}
+
+void TQuery::readUpTo(size_t count)
+{
+    while (m_result.size() < count) {
+        if (m_readFailure)
+            throw DatabaseFailure(m_database, *m_readFailure);
+        if (!m_unread)
+            return;
+        if (!m_unread->next()) {
+            if (m_unread->lastError().isValid())
+                m_readFailure = m_unread->lastError();
+            m_unread.reset();
+            continue;
+        }
         TRecordData row;
         row.RowKey = int(m_result.size());
-        for (size_t i = 0; i < fields.size(); ++i)
-            row.Values.push_back(m_database.fromStorage(fields[i], query.value(int(i))));
+        row.Values.reserve(m_columns.size());
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            row.Values.push_back(m_database.fromStorage(m_columns[i], m_unread->value(int(i))));
         m_result.push_back(std::move(row));
     }
-    return fields;
+}
+
+void TQuery::readAll()
+{
+    readUpTo(std::numeric_limits<size_t>::max());
 }
 
 std::vector<TFieldDef> TQuery::fieldsOf(const TBoundStatement &query) const
@@ -182,16 +220,41 @@ std::vector<TFieldDef> TQuery::fieldsOf(const TBoundStatement &query) const
 
 void TQuery::closeCursor()
 {
+    m_unread.reset();
+    m_readFailure.reset();
     m_result.clear();
+}
+
+void TQuery::readFor(const TRowRequest &request)
+{
+    using Origin = TRowRequest::Origin;
+    switch (request.origin) {
+        case Origin::Before:
+            // Every record before the anchor is read already.
+            return;
+        case Origin::End:
+            readAll();
+            return;
+        case Origin::Start:
+        case Origin::After:
+            break;
+    }
+    if (request.limit <= 0) {
+        readAll();
+        return;
+    }
+    const int first = request.origin == Origin::After ? request.anchor->RowKey.toInt() + 1 : 0;
+    readUpTo(size_t(first + request.skip + request.limit));
 }
 
 std::vector<TRecordData> TQuery::readRows(const TRowRequest &request)
 {
+    readFor(request);
+    using Origin = TRowRequest::Origin;
     const int size = int(m_result.size());
     // Forward from `begin`, or backward to just before `end`.
     int begin = 0;
     int end = size;
-    using Origin = TRowRequest::Origin;
     switch (request.origin) {
         case Origin::Start:
             begin = request.skip;
@@ -220,6 +283,8 @@ std::vector<TRecordData> TQuery::readRows(const TRowRequest &request)
 
 int TQuery::countRows(const TRecordData *from, const TRecordData *to)
 {
+    if (!to)
+        readAll();
     const int begin = from ? from->RowKey.toInt() : 0;
     const int end = to ? to->RowKey.toInt() : int(m_result.size());
     return std::max(0, end - begin);
@@ -244,6 +309,7 @@ std::optional<TRecordData> TQuery::locateRow(const QStringList &fieldNames,
             break;
         }
     }
+    readAll();
     for (const TRecordData &row : m_result) {
         const bool matches = std::all_of(criteria.begin(), criteria.end(), [&](const Criterion &c) {
             return sameValue(row.Values[c.column], c.value, c.kind, options);

@@ -33,9 +33,9 @@ std::unique_ptr<TReportView> TMemoView::clone() const
 
 void TMemoView::bindValues(const TReportValues &values)
 {
-    if (m_oddLineColor.isValid() && values.line % 2 == 1)
-        m_fillColor = m_oddLineColor;
-    if ((m_dataSet && !m_dataField.isEmpty()) || !m_text.contains(QLatin1Char('[')))
+    if (look().oddLineColor.isValid() && values.line % 2 == 1)
+        m_fillColor = look().oddLineColor;
+    if ((look().dataSet && !look().dataField.isEmpty()) || !m_text.contains(QLatin1Char('[')))
         return;
     if (m_text.contains(QLatin1String("[Date]")))
         m_text.replace(QLatin1String("[Date]"), values.date());
@@ -48,26 +48,27 @@ void TMemoView::bindValues(const TReportValues &values)
 
 void TMemoView::bindData(double bandHeight)
 {
-    if (m_stretchMode == TStretchMode::MaxHeight)
+    const TMemoLook &design = look();
+    if (design.stretchMode == TStretchMode::MaxHeight)
         setHeight(std::max(0.0, bandHeight - top()));
-    if (m_dataSet && !m_dataField.isEmpty()) {
-        const std::optional<QVariant> value = m_dataSet->fieldValue(m_dataField);
-        m_text = value ? m_displayFormat.apply(*value) : QString();
+    if (design.dataSet && !design.dataField.isEmpty()) {
+        const std::optional<QVariant> value = design.dataSet->fieldValue(design.dataField);
+        m_text = value ? design.displayFormat.apply(*value) : QString();
     }
-    if (m_shrinkToFit)
+    if (design.shrinkToFit)
         shrinkTextToFit();
-    if (m_stretchMode == TStretchMode::ActualHeight)
+    if (look().stretchMode == TStretchMode::ActualHeight)
         setHeight(std::max(height(), calcHeight()));
 }
 
 bool TMemoView::followsBand() const
 {
-    return m_stretchMode == TStretchMode::MaxHeight || TReportView::followsBand();
+    return look().stretchMode == TStretchMode::MaxHeight || TReportView::followsBand();
 }
 
 void TMemoView::followBandHeight(double bandHeight)
 {
-    if (m_stretchMode == TStretchMode::MaxHeight)
+    if (look().stretchMode == TStretchMode::MaxHeight)
         setHeight(std::max(0.0, bandHeight - top()));
     else
         TReportView::followBandHeight(bandHeight);
@@ -83,7 +84,7 @@ QStringList TMemoView::lines() const
 
 double TMemoView::calcWidth() const
 {
-    const QFontMetricsF metrics = m_font.metrics();
+    const QFontMetricsF metrics = look().font.metrics();
     double widest = 0;
     for (const QString &line : lines()) widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest + 2 * GapX;
@@ -91,12 +92,13 @@ double TMemoView::calcWidth() const
 
 double TMemoView::calcHeight() const
 {
-    const QFontMetricsF metrics = m_font.metrics();
+    const QFontMetricsF metrics = look().font.metrics();
     double textHeight = 0;
-    if (m_wordWrap) {
+    if (look().wordWrap) {
         const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
         textHeight =
-            metrics.boundingRect(room, TextFlags(m_hAlign) | Qt::TextWordWrap, m_text).height();
+            metrics.boundingRect(room, TextFlags(look().hAlign) | Qt::TextWordWrap, m_text)
+                .height();
     } else {
         textHeight = metrics.lineSpacing() * double(lines().size());
     }
@@ -105,7 +107,7 @@ double TMemoView::calcHeight() const
 
 void TMemoView::shrinkTextToFit()
 {
-    while (m_font.size > 1 && calcWidth() + 1 > width()) --m_font.size;
+    while (look().font.size > 1 && calcWidth() + 1 > width()) --m_look->font.size;
 }
 
 void TMemoView::paint(QPainter &painter) const
@@ -114,25 +116,27 @@ void TMemoView::paint(QPainter &painter) const
         painter.fillRect(rect(), m_fillColor);
     if (!m_text.isEmpty())
         paintText(painter);
-    m_frame.paint(painter, rect());
+    look().frame.paint(painter, rect());
 }
 
 void TMemoView::paintText(QPainter &painter) const
 {
-    painter.setFont(m_font.paintFont(*painter.device()));
+    const TMemoLook &design = look();
+    painter.setFont(design.font.paintFont(*painter.device()));
     painter.setPen(Qt::black);
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
-    if (m_wordWrap) {
-        painter.drawText(textRect, TextFlags(m_hAlign) | Qt::AlignTop | Qt::TextWordWrap, m_text);
+    if (design.wordWrap) {
+        painter.drawText(textRect, TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap,
+                         m_text);
     } else {
         // Placed by the report-unit metrics that shrinking measured with.
-        const QFontMetricsF metrics = m_font.metrics();
+        const QFontMetricsF metrics = design.font.metrics();
         double baseline = textRect.top() + metrics.ascent();
         for (const QString &line : lines()) {
             double x = textRect.left();
-            if (m_hAlign != THAlign::Left) {
+            if (design.hAlign != THAlign::Left) {
                 const double free = textRect.width() - metrics.horizontalAdvance(line);
-                x += m_hAlign == THAlign::Right ? free : free / 2;
+                x += design.hAlign == THAlign::Right ? free : free / 2;
             }
             painter.drawText(QPointF(x, baseline), line);
             baseline += metrics.lineSpacing();

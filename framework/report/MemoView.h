@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QStringList>
 
 #include "framework/report/DisplayFormat.h"
@@ -37,36 +39,37 @@ public:
 
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
-    TReportDataSet *dataSet() const { return m_dataSet; }
-    void setDataSet(TReportDataSet *dataSet) { m_dataSet = dataSet; }
-    const QString &dataField() const { return m_dataField; }
-    void setDataField(const QString &field) { m_dataField = field; }
+    TReportDataSet *dataSet() const { return m_look->dataSet; }
+    void setDataSet(TReportDataSet *dataSet) { m_look->dataSet = dataSet; }
+    const QString &dataField() const { return m_look->dataField; }
+    void setDataField(const QString &field) { m_look->dataField = field; }
 
-    TReportFont &font() { return m_font; }
-    const TReportFont &font() const { return m_font; }
-    THAlign hAlign() const { return m_hAlign; }
-    void setHAlign(THAlign align) { m_hAlign = align; }
-    bool wordWrap() const { return m_wordWrap; }
-    void setWordWrap(bool wrap) { m_wordWrap = wrap; }
+    // A reference these give is to this memo's own until the memo is copied.
+    TReportFont &font() { return m_look->font; }
+    const TReportFont &font() const { return m_look->font; }
+    THAlign hAlign() const { return m_look->hAlign; }
+    void setHAlign(THAlign align) { m_look->hAlign = align; }
+    bool wordWrap() const { return m_look->wordWrap; }
+    void setWordWrap(bool wrap) { m_look->wordWrap = wrap; }
     // MaxHeight makes the memo reach down to the bottom of its band; ActualHeight makes it grow
     // to the height its text takes (it never shrinks below its own).
-    TStretchMode stretchMode() const { return m_stretchMode; }
-    void setStretchMode(TStretchMode mode) { m_stretchMode = mode; }
-    TDisplayFormat &displayFormat() { return m_displayFormat; }
-    const TDisplayFormat &displayFormat() const { return m_displayFormat; }
+    TStretchMode stretchMode() const { return m_look->stretchMode; }
+    void setStretchMode(TStretchMode mode) { m_look->stretchMode = mode; }
+    TDisplayFormat &displayFormat() { return m_look->displayFormat; }
+    const TDisplayFormat &displayFormat() const { return m_look->displayFormat; }
     // After its value is bound, the font goes down one point at a time while the text does not
     // fit the width (calcWidth() + 1 > width()), never below 1 point.
-    bool shrinkToFit() const { return m_shrinkToFit; }
-    void setShrinkToFit(bool shrink) { m_shrinkToFit = shrink; }
-    TReportFrame &frame() { return m_frame; }
-    const TReportFrame &frame() const { return m_frame; }
+    bool shrinkToFit() const { return m_look->shrinkToFit; }
+    void setShrinkToFit(bool shrink) { m_look->shrinkToFit = shrink; }
+    TReportFrame &frame() { return m_look->frame; }
+    const TReportFrame &frame() const { return m_look->frame; }
     // An invalid colour fills nothing.
     const QColor &fillColor() const { return m_fillColor; }
     void setFillColor(const QColor &color) { m_fillColor = color; }
     // The fill of the rows with an odd line number, to shade every other row; an invalid colour
     // shades none.
-    const QColor &oddLineColor() const { return m_oddLineColor; }
-    void setOddLineColor(const QColor &color) { m_oddLineColor = color; }
+    const QColor &oddLineColor() const { return m_look->oddLineColor; }
+    void setOddLineColor(const QColor &color) { m_look->oddLineColor = color; }
 
     // The width the text needs without wrapping: its widest line and the gaps at both sides.
     double calcWidth() const;
@@ -74,23 +77,32 @@ public:
     double calcHeight() const;
 
 private:
+    // What the memos printed from one design memo have in common. A long list prints millions of
+    // memos that differ only in place, text and fill: they share one look until one of them
+    // changes it.
+    struct TMemoLook : QSharedData {
+        TReportDataSet *dataSet = nullptr;
+        QString dataField;
+        TReportFont font;
+        THAlign hAlign = THAlign::Left;
+        bool wordWrap = true;
+        TStretchMode stretchMode = TStretchMode::DontStretch;
+        TDisplayFormat displayFormat;
+        bool shrinkToFit = false;
+        TReportFrame frame;
+        QColor oddLineColor;
+    };
+
     TMemoView(const TMemoView &) = default;
+    // Read without making the look this memo's own.
+    const TMemoLook &look() const { return *m_look; }
     QStringList lines() const;
     void shrinkTextToFit();
     void paintText(QPainter &painter) const;
 
     QString m_text;
-    TReportDataSet *m_dataSet = nullptr;
-    QString m_dataField;
-    TReportFont m_font;
-    THAlign m_hAlign = THAlign::Left;
-    bool m_wordWrap = true;
-    TStretchMode m_stretchMode = TStretchMode::DontStretch;
-    TDisplayFormat m_displayFormat;
-    bool m_shrinkToFit = false;
-    TReportFrame m_frame;
     QColor m_fillColor;
-    QColor m_oddLineColor;
+    QSharedDataPointer<TMemoLook> m_look{new TMemoLook};
 };
 
 }  // namespace qv

@@ -27,12 +27,12 @@ void TReportView::bindData(double) {}
 
 bool TReportView::followsBand() const
 {
-    return m_align == TViewAlign::Client || m_align == TViewAlign::Bottom;
+    return align() == TViewAlign::Client || align() == TViewAlign::Bottom;
 }
 
 void TReportView::followBandHeight(double bandHeight)
 {
-    if (m_align == TViewAlign::Client || m_align == TViewAlign::Bottom)
+    if (align() == TViewAlign::Client || align() == TViewAlign::Bottom)
         alignInBand(QSizeF(m_width, bandHeight));
 }
 
@@ -44,7 +44,7 @@ void TReportView::moveBy(double dx, double dy)
 
 void TReportView::alignInBand(const QSizeF &bandSize)
 {
-    switch (m_align) {
+    switch (align()) {
         case TViewAlign::None:
             break;
         case TViewAlign::Client:

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QRectF>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QSizeF>
 #include <QString>
 
@@ -57,10 +59,10 @@ public:
     // Follows a band that grew to the height.
     virtual void followBandHeight(double bandHeight);
 
-    const QString &name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    const QString &name() const { return m_identity->name; }
+    void setName(const QString &name) { m_identity->name = name; }
+    int tag() const { return m_identity->tag; }
+    void setTag(int tag) { m_identity->tag = tag; }
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
 
@@ -75,8 +77,8 @@ public:
     QRectF rect() const { return QRectF(m_left, m_top, m_width, m_height); }
     void moveBy(double dx, double dy);
 
-    TViewAlign align() const { return m_align; }
-    void setAlign(TViewAlign align) { m_align = align; }
+    TViewAlign align() const { return m_identity->align; }
+    void setAlign(TViewAlign align) { m_identity->align = align; }
     // Gives an object that follows its band the place its alignment asks for in a band of that
     // size; an object without alignment keeps its place.
     void alignInBand(const QSizeF &bandSize);
@@ -86,14 +88,20 @@ protected:
     TReportView(const TReportView &) = default;
 
 private:
-    QString m_name;
-    int m_tag = 0;
-    bool m_visible = true;
+    // What the copies printed from one design object keep alike; they share it until one of them
+    // changes it, so that the millions of objects of a long report each take little room.
+    struct TViewIdentity : QSharedData {
+        QString name;
+        int tag = 0;
+        TViewAlign align = TViewAlign::None;
+    };
+
+    QSharedDataPointer<TViewIdentity> m_identity{new TViewIdentity};
     double m_left = 0;
     double m_top = 0;
     double m_width = 0;
     double m_height = 0;
-    TViewAlign m_align = TViewAlign::None;
+    bool m_visible = true;
 };
 
 }  // namespace qv

@@ -68,6 +68,74 @@ TEST_P(QueryTest, ExecutesStatementsAndReportsRefusals)
     EXPECT_FALSE(statement.active());
 }
 
+// The numbers 1 to count, one a row, in the column "N"; past failAfter, a row the engine cannot
+// compute (the absolute value of the smallest 64-bit integer overflows on either engine).
+QString NumbersSql(int count, int failAfter)
+{
+    return QString("WITH RECURSIVE numbers(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM numbers "
+                   "WHERE x < %1) SELECT CASE WHEN x > %2 THEN abs(x - x - 9223372036854775807 - 1) "
+                   "ELSE x END AS \"N\" FROM numbers")
+        .arg(count)
+        .arg(failAfter);
+}
+
+int ReadOn(TQuery &query)
+{
+    int read = 0;
+    for (; !query.eof(); query.next()) ++read;
+    return read;
+}
+
+TEST_P(QueryTest, ARowTheEngineCannotGiveIsAFailureNeverTheEndOfTheRecords)
+{
+    for (const bool asNeeded : {false, true}) {
+        SCOPED_TRACE(asNeeded ? "read as needed" : "read at once");
+        TQuery query(db());
+        query.setReadAsNeeded(asNeeded);
+        query.setSql(NumbersSql(300, 200));
+        if (!asNeeded || db().engine() == TEngine::PostgreSQL) {
+            // PostgreSQL computes the whole result before it gives the first row.
+            EXPECT_THROW(query.open(), EDatabaseError);
+            EXPECT_FALSE(query.active());
+            continue;
+        }
+        query.open();
+        EXPECT_EQ(query.fieldByName("N").asInteger(), 1);
+        EXPECT_THROW(ReadOn(query), EDatabaseError);
+        // Reading on again fails again: the records never seem to end early.
+        EXPECT_THROW(ReadOn(query), EDatabaseError);
+    }
+}
+
+TEST_P(QueryTest, RecordsReadAsNeededAreTheRecordsReadAtOnce)
+{
+    TQuery query(db());
+    query.setReadAsNeeded(true);
+    query.setSql(NumbersSql(1000, 1000));
+    query.open();
+    EXPECT_EQ(query.fieldByName("N").asInteger(), 1);
+    query.moveBy(99);
+    EXPECT_EQ(query.fieldByName("N").asInteger(), 100);
+    EXPECT_EQ(query.recNo(), 100);
+    EXPECT_EQ(ReadOn(query), 901);
+    query.last();
+    EXPECT_EQ(query.fieldByName("N").asInteger(), 1000);
+    EXPECT_EQ(query.recordCount(), 1000);
+    EXPECT_TRUE(query.locate("N", {512}));
+    EXPECT_EQ(query.recNo(), 512);
+
+    // Counted and searched before reading on: both read to the end.
+    query.close();
+    query.open();
+    EXPECT_EQ(query.recordCount(), 1000);
+    query.close();
+    query.open();
+    EXPECT_TRUE(query.locate("N", {999}));
+    query.prior();
+    EXPECT_EQ(query.fieldByName("N").asInteger(), 998);
+    EXPECT_FALSE(query.locate("N", {1001}));
+}
+
 TEST(MemTableTest, MemoryTablesAreTablesOfTheirOwn)
 {
     const TTableDef lines{"PrintLines",

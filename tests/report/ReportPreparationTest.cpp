@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TestReports.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/RecordDataSet.h"
@@ -120,6 +122,55 @@ TEST_F(ReportPreparation, TheBeforePrintHandlerWorksOnThePrintedCopy)
     result = PrepareReport(report);
     EXPECT_FALSE(result.succeeded());
     EXPECT_EQ(result.errors, QStringList{"Picture missing"});
+}
+
+// A long list prints a memo of the design on every row: the copies keep one look and identity
+// between them, and a copy that changes its own leaves the others and the design as they are.
+TEST_F(ReportPreparation, PrintedMemosShareWhatTheyHaveAlikeUntilOneChangesIt)
+{
+    TReportPage &page = addPage();
+    TMasterDataBand &band = page.addMasterData();
+    TReportDataSet &rows = addRows(4);
+    band.setDataSet(&rows);
+    band.setHeight(10);
+    TMemoView &design = addFieldMemo(band, rows, "No");
+    design.setWidth(200);
+    design.font().size = 12;
+    design.setOddLineColor(Qt::gray);
+    report.setBeforePrint([](TReportView &sender) {
+        auto &memo = static_cast<TMemoView &>(sender);
+        if (memo.dataSet()->fieldValue("No").value_or(QVariant()).toInt() == 2) {
+            memo.font().bold = true;
+            memo.setTag(7);
+            memo.setWidth(1);
+            memo.setShrinkToFit(true);
+        }
+    });
+    const TPrepareResult result = PrepareReport(report);
+    ASSERT_TRUE(result.succeeded());
+    const auto &printed = result.report->pages[0].objects;
+    ASSERT_EQ(printed.size(), 4u);
+    const auto memo = [&](size_t row) -> const TMemoView & {
+        return static_cast<const TMemoView &>(*printed[row]);
+    };
+    EXPECT_EQ(&memo(0).font(), &memo(1).font());
+    EXPECT_EQ(&memo(0).name(), &memo(1).name());
+    EXPECT_EQ(&memo(0).font(), &memo(3).font());
+    EXPECT_EQ(&memo(0).font(), &std::as_const(design).font());
+    EXPECT_TRUE(memo(2).font().bold);
+    EXPECT_EQ(memo(2).tag(), 7);
+    EXPECT_EQ(memo(2).font().size, 1);
+    for (const size_t row : {0u, 1u, 3u}) {
+        EXPECT_FALSE(memo(row).font().bold);
+        EXPECT_EQ(memo(row).tag(), 0);
+        EXPECT_EQ(memo(row).font().size, 12);
+        EXPECT_FALSE(memo(row).shrinkToFit());
+        EXPECT_EQ(memo(row).fillColor(), row % 2 == 0 ? QColor(Qt::gray) : QColor());
+    }
+    EXPECT_EQ(design.font().size, 12);
+    EXPECT_EQ(design.tag(), 0);
+    EXPECT_FALSE(design.shrinkToFit());
+    EXPECT_FALSE(design.fillColor().isValid());
 }
 
 TEST_F(ReportPreparation, ErrorsOfAnyKindEndThePreparation)
