@@ -3,6 +3,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
+#include "framework/core/HeapReuse.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -49,6 +50,8 @@ bool displayAvailable()
 
 int main(int argc, char **argv)
 {
+    // Before any other thread runs.
+    qv::KeepFreedMemoryForReuse();
     // Before anything reads the program's other files: an update interrupted part-way is undone,
     // and the old version starts again whole.
     qv::RecoverInstallAtStart(argv);

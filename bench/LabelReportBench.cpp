@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "framework/core/HeapReuse.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExport.h"
 #include "framework/report/ReportPreviewer.h"
@@ -191,6 +192,8 @@ BENCHMARK(BM_LabelsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    qv::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "BenchmarkDatabase.h"
+#include "framework/core/HeapReuse.h"
 #include "framework/db/Query.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
@@ -162,6 +163,8 @@ BENCHMARK(BM_LabelListToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    qv::KeepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

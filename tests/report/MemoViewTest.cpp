@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
+
+#include <vector>
 
 #include "framework/report/MemoView.h"
 
@@ -62,6 +65,43 @@ TEST(MemoView, TextIsMeasuredExactlyAsItIsPainted)
             font.size = size;
             SCOPED_TRACE(QStringLiteral("%1 dpi, %2 pt").arg(dpi).arg(size).toStdString());
             EXPECT_NEAR(QFontMetricsF(font.paintFont(device), &device).horizontalAdvance(text),
+                        font.textWidth(text), 1e-6);
+        }
+    }
+}
+
+// Fonts are kept once resolved; a font told apart only by one property, or more fonts in turn
+// than are kept, must still measure and paint as a font made afresh.
+TEST(MemoView, EachFontMeasuresAsItselfWhateverWasMeasuredBefore)
+{
+    std::vector<TReportFont> fonts;
+    for (int size = 5; size <= 26; ++size) {
+        TReportFont font;
+        font.name = QStringLiteral("Liberation Sans");
+        font.size = size;
+        fonts.push_back(font);
+        font.bold = true;
+        fonts.push_back(font);
+        font.name = QStringLiteral("Liberation Serif");
+        fonts.push_back(font);
+    }
+    QImage device(1, 1, QImage::Format_ARGB32);
+    const QString text = QStringLiteral("Organic whole milk 1 l");
+    for (int round = 0; round < 2; ++round) {
+        for (const TReportFont &font : fonts) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 pt%3")
+                             .arg(font.name)
+                             .arg(font.size)
+                             .arg(font.bold ? " bold" : "")
+                             .toStdString());
+            QFont fresh(font.name);
+            fresh.setPointSizeF(font.size);
+            fresh.setBold(font.bold);
+            const QFont painted = font.paintFont(device);
+            EXPECT_EQ(painted.family(), fresh.family());
+            EXPECT_EQ(painted.bold(), font.bold);
+            EXPECT_DOUBLE_EQ(painted.pointSizeF(), font.size * 96.0 / device.logicalDpiY());
+            EXPECT_NEAR(QFontMetricsF(painted, &device).horizontalAdvance(text),
                         font.textWidth(text), 1e-6);
         }
     }
