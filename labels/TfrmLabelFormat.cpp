@@ -8,6 +8,7 @@
 #include "framework/db/MemTable.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -153,6 +154,10 @@ void TfrmLabelFormat::fillLists()
     for (const TPaperType &paper : PaperTypes())
         ui->edPaperType->addItem(QString::fromUtf8(paper.name), paper.paperCode);
     ui->edPaperType->view()->setMinimumWidth(300);
+    // Paper sizes and the item table's field names are shown as the printers and tables name
+    // them.
+    for (QComboBox *names : {ui->edPaperType, ui->edBarcodeField, ui->edImageField})
+        SetTranslationIgnored(names);
     // Named by the label printers when the formats are opened.
     for (int slot = 0; slot < int(std::tuple_size_v<TLabelPrinterNames>); ++slot)
         ui->edPrinter->addItem(QString(), slot);
@@ -270,6 +275,26 @@ void TfrmLabelFormat::processBeforeCreate()
             CopyFieldGridRowToFormat(*m_fields, *m_formats);
     };
     captionFieldGrid();
+}
+
+void TfrmLabelFormat::setCaptionSuffix(const QString &suffix)
+{
+    m_captionSuffix = SourceText(textDomain(), suffix);
+    showCaption();
+}
+
+void TfrmLabelFormat::showCaption()
+{
+    setWindowTitle(_("Label Formats") + QStringLiteral(" - ") +
+                   _(m_captionSuffix.toUtf8().constData()));
+}
+
+void TfrmLabelFormat::processAfterTranslate()
+{
+    if (!m_captionSuffix.isEmpty())
+        showCaption();
+    captionFieldGrid();
+    UpdateFormatSortStatus();
 }
 
 void TfrmLabelFormat::captionFieldGrid()

@@ -38,6 +38,10 @@ public:
     void openFormats(const QString &formatTable, const QString &itemTable, const QString &labelType,
                      const TLabelPrinterNames &printerNames, const QString &extraNames);
 
+    // The caption "Label Formats - " and the suffix, which names the kind of labels; both
+    // follow the language.
+    void setCaptionSuffix(const QString &suffix);
+
     // The commands, by the Tag of the control that sends them.
     void ButtonClick(int tag);
 
@@ -65,6 +69,8 @@ protected:
     void formClose(TCloseAction &action) override;
     void afterDataUpdate(TdbActionType action) override;
     void appMessage(TAppMessage &message) override;
+    // Texts the editor sets itself: its caption, the field grid's captions and the sort status.
+    void processAfterTranslate() override;
 
 private:
     // Millimetre boxes and the format list wide enough to show their longest values whole.
@@ -74,6 +80,7 @@ private:
     void fillFieldNames(const QString &itemTable, const QString &extraNames);
     void setupFieldGrid();
     void captionFieldGrid();
+    void showCaption();
 
     void tblFmtNewRecord();
     void tblFmtBeforePost();
@@ -112,6 +119,8 @@ private:
     QString m_pictureDir;
     // True while the editor reacts to edits; false while it fills records itself.
     bool m_updatePreviewScreen = false;
+    // The caption suffix as written in the program, so that it follows the language.
+    QString m_captionSuffix;
     bool m_building = false;
     // Set while the field grid is filled from the format, whose values it then already holds.
     bool m_fillingFieldGrid = false;

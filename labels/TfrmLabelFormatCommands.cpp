@@ -184,7 +184,7 @@ void OpenLabelFormatEditor(QWidget *owner, const QString &captionSuffix, TDataba
     auto *editor = qobject_cast<TfrmLabelFormat *>(shown);
     if (!editor)
         return;
-    editor->setWindowTitle(caption);
+    editor->setCaptionSuffix(captionSuffix);
     OpenEditor = editor;
     editor->openFormats(formatTable, itemTable, labelType, printerNames, extraNames);
 }

@@ -204,6 +204,8 @@ void TfrmMain::processAfterTranslate()
     TsBaseMainForm::processAfterTranslate();
     showGridCaptions();
     SetFieldCaptions();
+    // The window's design shows the search mode; the scanner may be in the other.
+    showScannerMode();
 }
 
 void TfrmMain::afterCreate()
