@@ -54,23 +54,28 @@ private:
 };
 
 // What the windows show that is the user's data or the machine's, the same in every language:
-// the label tables' field and index names, the formats of the fixture, the names of the program and its
-// maker, and the version shown with its word (the same in French).
-bool isData(const QString &text)
+// the formats of the fixture, the names of the program and its maker, and the version shown
+// with its word (the same in French); in lists and grid column captions also the label tables'
+// field and index names.
+bool isData(const ShownText &shown)
 {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
-    static const QSet<QString> data = [] {
-        QSet<QString> names = {QStringLiteral("Quorvel"), QStringLiteral("Zubrintek"),
-                               QStringLiteral("Shelf"), QStringLiteral("Small"),
-                               QStringLiteral("Version 3.02")};
+    static const QSet<QString> data = {QStringLiteral("Quorvel"), QStringLiteral("Zubrintek"),
+                                       QStringLiteral("Shelf"), QStringLiteral("Small"),
+                                       QStringLiteral("Version 3.02")};
+    static const QSet<QString> names = [] {
+        QSet<QString> all;
         for (const TTableDef &table : {DefaultsTableDef(), LabelsTableDef(), FormatsTableDef()}) {
-            for (const TFieldDef &field : table.Fields) names.insert(field.Name);
+            for (const TFieldDef &field : table.Fields) all.insert(field.Name);
             // The label list offers its orders by their index names.
-            for (const TIndexDef &index : table.Indexes) names.insert(index.Name);
+            for (const TIndexDef &index : table.Indexes) all.insert(index.Name);
         }
-        return names;
+        return all;
     }();
-    return !text.contains(letter) || data.contains(text);
+    const bool listed = shown.where.endsWith(QLatin1String(".item")) ||
+                        shown.where.endsWith(QLatin1String(".column"));
+    return !shown.text.contains(letter) || data.contains(shown.text) ||
+           (listed && names.contains(shown.text));
 }
 
 using Walk = std::function<void(const QWidget &)>;
@@ -275,7 +280,7 @@ TEST_F(FrenchWalk, EveryWindowShowsItsTextsInFrench)
         QSet<QString> shownInEnglish;
         for (const ShownText &en : english[w]) shownInEnglish.insert(en.where + u'\n' + en.text);
         for (const ShownText &fr : french[w])
-            if (shownInEnglish.contains(fr.where + u'\n' + fr.text) && !isData(fr.text) &&
+            if (shownInEnglish.contains(fr.where + u'\n' + fr.text) && !isData(fr) &&
                 !catalogs.frenchIsEnglish(fr.text))
                 untranslated << QStringLiteral("%1 / %2: \"%3\"")
                                     .arg(QLatin1String(name), fr.where, fr.text);
