@@ -4,23 +4,28 @@
 #include "framework/core/MessageCatalog.h"
 #include "framework/core/Translation.h"
 #include "framework/db/TableVerification.h"
+#include "framework/update/WebUpdate.h"
 #include "framework/widgets/DatabaseBackupCommand.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/PlainTableQuestions.h"
+#include "framework/widgets/ReportMail.h"
 #include "framework/widgets/ReportPreviewWindow.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TMessageDialog.h"
 #include "framework/widgets/TdlgProgress.h"
 #include "framework/widgets/TfrmSplash.h"
 #include "framework/widgets/UpdateCheckWindow.h"
+#include "framework/widgets/UpdateWizard.h"
 #include "labels/LabelTables.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,15 +59,16 @@ private:
 };
 
 // What the windows show that is the user's data or the machine's, the same in every language:
-// the formats of the fixture, the names of the program and its maker, and the version shown
-// with its word (the same in French); in lists and grid column captions also the label tables'
+// the formats of the fixture, the names of the program and its maker, the version shown with its
+// word (the same in French) and the name of a mailed report's file; in lists and grid column captions also the label tables'
 // field and index names.
 bool isData(const ShownText &shown)
 {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
     static const QSet<QString> data = {QStringLiteral("Quorvel"), QStringLiteral("Zubrintek"),
                                        QStringLiteral("Shelf"), QStringLiteral("Small"),
-                                       QStringLiteral("Version 3.02")};
+                                       QStringLiteral("Version 3.02"),
+                                       QStringLiteral("Label List.pdf")};
     static const QSet<QString> names = [] {
         QSet<QString> all;
         for (const TTableDef &table : {DefaultsTableDef(), LabelsTableDef(), FormatsTableDef()}) {
@@ -202,6 +208,25 @@ protected:
              [](const Walk &walk) {
                  const TUpdateCheckWindow checking;
                  walk(*openWindowOf<QProgressDialog>());
+             }},
+            {"report mail",
+             [this](const Walk &walk) {
+                 const QPointer<TdlgReportMail> mail = new TdlgReportMail(
+                     window, TReportMail{QStringLiteral("Label List.pdf"), {}, {}, {}},
+                     std::make_unique<QTemporaryDir>());
+                 mail->show();
+                 walk(*mail);
+                 mail->close();
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 delete mail.data();
+             }},
+            {"update wizard",
+             [this](const Walk &walk) {
+                 TsWebUpdate update(QStringLiteral("http://localhost/qv3/QV3.INF"),
+                                    [](const QString &) { return std::optional<QByteArray>(); });
+                 TUpdateWizard wizard(update, folder.path(QStringLiteral("install/")));
+                 wizard.show();
+                 walk(wizard);
              }},
             {"splash and login",
              [](const Walk &walk) {
