@@ -67,6 +67,20 @@ TEST_F(WindowLanguage, TheLanguageSettingAndTheWindowsFlagsChooseTheCatalog)
     }
 }
 
+// A base window owned by another window keeps to its own domain when its owner is translated.
+TEST_F(WindowLanguage, AnOwnedBaseWindowIsLeftToItself)
+{
+    AppSystemSettings.Language = 2;
+    QWidget owner;
+    TSampleForm *framework = newForm(-2, [&owner](TSampleForm &sample) {
+        sample.setParent(&owner, Qt::Window);
+        sample.ui.lbName->setText(QStringLiteral("In every domain"));
+    });
+    ASSERT_EQ(framework->ui.lbName->text(), QStringLiteral("Cadre partout"));
+    TranslateForm(&owner, ProductTextDomain);
+    EXPECT_EQ(framework->ui.lbName->text(), QStringLiteral("Cadre partout"));
+}
+
 }  // namespace
 
 }  // namespace qv::test
