@@ -164,7 +164,7 @@ void translateAction(QAction *action, const char *domain)
 // Base windows the form owns (editors, dialogs opened from it) translate themselves, each in its
 // own domain and with the texts it sets after translating; other windows it owns, such as its find
 // dialog, are translated with it.
-bool inOtherWindow(const QObject *object, const QWidget *form)
+bool inOwnedBaseWindow(const QObject *object, const QWidget *form)
 {
     for (const QObject *o = object; o && o != form; o = o->parent()) {
         if (qobject_cast<const TsBaseForm *>(o))
@@ -179,10 +179,10 @@ void TranslateForm(QWidget *form, const char *domain)
 {
     translateWidget(form, domain);
     for (QWidget *child : form->findChildren<QWidget *>())
-        if (!inOtherWindow(child, form))
+        if (!inOwnedBaseWindow(child, form))
             translateWidget(child, domain);
     for (QAction *action : form->findChildren<QAction *>())
-        if (!inOtherWindow(action, form))
+        if (!inOwnedBaseWindow(action, form))
             translateAction(action, domain);
 }
 

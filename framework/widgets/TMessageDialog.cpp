@@ -313,10 +313,8 @@ void CaptionStandardButtons(QMessageBox &box)
         {QMessageBox::YesToAll, TMsgDlgBtn::YesToAll}, {QMessageBox::Help, TMsgDlgBtn::Help},
         {QMessageBox::Close, TMsgDlgBtn::Close}};
     for (const auto &[standard, kind] : kinds) {
-        QAbstractButton *button = box.button(standard);
-        const auto caption = std::ranges::find(ButtonKinds, kind, &TButtonKind::button);
-        if (button)
-            button->setText(_(caption->caption));
+        if (QAbstractButton *button = box.button(standard))
+            button->setText(_(std::ranges::find(ButtonKinds, kind, &TButtonKind::button)->caption));
     }
 }
 
