@@ -1,5 +1,6 @@
 #include "labels/TdlgLabelSet.h"
 
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/RadioGroup.h"
 #include "labels/LabelStocks.h"
 #include "ui_TdlgLabelSet.h"
@@ -26,6 +27,8 @@ TdlgLabelSet::TdlgLabelSet(QWidget *owner)
     for (const TLabelStock &stock : LabelStocks())
         m_ui->edLabelType->addItem(QString::fromUtf8(stock.name));
     m_ui->edLabelType->setCurrentIndex(0);
+    // Stocks go by their makers' names and numbers in every language.
+    SetTranslationIgnored(m_ui->edLabelType);
     connect(m_ui->btnOk, &QPushButton::clicked, this, [this] { setModalResult(ModalOk); });
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
 }

@@ -6,6 +6,7 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
 #include "framework/devices/SerialLine.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/UserGuide.h"
 #include "labels/FieldControlBinding.h"
@@ -141,6 +142,7 @@ void TdlgSetup::processBeforeCreate()
     }
 
     FillPicker(*m_ui->edComPort, ComPortItems());
+    SetTranslationIgnored(m_ui->edComPort);
     FillPicker(*m_ui->edBaudRate,
                NumberItems({300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600}));
     FillPicker(*m_ui->edDataBits, DataBitsItems);

@@ -158,6 +158,10 @@ void TfrmLabelFormat::fillLists()
     for (const TPaperType &paper : PaperTypes())
         ui->edPaperType->addItem(QString::fromUtf8(paper.name), paper.paperCode);
     ui->edPaperType->view()->setMinimumWidth(300);
+    // Paper sizes and the item table's field names are shown as the printers and tables name
+    // them.
+    for (QComboBox *names : {ui->edPaperType, ui->edBarcodeField, ui->edImageField})
+        SetTranslationIgnored(names);
     // Named by the label printers when the formats are opened.
     for (int slot = 0; slot < int(std::tuple_size_v<TLabelPrinterNames>); ++slot)
         ui->edPrinter->addItem(QString(), slot);
@@ -294,6 +298,7 @@ void TfrmLabelFormat::processAfterTranslate()
     TsBaseChildForm::processAfterTranslate();
     showTitle();
     captionFieldGrid();
+    UpdateFormatSortStatus();
 }
 
 void TfrmLabelFormat::captionFieldGrid()

@@ -51,7 +51,6 @@ public:
     // The title: "Label Formats" and the suffix (an untranslated catalog text), in the language
     // shown, now and after each language switch.
     void setCaptionSuffix(const char *suffix);
-    void showTitle();
 
     TTable &tblFmt() const { return *m_formats; }
     TMemTable &tblLfd() const { return *m_fields; }
@@ -70,6 +69,7 @@ protected:
     void formClose(TCloseAction &action) override;
     void afterDataUpdate(TdbActionType action) override;
     void appMessage(TAppMessage &message) override;
+    // Texts the editor sets itself: its title, the field grid's captions and the sort status.
     void processAfterTranslate() override;
 
 private:
@@ -80,6 +80,7 @@ private:
     void fillFieldNames(const QString &itemTable, const QString &extraNames);
     void setupFieldGrid();
     void captionFieldGrid();
+    void showTitle();
 
     void tblFmtNewRecord();
     void tblFmtBeforePost();

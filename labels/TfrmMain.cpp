@@ -208,11 +208,8 @@ void TfrmMain::processAfterTranslate()
     TsBaseMainForm::processAfterTranslate();
     showGridCaptions();
     SetFieldCaptions();
+    // The window's design shows the search mode; the scanner may be in the other.
     showScannerMode();
-    // Translating this window reaches the windows it owns and puts back their designed titles;
-    // the format editor's is built in code, and the command finds the open editor by it.
-    if (TfrmLabelFormat *editor = LabelFormatEditor())
-        editor->showTitle();
 }
 
 void TfrmMain::afterCreate()

@@ -98,6 +98,7 @@ bool MessageCatalog::load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_translations.clear();
+        m_originals.clear();
         return false;
     }
     return load(file);
@@ -106,8 +107,10 @@ bool MessageCatalog::load(const QString &path)
 bool MessageCatalog::load(QIODevice &device)
 {
     m_translations.clear();
+    m_originals.clear();
     if (!parse(device.readAll())) {
         m_translations.clear();
+        m_originals.clear();
         return false;
     }
     return true;
@@ -117,6 +120,15 @@ std::optional<QString> MessageCatalog::lookup(const QByteArray &original) const
 {
     const auto found = m_translations.constFind(original);
     if (found == m_translations.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+std::optional<QByteArray> MessageCatalog::originalOf(const QString &translation) const
+{
+    const auto found = m_originals.constFind(translation);
+    if (found == m_originals.constEnd()) {
         return std::nullopt;
     }
     return *found;
@@ -152,7 +164,11 @@ bool MessageCatalog::parse(const QByteArray &data)
         }
         const QByteArray text = firstForm(*translation);
         if (!text.isEmpty()) {
-            m_translations.insert(firstForm(*original), QString::fromUtf8(text));
+            const QString translated = QString::fromUtf8(text);
+            m_translations.insert(firstForm(*original), translated);
+            if (!m_originals.contains(translated)) {
+                m_originals.insert(translated, firstForm(*original));
+            }
         }
     }
     return utf8;

@@ -21,12 +21,16 @@ public:
     bool load(QIODevice &device);
 
     std::optional<QString> lookup(const QByteArray &original) const;
+    // The original a translation was made from; of originals sharing one translation, the first
+    // in the catalog's order.
+    std::optional<QByteArray> originalOf(const QString &translation) const;
     bool isEmpty() const { return m_translations.isEmpty(); }
 
 private:
     bool parse(const QByteArray &data);
 
     QHash<QByteArray, QString> m_translations;
+    QHash<QString, QByteArray> m_originals;
 };
 
 }  // namespace qv

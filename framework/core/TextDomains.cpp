@@ -44,6 +44,27 @@ QString TextDomains::translate(const QByteArray &domain, const QByteArray &text)
     return lookup(domain, text).value_or(QString::fromUtf8(text));
 }
 
+QString TextDomains::source(const QByteArray &domain, const QString &shown) const
+{
+    const QByteArray text = shown.toUtf8();
+    for (const Domain &each : m_domains) {
+        if (each.catalog.lookup(text)) {
+            return shown;
+        }
+    }
+    if (const Domain *first = find(domain)) {
+        if (std::optional<QByteArray> original = first->catalog.originalOf(shown)) {
+            return QString::fromUtf8(*original);
+        }
+    }
+    for (const Domain &each : m_domains) {
+        if (std::optional<QByteArray> original = each.catalog.originalOf(shown)) {
+            return QString::fromUtf8(*original);
+        }
+    }
+    return shown;
+}
+
 void TextDomains::loadCatalogs()
 {
     for (Domain &domain : m_domains) {

@@ -27,6 +27,10 @@ public:
 
     QString translate(const QByteArray &text) const;
     QString translate(const QByteArray &domain, const QByteArray &text) const;
+    // The source text a text shown in the chosen language was translated from, looked for in
+    // the domain first, then in the others; a source text itself, or a text no catalog gives,
+    // comes back as it is.
+    QString source(const QByteArray &domain, const QString &shown) const;
 
 private:
     struct Domain {

@@ -72,4 +72,9 @@ QString dgettext(const char *domain, const char *text)
     return domains().translate(domain, QByteArray::fromRawData(text, qstrlen(text)));
 }
 
+QString SourceText(const char *domain, const QString &shown)
+{
+    return domains().source(domain, shown);
+}
+
 }  // namespace qv

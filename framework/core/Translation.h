@@ -34,5 +34,10 @@ constexpr const char *N_(const char *text)
 }
 // Looks the text up in one domain only.
 QString dgettext(const char *domain, const char *text);
+// The source (English) text that a text shown in the current language was translated from,
+// found in the domain first, then in the others. A text that is a source text itself, or that no
+// catalog gives, comes back as it is. Windows keep their texts as designed through it, also those
+// set in the language of the moment before the window was first translated.
+QString SourceText(const char *domain, const QString &shown);
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/DatabaseBackup.h"
+#include "framework/widgets/TMessageDialog.h"
 #include "framework/widgets/TdlgProgress.h"
 #include "framework/widgets/TsBaseForm.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -49,6 +50,7 @@ TBackupQuestions::Answer PlainBackupQuestions::askCreateFolder(const QString &qu
     box.setTextFormat(Qt::PlainText);
     box.setText(question);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    CaptionStandardButtons(box);
     box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
     case QMessageBox::Yes:

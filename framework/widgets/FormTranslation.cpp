@@ -2,6 +2,7 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/widgets/TsBaseForm.h"
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QAbstractButton>
@@ -99,7 +100,8 @@ void translateText(QObject *object, const char *key, const QString &current, con
     const QByteArray property = designProperty(key);
     QVariant design = object->property(property.constData());
     if (!design.isValid()) {
-        design = current;
+        // A text the program set in the language of the moment is kept by its source text.
+        design = SourceText(domain, current);
         object->setProperty(property.constData(), design);
     }
     const QString text = design.toString();
@@ -115,7 +117,7 @@ void translateComboItems(QComboBox *combo, const char *domain)
     QVariant design = combo->property(property.constData());
     if (!design.isValid()) {
         QStringList items;
-        for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i) items << SourceText(domain, combo->itemText(i));
         design = items;
         combo->setProperty(property.constData(), design);
     }
@@ -180,13 +182,29 @@ void translateAction(QAction *action, const char *domain)
                   [action](const QString &t) { action->setText(t); });
 }
 
+// Base windows the form owns (editors, dialogs opened from it) translate themselves, each in its
+// own domain and with the texts it sets after translating; other windows it owns, such as its find
+// dialog, are translated with it.
+bool inOwnedBaseWindow(const QObject *object, const QWidget *form)
+{
+    for (const QObject *o = object; o && o != form; o = o->parent()) {
+        if (qobject_cast<const TsBaseForm *>(o))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void TranslateForm(QWidget *form, const char *domain)
 {
     translateWidget(form, domain);
-    for (QWidget *child : form->findChildren<QWidget *>()) translateWidget(child, domain);
-    for (QAction *action : form->findChildren<QAction *>()) translateAction(action, domain);
+    for (QWidget *child : form->findChildren<QWidget *>())
+        if (!inOwnedBaseWindow(child, form))
+            translateWidget(child, domain);
+    for (QAction *action : form->findChildren<QAction *>())
+        if (!inOwnedBaseWindow(action, form))
+            translateAction(action, domain);
 }
 
 void SwitchLanguage(int language, QAbstractButton &english, QAbstractButton &french)

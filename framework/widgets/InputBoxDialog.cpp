@@ -1,5 +1,6 @@
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TMessageDialog.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -35,6 +36,7 @@ bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt
     QDialog dialog(MainForm());
     Ui::InputBoxDialog ui;
     ui.setupUi(&dialog);
+    TranslateForm(&dialog, FrameworkTextDomain);
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(caption);

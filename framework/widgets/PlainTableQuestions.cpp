@@ -1,5 +1,7 @@
 #include "framework/widgets/PlainTableQuestions.h"
 
+#include "framework/widgets/TMessageDialog.h"
+
 #include <QMessageBox>
 
 namespace qv {
@@ -12,6 +14,7 @@ TableQuestions::Answer PlainTableQuestions::ask(const QString &instruction, cons
     box.setText(instruction);
     box.setInformativeText(text);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    CaptionStandardButtons(box);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {

@@ -18,6 +18,7 @@
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/ReportDesignCanvas.h"
 
 namespace qv {
@@ -112,6 +113,7 @@ QToolBar *TReportDesigner::createMemoBar()
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
     m_fontName->addItems(QFontDatabase::families());
+    SetTranslationIgnored(m_fontName);
     m_fontName->setMinimumContentsLength(16);
     connect(m_fontName, &QComboBox::currentIndexChanged, this,
             [this] { applyFontName(m_fontName->currentText()); });

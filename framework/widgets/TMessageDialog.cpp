@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
@@ -300,6 +301,21 @@ bool TMessageDialogPresenter::inputQuery(const QString &caption, const QString &
                                          QString &value)
 {
     return InputBoxDialog(value, caption, prompt, 0, false, false);
+}
+
+void CaptionStandardButtons(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, TMsgDlgBtn> kinds[] = {
+        {QMessageBox::Yes, TMsgDlgBtn::Yes},         {QMessageBox::No, TMsgDlgBtn::No},
+        {QMessageBox::Ok, TMsgDlgBtn::OK},           {QMessageBox::Cancel, TMsgDlgBtn::Cancel},
+        {QMessageBox::Abort, TMsgDlgBtn::Abort},     {QMessageBox::Retry, TMsgDlgBtn::Retry},
+        {QMessageBox::Ignore, TMsgDlgBtn::Ignore},   {QMessageBox::NoToAll, TMsgDlgBtn::NoToAll},
+        {QMessageBox::YesToAll, TMsgDlgBtn::YesToAll}, {QMessageBox::Help, TMsgDlgBtn::Help},
+        {QMessageBox::Close, TMsgDlgBtn::Close}};
+    for (const auto &[standard, kind] : kinds) {
+        if (QAbstractButton *button = box.button(standard))
+            button->setText(_(std::ranges::find(ButtonKinds, kind, &TButtonKind::button)->caption));
+    }
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 
 #include <QFlags>
 
+class QMessageBox;
+
 namespace qv {
 
 // The buttons a message box can show, always in this order, left to right.
@@ -44,6 +46,10 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 // OK, else Yes, else Retry. With the sound switch a beep sounds first.
 int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType type,
                    TMsgDlgButtons buttons, bool sound);
+
+// Qt's own question boxes name their buttons in Qt's language; this gives each standard button of
+// the box the caption the program's boxes give it, in the program's language.
+void CaptionStandardButtons(QMessageBox &box);
 
 // A small modal text input: true when OK was pressed, and only then is text replaced. A
 // maxLength of 0 sets no limit; upperCase turns what is typed into capitals.

@@ -1,5 +1,6 @@
 #include "framework/widgets/TStatusBar.h"
 
+#include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Tag.h"
 
 #include <QHBoxLayout>
@@ -34,8 +35,10 @@ int TStatusBar::addPanel(int width, Qt::Alignment alignment)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setFixedWidth(width);
-    // Window recolouring leaves status panels to the status bar.
+    // Window recolouring leaves status panels to the status bar, and a language switch to the
+    // program, which writes every panel's text.
     SetTag(label, -1);
+    SetTranslationIgnored(label);
     m_layout->insertWidget(int(m_panels.size()), label);
     m_panels.push_back(label);
     return int(m_panels.size()) - 1;

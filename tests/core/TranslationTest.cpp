@@ -253,25 +253,58 @@ TEST_F(FrenchDomains, LanguageSwitchesTheCatalogs)
     }
 }
 
+TEST_F(FrenchDomains, SourceOfAShownTextInTheDomainFirst)
+{
+    const DomainCase cases[] = {
+        {qv::ProductTextDomain, "Produit partout", "In every domain"},
+        {qv::FrameworkTextDomain, "Cadre partout", "In every domain"},
+        // Not the domain's own: found in the others.
+        {qv::ProductTextDomain, "Cadre seulement", "Framework only"},
+        // Source texts and texts no catalog gives stay as they are.
+        {qv::ProductTextDomain, "Please wait", "Please wait"},
+        {qv::ProductTextDomain, "Made up", "Made up"},
+        {qv::ProductTextDomain, "", ""},
+    };
+    for (const DomainCase &c : cases) {
+        EXPECT_EQ(m_domains.source(c.domain, QString::fromUtf8(c.text)), QString::fromUtf8(c.expected))
+            << c.domain << ": " << c.text;
+    }
+    m_domains.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m_domains.source(qv::ProductTextDomain, QStringLiteral("Produit partout")),
+              QStringLiteral("Produit partout"));
+}
+
 TEST(TextDomains, DamagedCatalogLeavesItsDomainUntranslated)
 {
-    QTemporaryDir localeDir;
-    ASSERT_TRUE(localeDir.isValid());
-    ASSERT_TRUE(QDir(localeDir.path()).mkpath(QStringLiteral("fr/LC_MESSAGES")));
+    struct Case {
+        const char *what;
+        QByteArray (*damage)(const QByteArray &);
+    };
+    const Case cases[] = {
+        {"cut in half", [](const QByteArray &mo) { return mo.left(mo.size() / 2); }},
+        // Same length, so only the declared character set is wrong.
+        {"charset other than UTF-8",
+         [](const QByteArray &mo) { return QByteArray(mo).replace("charset=UTF-8", "charset=CP850"); }},
+    };
     const QByteArray product = readFile(catalogPath(LocaleDir, qv::ProductTextDomain));
-    QFile damaged(catalogPath(localeDir.path(), qv::ProductTextDomain));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(product.left(product.size() / 2));
-    damaged.close();
-    ASSERT_TRUE(QFile::copy(catalogPath(LocaleDir, qv::FrameworkTextDomain),
-                            catalogPath(localeDir.path(), qv::FrameworkTextDomain)));
+    for (const Case &c : cases) {
+        QTemporaryDir localeDir;
+        ASSERT_TRUE(localeDir.isValid());
+        ASSERT_TRUE(QDir(localeDir.path()).mkpath(QStringLiteral("fr/LC_MESSAGES")));
+        QFile damaged(catalogPath(localeDir.path(), qv::ProductTextDomain));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.damage(product));
+        damaged.close();
+        ASSERT_TRUE(QFile::copy(catalogPath(LocaleDir, qv::FrameworkTextDomain),
+                                catalogPath(localeDir.path(), qv::FrameworkTextDomain)));
 
-    qv::TextDomains domains;
-    domains.registerDomains(localeDir.path());
-    domains.setLanguage(QStringLiteral("fr"));
-    domains.setCurrentDomain(qv::ProductTextDomain);
-    EXPECT_EQ(domains.translate("Please wait"), QStringLiteral("Please wait"));
-    EXPECT_EQ(domains.translate("Framework only"), QStringLiteral("Cadre seulement"));
+        qv::TextDomains domains;
+        domains.registerDomains(localeDir.path());
+        domains.setLanguage(QStringLiteral("fr"));
+        domains.setCurrentDomain(qv::ProductTextDomain);
+        EXPECT_EQ(domains.translate("Please wait"), QStringLiteral("Please wait")) << c.what;
+        EXPECT_EQ(domains.translate("Framework only"), QStringLiteral("Cadre seulement")) << c.what;
+    }
 }
 
 // The program-wide lookups share one set of domains; the test leaves it in English.

@@ -92,5 +92,24 @@ TEST_F(FormTranslation, ComboItemsFilledAtRunTimeAreLeftAlone)
     EXPECT_EQ(ui.edParity->itemText(1), QStringLiteral("Odd"));
 }
 
+// Texts the program set through the catalogs before the window was first translated, in French,
+// are the design's texts all the same: they show in English after a switch.
+TEST_F(FormTranslation, TextsSetInFrenchBeforeTheFirstWalkFollowASwitch)
+{
+    AppSystemSettings.Language = 2;
+    SetLanguage();
+    ui.btnCancel->setText(_("Cancel"));
+    ui.edParity->setItemText(0, _("None"));
+    TranslateForm(&form, ProductTextDomain);
+    ASSERT_EQ(ui.btnCancel->text(), QStringLiteral("Annuler"));
+
+    switchTo(1);
+    EXPECT_EQ(ui.btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(ui.edParity->itemText(0), QStringLiteral("None"));
+    switchTo(2);
+    EXPECT_EQ(ui.btnCancel->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(ui.edParity->itemText(0), QStringLiteral("Aucun"));
+}
+
 }  // namespace
 }  // namespace qv::test

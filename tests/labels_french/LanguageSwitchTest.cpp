@@ -1,0 +1,107 @@
+#include "tests/labels_french/CatalogFixture.h"
+#include "tests/labels_french/VisibleTexts.h"
+
+#include "framework/core/Translation.h"
+#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/TStatusBar.h"
+
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+// The texts shown where the expected ones are not, each beside what was expected; empty when the
+// two are the same.
+std::string Differences(const std::vector<std::string> &shown,
+                        const std::vector<std::string> &expected)
+{
+    std::string differences;
+    for (std::size_t i = 0; i < std::max(shown.size(), expected.size()); ++i) {
+        const std::string one = i < shown.size() ? shown[i] : "(nothing)";
+        const std::string other = i < expected.size() ? expected[i] : "(nothing)";
+        if (one != other)
+            differences += one + "  instead of  " + other + "\n";
+    }
+    return differences;
+}
+
+class LanguageSwitch : public CatalogFixture {
+protected:
+    // The main window and the format editor opened in a language, as the program starts in it.
+    void openBoth(int language)
+    {
+        selectLanguage(language);
+        openEditor();
+    }
+
+    void closeBoth()
+    {
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow();
+    }
+
+    // The ribbon's language buttons; the broadcast is posted, so the switch shows once the
+    // posted messages are handled.
+    void click(const char *button)
+    {
+        window->findChild<QToolButton *>(QLatin1String(button))->click();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    // Every text of both windows, status bars included, by where it shows.
+    std::vector<std::string> shownTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const QWidget *shown : {static_cast<QWidget *>(window), static_cast<QWidget *>(editor)})
+            for (const ShownText &text : VisibleTexts(*shown))
+                texts.push_back((text.where + u' ' + text.text).toStdString());
+        return texts;
+    }
+};
+
+// Switched back, both windows show exactly what they show when opened in that language: design
+// texts, sort status, navigator counts and field captions.
+TEST_F(LanguageSwitch, FrenchEnglishFrenchShowsWhatEachLanguageOpensWith)
+{
+    openBoth(1);
+    const std::vector<std::string> english = shownTexts();
+    closeBoth();
+    openBoth(2);
+    const std::vector<std::string> french = shownTexts();
+    ASSERT_NE(english, french);
+
+    click("btnEnglish");
+    EXPECT_EQ(Differences(shownTexts(), english), "");
+    click("btnFrench");
+    EXPECT_EQ(Differences(shownTexts(), french), "");
+    EXPECT_TRUE(window->statusBar()->panelText(1).startsWith(QString::fromUtf8("Trié par")))
+        << window->statusBar()->panelText(1).toStdString();
+    EXPECT_TRUE(editor->statusBar()->panelText(1).startsWith(QString::fromUtf8("Trié par")))
+        << editor->statusBar()->panelText(1).toStdString();
+}
+
+// A status-bar text the program set after the window opened (the scanner's mode) stays what it
+// says, in the new language.
+TEST_F(LanguageSwitch, ScannerModeStaysShownInTheNewLanguage)
+{
+    openBoth(2);
+    window->ButtonClick(8500);
+    auto *mode = window->findChild<QToolButton *>(QStringLiteral("btnBarcodeState"));
+    const QString editMode = mode->text();
+    ASSERT_NE(editMode, _("Search Mode"));
+
+    click("btnEnglish");
+    EXPECT_EQ(mode->text(), QStringLiteral("Edit Mode"));
+    EXPECT_EQ(mode->toolTip(), QStringLiteral("Barcode Scanner is in Edit Mode"));
+    click("btnFrench");
+    EXPECT_EQ(mode->text(), editMode);
+}
+
+}  // namespace
+}  // namespace qv::test
