@@ -28,8 +28,10 @@ namespace {
 namespace MainWindow {
 const QPoint HomeTab(94, 12);
 const QPoint SetupTab(284, 12);
-// The tab row is laid out again with the English captions.
+// The ribbon and the tool bar are laid out again with the English captions.
 const QPoint SetupTabInEnglish(258, 12);
+const QPoint DevicePreferencesInEnglish(179, 71);
+const QPoint ExitInEnglish(498, 138);
 const QPoint LabelFormats(75, 57);
 const QPoint LabelListReport(210, 57);
 const QPoint DevicePreferences(252, 71);
@@ -172,6 +174,17 @@ protected:
         return window;
     }
 
+    // Opens the device preferences from the Setup tab shown in English, sees their English
+    // title and leaves them with Esc.
+    void closeDevicePreferencesInEnglish(const QString &main)
+    {
+        display.click(at(main, MainWindow::DevicePreferencesInEnglish));
+        ASSERT_FALSE(focused("^Device Preferences").isEmpty()) << shown("english");
+        display.press("Escape");
+        ASSERT_TRUE(display.waitForWindowGone("^Device Preferences")) << shown("english");
+        display.focus(main);
+    }
+
     qv::test::PrivateDisplay display;
     QTemporaryDir dataHome;
     QTemporaryDir backupFolder;
@@ -295,12 +308,12 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     QTest::qWait(300);
     display.press("Return");
 
-    // English from now on: the format editor says so.
+    // English from now on, the device preferences say so; then the day ends with Exit.
     display.focus(main);
     display.click(at(main, MainWindow::English));
-    display.click(at(main, MainWindow::LabelFormats));
-    ASSERT_FALSE(focused("Label Formats").isEmpty()) << shown("english");
-    EXPECT_EQ(program->terminate(), 0) << shown("close");
+    ASSERT_NO_FATAL_FAILURE(closeDevicePreferencesInEnglish(main));
+    display.click(at(main, MainWindow::ExitInEnglish));
+    EXPECT_EQ(program->waitForExit(), 0) << shown("close");
 
     const qv::IniFile settings(folder() + "AppSystem.ini");
     EXPECT_EQ(settings.readInteger("General", "Language", 0), 1);
@@ -325,9 +338,9 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     EXPECT_EQ(Joined(ScanPdf(label, pages.path())), Items[2].code.toStdString())
         << shown("second-print");
     display.click(at(again, MainWindow::SetupTabInEnglish));
-    display.click(at(again, MainWindow::LabelFormats));
-    ASSERT_FALSE(focused("Label Formats").isEmpty()) << shown("second-english");
-    EXPECT_EQ(program->terminate(), 0) << shown("second-close");
+    ASSERT_NO_FATAL_FAILURE(closeDevicePreferencesInEnglish(again));
+    display.click(at(again, MainWindow::ExitInEnglish));
+    EXPECT_EQ(program->waitForExit(), 0) << shown("second-close");
     EXPECT_FALSE(program->errors.contains("QVLabels")) << program->errors.toStdString();
 
     const QString database = folder() + "Dta/Quorvel.db";
