@@ -22,6 +22,9 @@
 
 namespace {
 
+// The main window is wider than any box or dialog the day meets.
+constexpr int MainWindowWidth = 1200;
+
 // Where a shop clicks, measured on the windows as they open on the private display at form
 // scale 100 (the ribbon and the dialogs have no keys of their own for these commands). Each
 // point is relative to the top left corner of its window.
@@ -174,6 +177,19 @@ protected:
         return window;
     }
 
+    // Gives the key to the message box that has just been told on standard error, once it shows.
+    void answerBox(const QString &key)
+    {
+        const QString box = display.waitForWindow(
+            [](QSize size) {
+                return size != SplashSize && size != LoginSize && size.width() < MainWindowWidth;
+            },
+            20000, true);
+        ASSERT_FALSE(box.isEmpty()) << shown("box");
+        display.focus(box);
+        display.press(key);
+    }
+
     // Opens the device preferences from the Setup tab shown in English, sees their English
     // title and leaves them with Esc.
     void closeDevicePreferencesInEnglish(const QString &main)
@@ -203,15 +219,14 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     // The first start creates the three tables (Enter says Yes to each question).
     for (const char *table : {"QVDefaults", "QVLabels", "QVFormats"}) {
         ASSERT_TRUE(program->waitForMessage(table, 90000)) << shown("tables");
-        QTest::qWait(300);
-        display.press("Return");
+        ASSERT_NO_FATAL_FAILURE(answerBox("Return"));
     }
     // The headings of the questions come from the French catalog.
     EXPECT_TRUE(program->errors.contains("Valeurs par défaut du système d'étiquettes"))
         << program->errors.toStdString();
     AnswerTheLogin(*program, display, "Return");
     const QString main =
-        display.waitForWindow([](QSize size) { return size.width() > LoginSize.width(); }, 60000);
+        display.waitForWindow([](QSize size) { return size.width() > MainWindowWidth; }, 60000);
     ASSERT_FALSE(main.isEmpty()) << shown("login");
     display.focus(main);
 
@@ -245,8 +260,9 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     display.click(at(labelSetup, TemplateDialog::IncludeBarcode));
     display.click(at(labelSetup, TemplateDialog::Ok));
     ASSERT_TRUE(display.waitForWindowGone("Configuration des .*tiquettes")) << shown("label-setup");
+    // The list takes the keys once it is open, and the closed box would take them alike.
     display.click(at(editor, FormatEditor::Printer));
-    QTest::qWait(300);
+    display.type("pdf");
     display.press("Return");
     display.click(at(editor, FormatEditor::Post));
 
@@ -305,8 +321,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     display.click(at(main, MainWindow::BackupDataFiles));
     display.click(at(main, MainWindow::StartBackup));
     ASSERT_TRUE(program->waitForMessage("tables traitées avec succès", 60000)) << shown("backup");
-    QTest::qWait(300);
-    display.press("Return");
+    ASSERT_NO_FATAL_FAILURE(answerBox("Return"));
 
     // English from now on, the device preferences say so; then the day ends with Exit.
     display.focus(main);
@@ -327,7 +342,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     start();
     AnswerTheLogin(*program, display, "Return");
     const QString again =
-        display.waitForWindow([](QSize size) { return size.width() > LoginSize.width(); }, 60000);
+        display.waitForWindow([](QSize size) { return size.width() > MainWindowWidth; }, 60000);
     ASSERT_FALSE(again.isEmpty()) << shown("second-login");
     display.focus(again);
     // The label of the item it comes back to still prints from the designed format.

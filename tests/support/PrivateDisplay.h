@@ -48,11 +48,14 @@ public:
         return environment;
     }
 
-    // The program's shown windows by their sizes.
-    QMap<QString, QSize> windows() const
+    // The program's shown windows by their sizes. The message boxes, which have no frame, leave
+    // the window name xdotool reads empty: they are counted only with `withBoxes`, by the class
+    // the program gives all its windows.
+    QMap<QString, QSize> windows(bool withBoxes = false) const
     {
         QMap<QString, QSize> sizes;
-        const QString ids = xdotool({"search", "--onlyvisible", "--name", "Quorvel"});
+        const QString ids = xdotool(
+            {"search", "--onlyvisible", withBoxes ? "--class" : "--name", "Quorvel"});
         for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
             QSize size;
             for (const QString &line :
@@ -69,11 +72,12 @@ public:
     QList<QSize> windowSizes() const { return windows().values(); }
 
     // Waits for a window of the wanted size; its id, or an empty text.
-    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000) const
+    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000,
+                          bool withBoxes = false) const
     {
         QDeadlineTimer deadline(milliseconds);
         do {
-            const QMap<QString, QSize> shown = windows();
+            const QMap<QString, QSize> shown = windows(withBoxes);
             for (auto window = shown.begin(); window != shown.end(); ++window)
                 if (wanted(window.value()))
                     return window.key();
