@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -286,6 +287,11 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
         display.press("F9");
         const QByteArray pdf = labelPrinter.receive(30000);
         ASSERT_TRUE(pdf.startsWith("%PDF")) << shown("print-label");
+        // One page of the roll's paper, 85.7 by 10 mm.
+        const QString info = qv::test::PdfToolOutput("pdfinfo", pdf);
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages: +1\n")) &&
+                    info.contains(QRegularExpression("Page size: +243 x 28 pts")))
+            << info.toStdString();
         QTemporaryDir pages;
         EXPECT_EQ(Joined(ScanPdf(pdf, pages.path())), Items[row].code.toStdString())
             << shown("print-label");
