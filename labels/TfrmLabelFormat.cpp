@@ -623,7 +623,7 @@ void TfrmLabelFormat::BuildFormatPreview()
         std::rethrow_exception(failure);
 }
 
-void TfrmLabelFormat::returnToFormat(const QVariant &key)
+void TfrmLabelFormat::returnToFormat(QVariant key)
 {
     if (IsEditing(*m_formats)) {
         if (!m_formats->modified()) {
@@ -635,6 +635,9 @@ void TfrmLabelFormat::returnToFormat(const QVariant &key)
                 ShowRefusal(refusal);
                 return;
             }
+            // A new format has its key only once it is stored; the user stays on it.
+            if (!key.isValid())
+                key = CurrentKey(*m_formats);
         }
     }
     if (key.isValid() && m_formats->locate(RecIdField, {key}))

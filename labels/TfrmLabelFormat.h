@@ -103,7 +103,7 @@ private:
     // Leaves the format the preview showed: stored when it holds changes, its edit dropped when
     // not; a format the checks refuse stays in its edit state. Then the format remembered by key
     // becomes current, else the first.
-    void returnToFormat(const QVariant &key);
+    void returnToFormat(QVariant key);
     TFormatPreviewControls previewControls() const;
     // Stores the current format's edit, telling the user when the checks refuse it.
     void postFormat();

@@ -444,6 +444,17 @@ TEST_F(FormatEditor, TemplateStoresANewFormatOfTheStock)
     EXPECT_EQ(refreshes.count, 1);
 }
 
+// The new format stays the one shown, wherever its name sorts among the stored ones, so that what
+// the user sets next (its printer, its design) goes to it.
+TEST_F(FormatEditor, TemplateShowsTheNewFormat)
+{
+    openEditor();
+    createFromTemplate(QStringLiteral("Tail Reg."), 0, 1);
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    EXPECT_EQ(text("Name"), "Tail Reg.");
+    EXPECT_EQ(editor->ui->cxDBTextEdit1->text(), "Tail Reg.");
+}
+
 TEST_F(FormatEditor, PagesWaitForAFormat)
 {
     const auto stored = storedFormats();

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -47,11 +48,14 @@ public:
         return environment;
     }
 
-    // The program's shown windows by their sizes.
-    QMap<QString, QSize> windows() const
+    // The program's shown windows by their sizes. The message boxes, which have no frame, leave
+    // the window name xdotool reads empty: they are counted only with `withBoxes`, by the class
+    // the program gives all its windows.
+    QMap<QString, QSize> windows(bool withBoxes = false) const
     {
         QMap<QString, QSize> sizes;
-        const QString ids = xdotool({"search", "--onlyvisible", "--name", "Quorvel"});
+        const QString ids = xdotool(
+            {"search", "--onlyvisible", withBoxes ? "--class" : "--name", "Quorvel"});
         for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
             QSize size;
             for (const QString &line :
@@ -68,11 +72,12 @@ public:
     QList<QSize> windowSizes() const { return windows().values(); }
 
     // Waits for a window of the wanted size; its id, or an empty text.
-    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000) const
+    QString waitForWindow(const std::function<bool(QSize)> &wanted, int milliseconds = 20000,
+                          bool withBoxes = false) const
     {
         QDeadlineTimer deadline(milliseconds);
         do {
-            const QMap<QString, QSize> shown = windows();
+            const QMap<QString, QSize> shown = windows(withBoxes);
             for (auto window = shown.begin(); window != shown.end(); ++window)
                 if (wanted(window.value()))
                     return window.key();
@@ -87,16 +92,92 @@ public:
     // A key pressed in the focused window.
     void press(const QString &key) const { xdotool({"key", key}); }
 
+    // Text typed into the focused window, key by key.
+    void type(const QString &text) const { xdotool({"type", "--delay", "20", text}); }
+
+    // A left click at a point of the screen.
+    void click(QPoint point, int times = 1) const
+    {
+        xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()),
+                 "click", "--repeat", QString::number(times), "1"});
+    }
+
+    // Waits for a shown window whose title matches the pattern (xdotool's regular expression);
+    // its id, or an empty text.
+    QString waitForWindowTitled(const QString &text, int milliseconds = 20000) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        do {
+            const QString ids = xdotool({"search", "--onlyvisible", "--name", text});
+            if (!ids.isEmpty())
+                return ids.split('\n', Qt::SkipEmptyParts).first();
+            QThread::msleep(50);
+        } while (!deadline.hasExpired());
+        return QString();
+    }
+
+    // Waits until no shown window's title matches the pattern.
+    bool waitForWindowGone(const QString &text, int milliseconds = 20000) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (!xdotool({"search", "--onlyvisible", "--name", text})
+                    .isEmpty()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // The titles of the shown windows.
+    QStringList windowTitles() const
+    {
+        QStringList titles;
+        for (const QString &id : xdotool({"search", "--onlyvisible", "--name", "."})
+                                     .split('\n', Qt::SkipEmptyParts))
+            titles << xdotool({"getwindowname", id}).trimmed();
+        return titles;
+    }
+
+    // Where a window's top left corner lies on the screen.
+    QPoint windowPosition(const QString &window) const
+    {
+        QPoint position;
+        for (const QString &line :
+             xdotool({"getwindowgeometry", "--shell", window}).split('\n', Qt::SkipEmptyParts)) {
+            if (line.startsWith("X="))
+                position.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                position.setY(line.mid(2).toInt());
+        }
+        return position;
+    }
+
+    // The whole screen as a PNG file (ImageMagick's import).
+    bool screenshot(const QString &path) const
+    {
+        return run("import", {"-window", "root", path});
+    }
+
 private:
     QString xdotool(const QStringList &arguments) const
+    {
+        QString output;
+        run("xdotool", arguments, &output);
+        return output;
+    }
+
+    bool run(const QString &program, const QStringList &arguments, QString *output = nullptr) const
     {
         QProcess tool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", m_name);
         tool.setProcessEnvironment(environment);
-        tool.start("xdotool", arguments);
-        tool.waitForFinished(10000);
-        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+        tool.start(program, arguments);
+        const bool finished = tool.waitForFinished(10000);
+        if (output)
+            *output = QString::fromLocal8Bit(tool.readAllStandardOutput());
+        return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     }
 
     QProcess m_server;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "tests/support/PrivateDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// QV3 started under the offscreen platform. Its message boxes and questions are logged on
+// standard error as they open, which is how these tests follow it; a modal question keeps it
+// waiting until it is terminated.
+class RunningProgram {
+public:
+    RunningProgram(const QString &executable, const QStringList &arguments,
+                   const QString &dataHome, const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", dataHome);
+        environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
+        for (const QString &name : extra.keys())
+            environment.insert(name, extra.value(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(executable, arguments);
+    }
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (errors.count(text) < times) {
+            if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        return true;
+    }
+
+    // SIGTERM, as a logout or `kill` sends it: the program must end normally.
+    int terminate()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
+    int waitForExit()
+    {
+        if (!m_process.waitForFinished(30000))
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
+    QString errors;
+
+private:
+    QProcess m_process;
+};
+
+const QString CreateQuestion = "File does not exist. Create?";
+
+// The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
+// into.
+const QSize SplashSize(590, 340);
+const QSize LoginSize(590, 400);
+
+// Presses the key in the login once it is shown.
+void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
+                    const QString &key)
+{
+    // A sanitizer build among a full parallel test run can take long to get there.
+    ASSERT_FALSE(
+        display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
+        << program.errors.toStdString();
+    display.press(key);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
