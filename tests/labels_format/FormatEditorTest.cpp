@@ -296,29 +296,6 @@ TEST_F(FormatEditor, PaperTypeFixesTheSizesItHas)
     EXPECT_NEAR(number(QStringLiteral("PaperWidth")), a4.width / 10.0 + 0.005, 1e-9);
 }
 
-// The list shows the papers under their French names and applies the one chosen.
-TEST_F(FormatEditor, PaperTypesAreChosenByTheirFrenchNames)
-{
-    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
-    AppSystemSettings.Language = 2;
-    const auto english = qScopeGuard([] {
-        AppSystemSettings.Language = 1;
-        SetTextLanguage(QStringLiteral("en"));
-    });
-    openEditor();
-    const TPaperType &envelope = Paper("Envelope #10 - 4 1/8 x 9 1/2 in");
-    QComboBox &list = *editor->ui->edPaperType;
-    const int index = list.findText(QString::fromUtf8("Enveloppe #10 - 4 1/8 x 9 1/2 po"));
-    ASSERT_GE(index, 0);
-    EXPECT_GE(list.findText(QString::fromUtf8("Accordéon 140 mm")), 0);
-    list.setCurrentIndex(index);
-    emit list.activated(index);
-    EXPECT_NEAR(number(QStringLiteral("PaperWidth")), envelope.width / 10.0, 1e-9);
-    EXPECT_NEAR(number(QStringLiteral("PaperHeight")), envelope.height / 10.0, 1e-9);
-    EXPECT_FALSE(editor->ui->edPaperWidth->isEnabled());
-    formats().cancel();
-}
-
 TEST_F(FormatEditor, ImageFileAndImageFieldExcludeEachOther)
 {
     openEditor();

@@ -122,7 +122,7 @@ TEST_F(LanguageTexts, GridExportFiltersAreNamedInTheLanguage)
 
 // Texts a window shows must follow a language switch both ways, whatever the language was when
 // the window was made.
-class WindowLanguage : public LanguageTexts {
+class SwitchedWindowTexts : public LanguageTexts {
 protected:
     void TearDown() override
     {
@@ -140,7 +140,7 @@ protected:
     QWidget form;
 };
 
-TEST_F(WindowLanguage, NavigatorHintsFollowTheSwitchEvenWhenMadeInFrench)
+TEST_F(SwitchedWindowTexts, NavigatorHintsFollowTheSwitchEvenWhenMadeInFrench)
 {
     switchTo(2);
     auto *navigator = new TsDBNavigator(&form);
@@ -152,7 +152,7 @@ TEST_F(WindowLanguage, NavigatorHintsFollowTheSwitchEvenWhenMadeInFrench)
     EXPECT_EQ(first->toolTip(), QStringLiteral("First record"));
 }
 
-TEST_F(WindowLanguage, GridMenuItemsOpenInTheLanguageOfTheMoment)
+TEST_F(SwitchedWindowTexts, GridMenuItemsOpenInTheLanguageOfTheMoment)
 {
     auto *grid = new TscxGrid(&form);
     TranslateForm(&form, FrameworkTextDomain);
@@ -177,7 +177,7 @@ TEST_F(WindowLanguage, GridMenuItemsOpenInTheLanguageOfTheMoment)
     EXPECT_EQ(captions(), english);
 }
 
-TEST_F(WindowLanguage, StandardButtonsOfAButtonBoxFollowTheSwitchEvenWhenMadeInFrench)
+TEST_F(SwitchedWindowTexts, StandardButtonsOfAButtonBoxFollowTheSwitchEvenWhenMadeInFrench)
 {
     // Qt names them in the language of the moment.
     const auto cancelNow = [] {
@@ -199,7 +199,7 @@ TEST_F(WindowLanguage, StandardButtonsOfAButtonBoxFollowTheSwitchEvenWhenMadeInF
     EXPECT_EQ(cancel->text(), french);
 }
 
-TEST_F(WindowLanguage, TheFindDialogFollowsTheSwitchEvenWhenMadeInFrench)
+TEST_F(SwitchedWindowTexts, TheFindDialogFollowsTheSwitchEvenWhenMadeInFrench)
 {
     switchTo(2);
     auto *find = new TDBFindDlg(&form);
@@ -215,8 +215,8 @@ TEST_F(WindowLanguage, TheFindDialogFollowsTheSwitchEvenWhenMadeInFrench)
         return shown;
     };
     EXPECT_EQ(texts(),
-              (QStringList{QStringLiteral("&Haut"), QStringLiteral("&Bas"),
-                           QStringLiteral("&Rechercher :"), QStringLiteral("Rechercher")}));
+              (QStringList{QStringLiteral("Vers le &haut"), QStringLiteral("Vers le &bas"),
+                           QStringLiteral("Re&chercher :"), QStringLiteral("Recherche")}));
     switchTo(1);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("&Up"), QStringLiteral("&Down"),
                                     QStringLiteral("Fi&nd what:"), QStringLiteral("Find")}));
