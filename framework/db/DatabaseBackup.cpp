@@ -4,6 +4,8 @@
 #include "framework/db/BoundStatement.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Database.h"
+#include "framework/db/FieldValue.h"
+#include "framework/db/PgCopyReader.h"
 #include "framework/db/SQLiteHandle.h"
 #include "framework/db/TableStore.h"
 
@@ -20,16 +22,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -208,6 +212,21 @@ public:
             fail();
     }
 
+    void bindNull(int column) { check(sqlite3_bind_null(m_statement, column + 1)); }
+    void bindInteger(int column, sqlite3_int64 value)
+    {
+        check(sqlite3_bind_int64(m_statement, column + 1, value));
+    }
+    void bindDouble(int column, double value)
+    {
+        check(sqlite3_bind_double(m_statement, column + 1, value));
+    }
+    // The text stays where it is until the row is stored.
+    void bindUtf8(int column, const char *text, int length)
+    {
+        check(sqlite3_bind_text(m_statement, column + 1, text, length, SQLITE_STATIC));
+    }
+
     // Stores the bound row.
     void insert()
     {
@@ -219,6 +238,12 @@ public:
     }
 
 private:
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
     [[noreturn]] void fail() const
     {
         throw BackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
@@ -229,8 +254,144 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-// Rows read from the server in one round trip.
-constexpr int RowsPerFetch = 5000;
+// Rows copied from the server between two progress reports.
+constexpr int ServerRowsPerStep = 5000;
+
+// The number of UTF-16 units of a text the server sent, for the texts whose conversion to the
+// program's strings is plain: ASCII without NUL, and two- and three-byte sequences below U+F000
+// (no byte order mark, no noncharacters, no surrogates). Null for any other text.
+std::optional<int> plainUtf8Length(const char *text, int length)
+{
+    int units = 0;
+    const auto *byte = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = byte + length;
+    auto continuation = [&](const unsigned char *at) { return at < end && (*at & 0xC0) == 0x80; };
+    while (byte < end) {
+        const unsigned char lead = *byte;
+        if (lead >= 0x01 && lead < 0x80) {
+            ++byte;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(byte + 1)) {
+            byte += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEE && continuation(byte + 1) &&
+                   continuation(byte + 2) && (lead != 0xE0 || byte[1] >= 0xA0) &&
+                   (lead != 0xED || byte[1] < 0xA0)) {
+            byte += 3;
+        } else {
+            return std::nullopt;
+        }
+        ++units;
+    }
+    return units;
+}
+
+// Parses a whole decimal number as the server writes integers.
+std::optional<qint64> integerText(const char *text, int length)
+{
+    bool ok = false;
+    const qint64 value = QByteArray::fromRawData(text, length).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// How one column's values go from the server's text into the new file. The usual column of each
+// common field kind is bound straight from the text, as the program's conversion would store it;
+// every other value goes through that conversion.
+class ServerColumn {
+public:
+    // field: null for the hidden row key.
+    ServerColumn(const TDatabase &source, const TDatabase &target, const TFieldDef *field, Oid type)
+        : m_source(source),
+          m_target(target),
+          m_field(field),
+          m_type(type),
+          m_route(routeOf(field, type))
+    {
+        if (m_route == Route::Integer && field) {
+            const TIntegerRange range = IntegerRange(field->Kind);
+            m_low = range.low;
+            m_high = range.high;
+        }
+        if (m_route == Route::Text)
+            m_maxUnits = field->Kind == TFieldKind::Char ? 1 : field->Units;
+    }
+
+    void bind(SQLiteRowInsert &insert, int column, const TPgCopyReader::Value &value) const
+    {
+        if (value.Null) {
+            insert.bindNull(column);
+            return;
+        }
+        switch (m_route) {
+            case Route::Text:
+                if (const std::optional<int> units = plainUtf8Length(value.Text, value.Length);
+                    units && (m_maxUnits <= 0 || *units <= m_maxUnits)) {
+                    insert.bindUtf8(column, value.Text, value.Length);
+                    return;
+                }
+                break;
+            case Route::Integer:
+                if (const std::optional<qint64> number = integerText(value.Text, value.Length)) {
+                    insert.bindInteger(column, std::clamp(*number, m_low, m_high));
+                    return;
+                }
+                break;
+            case Route::Double: {
+                const double number = QByteArray::fromRawData(value.Text, value.Length).toDouble();
+                if (std::isfinite(number))
+                    insert.bindDouble(column, number);
+                else
+                    insert.bindNull(column);
+                return;
+            }
+            case Route::Boolean:
+                insert.bindInteger(column, value.Text[0] == 't' ? 1 : 0);
+                return;
+            case Route::Converted:
+                break;
+        }
+        const QVariant read = PgTextValue(value.Text, value.Length, m_type);
+        insert.bind(column, m_field
+                                ? m_target.toStorage(*m_field, m_source.fromStorage(*m_field, read))
+                                : read);
+    }
+
+private:
+    enum class Route { Text, Integer, Double, Boolean, Converted };
+
+    static Route routeOf(const TFieldDef *field, Oid type)
+    {
+        const bool integerColumn = type == Int2Type || type == Int4Type || type == Int8Type;
+        if (!field)
+            return integerColumn ? Route::Integer : Route::Converted;
+        switch (field->Kind) {
+            case TFieldKind::Char:
+            case TFieldKind::ShortString:
+                return type == TextType || type == VarcharType || type == BpcharType
+                           ? Route::Text
+                           : Route::Converted;
+            case TFieldKind::Byte:
+            case TFieldKind::Int8:
+            case TFieldKind::Int16:
+            case TFieldKind::Int32:
+            case TFieldKind::AutoInc:
+                return integerColumn ? Route::Integer : Route::Converted;
+            case TFieldKind::Double:
+                return type == Float4Type || type == Float8Type ? Route::Double : Route::Converted;
+            case TFieldKind::Boolean:
+                return type == BoolType ? Route::Boolean : Route::Converted;
+            default:
+                return Route::Converted;
+        }
+    }
+
+    const TDatabase &m_source;
+    const TDatabase &m_target;
+    const TFieldDef *m_field;
+    Oid m_type;
+    Route m_route;
+    qint64 m_low = std::numeric_limits<qint64>::min();
+    qint64 m_high = std::numeric_limits<qint64>::max();
+    int m_maxUnits = 0;
+};
 
 class BackupRun {
 public:
@@ -560,39 +721,35 @@ private:
     {
         const QString from = m_source.quoteIdentifier(definition.Name);
         const qint64 total = rowCount(m_source, from);
+        // Streamed as the server's dump tool reads a table: the server goes on sending while
+        // the rows are stored, with no more than the socket's buffers in memory.
+        TPgCopyReader rows;
+        if (!rows.start(
+                m_source,
+                QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), from)))
+            throw BackupFailure(rows.error());
+        std::vector<ServerColumn> converters;
         const bool hiddenKey = definition.autoIncField() < 0;
-        // A cursor read in blocks: one round trip per block, and no more than a block in memory.
-        run(m_source, QStringLiteral("DECLARE qv_backup_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
-                          .arg(columns.join(QStringLiteral(", ")), from));
-        TBoundStatement rows(m_source,
-                             QStringLiteral("FETCH FORWARD %1 FROM qv_backup_rows").arg(RowsPerFetch),
-                             false);
+        for (size_t column = 0; column < rows.columnTypes().size(); ++column) {
+            const TFieldDef *field =
+                hiddenKey ? (column == 0 ? nullptr : &definition.Fields.at(column - 1))
+                          : &definition.Fields.at(column);
+            converters.emplace_back(m_source, *m_target, field, rows.columnTypes()[column]);
+        }
         SQLiteRowInsert insert(*m_target, definition.Name, columns);
         qint64 copied = 0;
         int reported = 0;
-        for (bool more = true; more;) {
-            if (!rows.exec())
-                throw BackupFailure(rows.lastError().text());
-            more = false;
-            while (rows.next()) {
-                more = true;
-                int column = 0;
-                if (hiddenKey) {
-                    insert.bind(column, rows.value(column));
-                    ++column;
-                }
-                for (const TFieldDef &field : definition.Fields) {
-                    insert.bind(column, m_target->toStorage(
-                                            field, m_source.fromStorage(field, rows.value(column))));
-                    ++column;
-                }
-                insert.insert();
-                ++copied;
-            }
-            reportRows(copied, total, reported);
+        while (rows.next()) {
+            const std::vector<TPgCopyReader::Value> &values = rows.values();
+            for (size_t column = 0; column < converters.size(); ++column)
+                converters[column].bind(insert, int(column), values[column]);
+            insert.insert();
+            if (++copied % ServerRowsPerStep == 0)
+                reportRows(copied, total, reported);
         }
-        rows.finish();
-        run(m_source, QStringLiteral("CLOSE qv_backup_rows"));
+        if (!rows.error().isEmpty())
+            throw BackupFailure(rows.error());
+        reportRows(copied, total, reported);
     }
 
     TDatabase &m_source;
