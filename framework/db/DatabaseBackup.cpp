@@ -478,6 +478,9 @@ private:
         // (at most 128 MB) until they are written in large runs.
         run(*target, QStringLiteral("PRAGMA cache_size = -131072"));
         run(*target, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        // Building an index reads the whole table again: mapped, its pages are read in place
+        // instead of being copied out of the system's cache once for every index.
+        run(*target, QStringLiteral("PRAGMA mmap_size = 1073741824"));
         return target;
     }
 
@@ -739,16 +742,20 @@ private:
         SQLiteRowInsert insert(*m_target, definition.Name, columns);
         qint64 copied = 0;
         int reported = 0;
-        while (rows.next()) {
-            const std::vector<TPgCopyReader::Value> &values = rows.values();
-            for (size_t column = 0; column < converters.size(); ++column)
-                converters[column].bind(insert, int(column), values[column]);
-            insert.insert();
-            if (++copied % ServerRowsPerStep == 0)
-                reportRows(copied, total, reported);
+        // The rows are read from the server on a second thread while this one stores them.
+        TPgCopyStream stream(rows);
+        while (const TPgCopyStream::Batch *batch = stream.next()) {
+            const TPgCopyReader::Value *values = batch->Values.data();
+            for (int row = 0; row < batch->Rows; ++row) {
+                for (size_t column = 0; column < converters.size(); ++column)
+                    converters[column].bind(insert, int(column), *values++);
+                insert.insert();
+                if (++copied % ServerRowsPerStep == 0)
+                    reportRows(copied, total, reported);
+            }
         }
-        if (!rows.error().isEmpty())
-            throw BackupFailure(rows.error());
+        if (!stream.error().isEmpty())
+            throw BackupFailure(stream.error());
         reportRows(copied, total, reported);
     }
 

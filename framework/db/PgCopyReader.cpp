@@ -12,6 +12,10 @@ namespace {
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+// Rows handed over at once, and batches read ahead of the one in use.
+constexpr int RowsPerBatch = 1024;
+constexpr size_t BatchesAhead = 4;
+
 bool isOctal(char c)
 {
     return c >= '0' && c <= '7';
@@ -201,6 +205,106 @@ bool TPgCopyReader::splitRow(char *row, int length)
         return false;
     }
     return true;
+}
+
+TPgCopyStream::TPgCopyStream(TPgCopyReader &reader)
+    : m_reader(reader), m_thread([this] { readAhead(); })
+{
+}
+
+TPgCopyStream::~TPgCopyStream()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+const TPgCopyStream::Batch *TPgCopyStream::next()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_current)
+        m_spare.push_back(std::move(m_current));
+    m_changed.notify_all();
+    m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
+    if (m_ready.empty())
+        return nullptr;
+    m_current = std::move(m_ready.front());
+    m_ready.pop_front();
+    m_changed.notify_all();
+    return m_current.get();
+}
+
+QString TPgCopyStream::error() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_error;
+}
+
+void TPgCopyStream::readAhead()
+{
+    for (bool more = true; more;) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_ready.size() < BatchesAhead; });
+            if (m_stopping)
+                break;
+            if (!m_spare.empty()) {
+                batch = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        QString failure;
+        try {
+            if (!batch)
+                batch = std::make_unique<Batch>();
+            more = fill(*batch);
+            if (!more)
+                failure = m_reader.error();
+        } catch (const std::exception &exception) {
+            more = false;
+            failure = QString::fromLocal8Bit(exception.what());
+        }
+        const std::lock_guard lock(m_mutex);
+        if (batch && batch->Rows > 0)
+            m_ready.push_back(std::move(batch));
+        m_error = failure;
+        m_changed.notify_all();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_finished = true;
+    m_changed.notify_all();
+}
+
+// False once the reader has no more rows.
+bool TPgCopyStream::fill(Batch &batch)
+{
+    batch.Rows = 0;
+    batch.Values.clear();
+    batch.Bytes.clear();
+    // Where each text starts: the bytes may move while the batch grows.
+    std::vector<size_t> starts;
+    starts.reserve(batch.Values.capacity());
+    bool more = true;
+    while (batch.Rows < RowsPerBatch && (more = m_reader.next())) {
+        for (const TPgCopyReader::Value &value : m_reader.values()) {
+            batch.Values.push_back({nullptr, value.Length, value.Null});
+            starts.push_back(batch.Bytes.size());
+            if (!value.Null) {
+                batch.Bytes.insert(batch.Bytes.end(), value.Text, value.Text + value.Length);
+                batch.Bytes.push_back('\0');
+            }
+        }
+        ++batch.Rows;
+    }
+    for (size_t i = 0; i < batch.Values.size(); ++i) {
+        if (!batch.Values[i].Null)
+            batch.Values[i].Text = batch.Bytes.data() + starts[i];
+    }
+    return more;
 }
 
 void TPgCopyReader::fail(const QString &message)

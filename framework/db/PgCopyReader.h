@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace qv {
@@ -51,6 +56,45 @@ private:
     std::vector<Oid> m_types;
     std::vector<Value> m_values;
     QString m_error;
+};
+
+// Reads the rows of a started copy ahead on a thread of its own, in batches, while the caller
+// stores the previous ones; at most a few batches wait in memory. The reader is not to be used
+// otherwise until the stream is gone.
+class TPgCopyStream {
+public:
+    struct Batch {
+        int Rows = 0;
+        // Row after row, each with a value per column; their texts are kept in Bytes.
+        std::vector<TPgCopyReader::Value> Values;
+        std::vector<char> Bytes;
+    };
+
+    explicit TPgCopyStream(TPgCopyReader &reader);
+    // Stops reading ahead; the rows left unread stay with the reader.
+    ~TPgCopyStream();
+    TPgCopyStream(const TPgCopyStream &) = delete;
+    TPgCopyStream &operator=(const TPgCopyStream &) = delete;
+
+    // The next rows, valid until the next call; null at the end or on a failure, which error()
+    // then tells.
+    const Batch *next();
+    QString error() const;
+
+private:
+    void readAhead();
+    bool fill(Batch &batch);
+
+    TPgCopyReader &m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Batch>> m_ready;
+    std::vector<std::unique_ptr<Batch>> m_spare;
+    std::unique_ptr<Batch> m_current;
+    bool m_stopping = false;
+    bool m_finished = false;
+    QString m_error;
+    std::thread m_thread;
 };
 
 }  // namespace qv
