@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace qv {
@@ -78,11 +79,35 @@ int icuCompare(const UCollator *collator, const char *left, int leftBytes, const
 
 bool isAscii(const unsigned char *text, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) {
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & HighBits)
+            return false;
+    }
+    for (; i < bytes; ++i) {
         if (text[i] >= 0x80)
             return false;
     }
     return true;
+}
+
+// The number of leading bytes the texts share.
+int commonPrefix(const unsigned char *left, const unsigned char *right, int bytes)
+{
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 leftWord;
+        quint64 rightWord;
+        std::memcpy(&leftWord, left + i, sizeof leftWord);
+        std::memcpy(&rightWord, right + i, sizeof rightWord);
+        if (leftWord != rightWord)
+            break;
+    }
+    while (i < bytes && left[i] == right[i]) ++i;
+    return i;
 }
 
 // Both texts are ASCII.
@@ -179,8 +204,12 @@ int compareUtf8(void *context, int leftBytes, const void *left, int rightBytes, 
     const auto *collator = static_cast<const TextCollator *>(context);
     const auto *leftText = static_cast<const unsigned char *>(left);
     const auto *rightText = static_cast<const unsigned char *>(right);
-    if (collator->Ascii && isAscii(leftText, leftBytes) && isAscii(rightText, rightBytes))
-        return asciiCompare(*collator->Ascii, leftText, leftBytes, rightText, rightBytes);
+    if (collator->Ascii && isAscii(leftText, leftBytes) && isAscii(rightText, rightBytes)) {
+        // Keys of a list often share a long start, which weighs the same on both sides.
+        const int shared = commonPrefix(leftText, rightText, std::min(leftBytes, rightBytes));
+        return asciiCompare(*collator->Ascii, leftText + shared, leftBytes - shared,
+                            rightText + shared, rightBytes - shared);
+    }
     return icuCompare(collator->Icu, static_cast<const char *>(left), leftBytes,
                       static_cast<const char *>(right), rightBytes);
 }
