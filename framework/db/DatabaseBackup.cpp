@@ -156,26 +156,42 @@ void syncFile(const QString &path)
 // arrays as blobs.
 class SQLiteRowInsert {
 public:
-    SQLiteRowInsert(const TDatabase &target, const QString &table, const QStringList &columns)
+    // rows: the rows each statement stores, their values bound one row after the other.
+    SQLiteRowInsert(const TDatabase &target, const QString &table, const QStringList &columns,
+                    int rows = 1)
         : m_handle(SQLiteHandle(target.connection()))
     {
+        const QString row =
+            u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+            u')';
         const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                 .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+                     QStringList(rows, row).join(QStringLiteral(", ")))
                 .toUtf8();
         if (!m_handle || sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()),
                                             &m_statement, nullptr) != SQLITE_OK)
             fail();
     }
     ~SQLiteRowInsert() { sqlite3_finalize(m_statement); }
+
+    // Rows stored by one statement: the engine's work per statement is shared among them, as
+    // many as its limit of bound values lets.
+    static int rowsPerStatement(const TDatabase &target, qsizetype columns)
+    {
+        constexpr int MostRows = 32;
+        sqlite3 *handle = SQLiteHandle(target.connection());
+        const int values = handle ? sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
+        return std::clamp(int(values / std::max<qsizetype>(columns, 1)), 1, MostRows);
+    }
     SQLiteRowInsert(const SQLiteRowInsert &) = delete;
     SQLiteRowInsert &operator=(const SQLiteRowInsert &) = delete;
 
-    // Binds the value to the next column of the row.
-    void bind(int column, const QVariant &value)
+    // Binds the value to its place among the statement's values, counted from 0 over the rows
+    // one after the other.
+    void bind(int place, const QVariant &value)
     {
-        const int position = column + 1;
+        const int position = place + 1;
         int rc = SQLITE_OK;
         if (value.isNull()) {
             rc = sqlite3_bind_null(m_statement, position);
@@ -212,22 +228,22 @@ public:
             fail();
     }
 
-    void bindNull(int column) { check(sqlite3_bind_null(m_statement, column + 1)); }
-    void bindInteger(int column, sqlite3_int64 value)
+    void bindNull(int place) { check(sqlite3_bind_null(m_statement, place + 1)); }
+    void bindInteger(int place, sqlite3_int64 value)
     {
-        check(sqlite3_bind_int64(m_statement, column + 1, value));
+        check(sqlite3_bind_int64(m_statement, place + 1, value));
     }
-    void bindDouble(int column, double value)
+    void bindDouble(int place, double value)
     {
-        check(sqlite3_bind_double(m_statement, column + 1, value));
+        check(sqlite3_bind_double(m_statement, place + 1, value));
     }
-    // The text stays where it is until the row is stored.
-    void bindUtf8(int column, const char *text, int length)
+    // The text stays where it is until the rows are stored.
+    void bindUtf8(int place, const char *text, int length)
     {
-        check(sqlite3_bind_text(m_statement, column + 1, text, length, SQLITE_STATIC));
+        check(sqlite3_bind_text(m_statement, place + 1, text, length, SQLITE_STATIC));
     }
 
-    // Stores the bound row.
+    // Stores the bound rows.
     void insert()
     {
         const int rc = sqlite3_step(m_statement);
@@ -253,9 +269,6 @@ private:
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
 };
-
-// Rows copied from the server between two progress reports.
-constexpr int ServerRowsPerStep = 5000;
 
 // The number of UTF-16 units of a text the server sent, for the texts whose conversion to the
 // program's strings is plain: ASCII without NUL, and two- and three-byte sequences below U+F000
@@ -314,44 +327,44 @@ public:
             m_maxUnits = field->Kind == TFieldKind::Char ? 1 : field->Units;
     }
 
-    void bind(SQLiteRowInsert &insert, int column, const TPgCopyReader::Value &value) const
+    void bind(SQLiteRowInsert &insert, int place, const TPgCopyReader::Value &value) const
     {
         if (value.Null) {
-            insert.bindNull(column);
+            insert.bindNull(place);
             return;
         }
         switch (m_route) {
             case Route::Text:
                 if (const std::optional<int> units = plainUtf8Length(value.Text, value.Length);
                     units && (m_maxUnits <= 0 || *units <= m_maxUnits)) {
-                    insert.bindUtf8(column, value.Text, value.Length);
+                    insert.bindUtf8(place, value.Text, value.Length);
                     return;
                 }
                 break;
             case Route::Integer:
                 if (const std::optional<qint64> number = integerText(value.Text, value.Length)) {
-                    insert.bindInteger(column, std::clamp(*number, m_low, m_high));
+                    insert.bindInteger(place, std::clamp(*number, m_low, m_high));
                     return;
                 }
                 break;
             case Route::Double: {
                 const double number = QByteArray::fromRawData(value.Text, value.Length).toDouble();
                 if (std::isfinite(number))
-                    insert.bindDouble(column, number);
+                    insert.bindDouble(place, number);
                 else
-                    insert.bindNull(column);
+                    insert.bindNull(place);
                 return;
             }
             case Route::Boolean:
-                insert.bindInteger(column, value.Text[0] == 't' ? 1 : 0);
+                insert.bindInteger(place, value.Text[0] == 't' ? 1 : 0);
                 return;
             case Route::Converted:
                 break;
         }
         const QVariant read = PgTextValue(value.Text, value.Length, m_type);
-        insert.bind(column, m_field
-                                ? m_target.toStorage(*m_field, m_source.fromStorage(*m_field, read))
-                                : read);
+        insert.bind(place, m_field
+                               ? m_target.toStorage(*m_field, m_source.fromStorage(*m_field, read))
+                               : read);
     }
 
 private:
@@ -739,20 +752,31 @@ private:
                           : &definition.Fields.at(column);
             converters.emplace_back(m_source, *m_target, field, rows.columnTypes()[column]);
         }
-        SQLiteRowInsert insert(*m_target, definition.Name, columns);
+        const int rowsPerStatement = SQLiteRowInsert::rowsPerStatement(*m_target, columns.size());
+        SQLiteRowInsert manyRows(*m_target, definition.Name, columns, rowsPerStatement);
+        SQLiteRowInsert oneRow(*m_target, definition.Name, columns);
         qint64 copied = 0;
         int reported = 0;
         // The rows are read from the server on a second thread while this one stores them.
         TPgCopyStream stream(rows);
         while (const TPgCopyStream::Batch *batch = stream.next()) {
             const TPgCopyReader::Value *values = batch->Values.data();
-            for (int row = 0; row < batch->Rows; ++row) {
+            const auto bindRow = [&](SQLiteRowInsert &insert, int firstPosition) {
                 for (size_t column = 0; column < converters.size(); ++column)
-                    converters[column].bind(insert, int(column), *values++);
-                insert.insert();
-                if (++copied % ServerRowsPerStep == 0)
-                    reportRows(copied, total, reported);
+                    converters[column].bind(insert, firstPosition + int(column), *values++);
+            };
+            int row = 0;
+            for (; row + rowsPerStatement <= batch->Rows; row += rowsPerStatement) {
+                for (int n = 0; n < rowsPerStatement; ++n)
+                    bindRow(manyRows, n * int(converters.size()));
+                manyRows.insert();
             }
+            for (; row < batch->Rows; ++row) {
+                bindRow(oneRow, 0);
+                oneRow.insert();
+            }
+            copied += batch->Rows;
+            reportRows(copied, total, reported);
         }
         if (!stream.error().isEmpty())
             throw BackupFailure(stream.error());

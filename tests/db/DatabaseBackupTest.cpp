@@ -411,6 +411,13 @@ TEST(DatabaseBackupTest, ServerValuesStoredAsTheProgramStoresThem)
          "(E'\\uFDD0x', E'\\uFFFE', 7, 7, 7, 7, 6, NULL, true, E'\\uFFFFz'),"
          "(E'\\x01\\x7f', E'\\x1f', 8, 8, 8, 8, 7, NULL, false, E'\\x01\\x7f'),"
          "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    // Eight times over: rows go into the new file many to a statement, the rest one by one.
+    for (int copy = 0; copy < 3; ++copy)
+        exec(db,
+             "INSERT INTO \"Kinds\" (\"Code\", \"Letter\", \"Small\", \"Tiny\", \"Count\", "
+             "\"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\") SELECT \"Code\", \"Letter\", "
+             "\"Small\", \"Tiny\", \"Count\", \"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\" "
+             "FROM \"Kinds\" ORDER BY \"Id\"");
     exec(db,
          "INSERT INTO \"Loose\" (\"Tag\", \"Note\") VALUES (1, 'one'), (2, 'a\\b'), "
          "(NULL, NULL), (-7, 'six')");
@@ -432,7 +439,7 @@ TEST(DatabaseBackupTest, ServerValuesStoredAsTheProgramStoresThem)
     const QStringList kinds = {"Id",    "Code",  "Letter", "Small", "Tiny", "Count",
                                "Ratio", "Price", "At",     "Flag",  "Free"};
     const QStringList stored = storedValues(*backup, "Kinds", kinds);
-    EXPECT_EQ(stored.size(), 13);
+    EXPECT_EQ(stored.size(), 8 * 13);
     EXPECT_EQ(stored.join(u'\n').toStdString(),
               convertedValues(db, *backup, kindsTable(), kinds).join(u'\n').toStdString());
     const QStringList loose = {HiddenRowKey, "Tag", "Note"};
