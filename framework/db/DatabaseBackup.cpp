@@ -270,6 +270,16 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
+// True when the eight bytes are ASCII characters other than NUL.
+bool plainAsciiWord(const unsigned char *bytes)
+{
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return ((word & HighBits) | ((word - Ones) & ~word & HighBits)) == 0;
+}
+
 // The number of UTF-16 units of a text the server sent, for the texts whose conversion to the
 // program's strings is plain: ASCII without NUL, and two- and three-byte sequences below U+F000
 // (no byte order mark, no noncharacters, no surrogates). Null for any other text.
@@ -280,6 +290,11 @@ std::optional<int> plainUtf8Length(const char *text, int length)
     const auto *end = byte + length;
     auto continuation = [&](const unsigned char *at) { return at < end && (*at & 0xC0) == 0x80; };
     while (byte < end) {
+        if (end - byte >= 8 && plainAsciiWord(byte)) {
+            byte += 8;
+            units += 8;
+            continue;
+        }
         const unsigned char lead = *byte;
         if (lead >= 0x01 && lead < 0x80) {
             ++byte;

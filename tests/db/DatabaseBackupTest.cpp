@@ -315,7 +315,7 @@ TTableDef kindsTable()
         {field("Id", K::AutoInc, 10), field("Code", K::ShortString, 5), field("Letter", K::Char, 1),
          field("Small", K::Byte, 3), field("Tiny", K::Int8, 3), field("Count", K::Int32, 10),
          field("Ratio", K::Double, 0), field("Price", K::Currency, 16), field("At", K::DateTime, 0),
-         field("Flag", K::Boolean, 0), field("Free", K::ShortString, 0)},
+         field("Flag", K::Boolean, 0), field("Free", K::ShortString, 12)},
         {{QStringLiteral("Code"), false, {{QStringLiteral("Code"), C::CaseSensitive, false}}}}};
 }
 
@@ -391,20 +391,20 @@ TEST(DatabaseBackupTest, ServerValuesStoredAsTheProgramStoresThem)
     // Texts longer than their fields, as in columns widened outside the program.
     exec(db,
          "ALTER TABLE \"Kinds\" ALTER COLUMN \"Code\" TYPE varchar(20), "
-         "ALTER COLUMN \"Letter\" TYPE varchar(5)");
+         "ALTER COLUMN \"Letter\" TYPE varchar(5), ALTER COLUMN \"Free\" TYPE varchar");
     exec(db,
          "INSERT INTO \"Kinds\" (\"Code\", \"Letter\", \"Small\", \"Tiny\", \"Count\", "
          "\"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\") VALUES "
          "('abcde', 'x', 255, -128, 2147483647, 0.1, 12.3456, '2026-03-29 02:30:00', true, "
-         "  'free'),"
+         "  'twelve chars'),"
          "('abcdefgh', 'é', 300, 200, -5, 'NaN', -0.0001, '2026-12-13 23:59:59.999', false, "
          "  repeat('long ', 200)),"
          "(E'a\\tb\\\\c', E'\\t', 0, 127, 0, 'Infinity', 0, '1900-01-01', NULL, "
          "  E'line\\nnext\\rback\\\\slash\\ttab\\bbell\\fform\\vvert'),"
          "(E'\\\\N', E'\\\\', NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, E'\\\\N'),"
-         "('', '', 1, 1, 1, 1e300, 999999999999999.9999, NULL, true, ''),"
+         "('', '', 1, 1, 1, 1e300, 999999999999999.9999, NULL, true, 'thirteen char'),"
          "('Crème', 'ß', 2, 2, 2, -2.5e-300, 1, NULL, false, 'Crème brûlée'),"
-         "('Crèmes', '€', 3, 3, 3, 3, 2, NULL, true, '€uro'),"
+         "('Crèmes', '€', 3, 3, 3, 3, 2, NULL, true, 'Prix en €uros : 12345678'),"
          "('😀abcd', '😀', 4, 4, 4, 4, 3, NULL, false, '😀'),"
          "('1234😀', 'a', 5, 5, 5, 5, 4, NULL, true, '1234😀'),"
          "(E'\\uFEFFab', E'\\uFEFF', 6, 6, 6, 6, 5, NULL, false, E'\\uFEFFab'),"
