@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,6 +151,41 @@ void syncFile(const QString &path)
     }
     ::close(descriptor);
 }
+
+// Writes what the new file holds so far to disk while the indexes are built, so that the sync
+// before the rename has only the rest left. Its failures are left for that sync to find.
+class BackgroundWriteBack {
+public:
+    BackgroundWriteBack() = default;
+    ~BackgroundWriteBack() { wait(); }
+    BackgroundWriteBack(const BackgroundWriteBack &) = delete;
+    BackgroundWriteBack &operator=(const BackgroundWriteBack &) = delete;
+
+    void start(const QString &path)
+    {
+        wait();
+        try {
+            m_thread = std::thread([file = QFile::encodeName(path)] {
+                const int descriptor = ::open(file.constData(), O_RDONLY);
+                if (descriptor >= 0) {
+                    ::fdatasync(descriptor);
+                    ::close(descriptor);
+                }
+            });
+        } catch (const std::system_error &) {
+            // Without a thread the final sync writes it all.
+        }
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
 
 // One row at a time into a table of the new file, bound straight to the SQLite library: the
 // values of a million rows would otherwise each go through the driver's named placeholders.
@@ -462,6 +499,7 @@ public:
             }
         }
         m_target.reset();
+        m_writeBack.wait();
         if (m_result.tablesFailed == 0) {
             syncFile(m_partialPath);
             if (std::rename(QFile::encodeName(m_partialPath).constData(),
@@ -542,6 +580,7 @@ private:
             else
                 copyServerRows(definition, columns);
         });
+        m_writeBack.start(m_partialPath);
         if (!CreateTableIndexes(*m_target, definition, error))
             throw BackupFailure(error);
         m_events.tableProgress(100);
@@ -805,6 +844,7 @@ private:
     QString m_folder;
     TBackupEvents &m_events;
     TBackupResult m_result;
+    BackgroundWriteBack m_writeBack;
 };
 
 }  // namespace
