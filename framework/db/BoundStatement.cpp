@@ -3,6 +3,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/Database.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/PgValue.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -14,33 +15,6 @@
 namespace qv {
 
 namespace {
-
-// Catalog numbers of the PostgreSQL types the program's columns and statements use.
-enum PgType : Oid {
-    BoolType = 16,
-    ByteaType = 17,
-    Int8Type = 20,
-    Int2Type = 21,
-    Int4Type = 23,
-    OidType = 26,
-    Float4Type = 700,
-    Float8Type = 701,
-    DateType = 1082,
-    TimeType = 1083,
-    TimestampType = 1114,
-    TimestampTzType = 1184,
-    NumericType = 1700,
-};
-
-PGconn *PgConnection(const TDatabase &database)
-{
-    // Qt names the handle's type after libpq's struct, whatever the driver declared.
-    const QVariant handle = database.connection().driver()->handle();
-    const char *type = handle.typeName();
-    if (!type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 // A parameter as libpq takes it: its text and, where the statement alone would leave it open,
 // its type. Texts and dates stay untyped, as quoted literals were: the column they meet gives
@@ -107,46 +81,6 @@ QMetaType MetaTypeOf(Oid type)
             return QMetaType::fromType<QByteArray>();
         default:
             return QMetaType::fromType<QString>();
-    }
-}
-
-QVariant FromPgText(const char *text, int length, Oid type)
-{
-    const QByteArray bytes = QByteArray::fromRawData(text, length);
-    switch (type) {
-        case BoolType:
-            return length > 0 && text[0] == 't';
-        case Int2Type:
-        case Int4Type:
-            return bytes.toInt();
-        case Int8Type:
-        case OidType:
-            return bytes.toLongLong();
-        case Float4Type:
-        case Float8Type:
-            return bytes.toDouble();
-        case DateType:
-            return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
-        case TimeType:
-            return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODateWithMs);
-        case TimestampType:
-        case TimestampTzType: {
-            // The session's date style is ISO: "2024-01-31 12:00:00.5".
-            QString stamp = QString::fromLatin1(bytes);
-            stamp.replace(u' ', u'T');
-            return QDateTime::fromString(stamp, Qt::ISODateWithMs);
-        }
-        case ByteaType: {
-            size_t size = 0;
-            unsigned char *raw =
-                PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
-            const QByteArray data(reinterpret_cast<const char *>(raw), qsizetype(size));
-            PQfreemem(raw);
-            return data;
-        }
-        default:
-            // Texts, and amounts as their exact decimal text.
-            return QString::fromUtf8(bytes);
     }
 }
 
@@ -220,7 +154,7 @@ bool TBoundStatement::execPostgreSQL(const QVariantList &values)
 {
     m_result.reset();
     m_row = -1;
-    PGconn *connection = PgConnection(*m_database);
+    PGconn *connection = PostgreSQLHandle(*m_database);
     if (!connection) {
         m_error = QSqlError(QString(), _("The database is not open."), QSqlError::ConnectionError);
         return false;
@@ -274,8 +208,8 @@ QVariant TBoundStatement::value(int column) const
     const Oid type = PQftype(m_result.get(), column);
     if (PQgetisnull(m_result.get(), m_row, column))
         return QVariant(MetaTypeOf(type));
-    return FromPgText(PQgetvalue(m_result.get(), m_row, column),
-                      PQgetlength(m_result.get(), m_row, column), type);
+    return PgTextValue(PQgetvalue(m_result.get(), m_row, column),
+                       PQgetlength(m_result.get(), m_row, column), type);
 }
 
 int TBoundStatement::columnCount() const

@@ -11,6 +11,11 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -46,19 +51,175 @@ UCollator *openCollator(TTextCollation collation, QString &error)
     return collator;
 }
 
-// Registered for UTF-8, the encoding SQLite keeps, so that no text is converted to compare it.
-int compareUtf8(void *collator, int leftBytes, const void *left, int rightBytes, const void *right)
+// What the rules make of each ASCII character on its own: its rank among the primary weights
+// (0 for a character the rules ignore) and whether it counts as upper case. No ASCII character
+// forms a contraction or an expansion under these rules, so two ASCII texts compare as the
+// sequences of their characters' weights do: first by rank, then, with the case level, by the
+// case of the first character where they differ in case.
+struct AsciiWeights {
+    std::array<quint8, 128> Rank{};
+    std::array<bool, 128> Upper{};
+    bool CaseLevel = false;
+};
+
+// Keys are compared millions of times while an index is built; most are ASCII, which these
+// weights compare without ICU.
+struct TextCollator {
+    UCollator *Icu = nullptr;
+    std::optional<AsciiWeights> Ascii;
+};
+
+int icuCompare(const UCollator *collator, const char *left, int leftBytes, const char *right,
+               int rightBytes)
 {
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult result =
-        ucol_strcollUTF8(static_cast<const UCollator *>(collator), static_cast<const char *>(left),
-                         leftBytes, static_cast<const char *>(right), rightBytes, &status);
+        ucol_strcollUTF8(collator, left, leftBytes, right, rightBytes, &status);
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 
-void closeCollator(void *collator)
+bool isAscii(const unsigned char *text, int bytes)
 {
-    ucol_close(static_cast<UCollator *>(collator));
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & HighBits)
+            return false;
+    }
+    for (; i < bytes; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The number of leading bytes the texts share.
+int commonPrefix(const unsigned char *left, const unsigned char *right, int bytes)
+{
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 leftWord;
+        quint64 rightWord;
+        std::memcpy(&leftWord, left + i, sizeof leftWord);
+        std::memcpy(&rightWord, right + i, sizeof rightWord);
+        if (leftWord != rightWord)
+            break;
+    }
+    while (i < bytes && left[i] == right[i]) ++i;
+    return i;
+}
+
+// Both texts are ASCII.
+int asciiCompare(const AsciiWeights &weights, const unsigned char *left, int leftBytes,
+                 const unsigned char *right, int rightBytes)
+{
+    int caseOrder = 0;
+    int l = 0;
+    int r = 0;
+    for (;;) {
+        while (l < leftBytes && weights.Rank[left[l]] == 0) ++l;
+        while (r < rightBytes && weights.Rank[right[r]] == 0) ++r;
+        if (l == leftBytes || r == rightBytes)
+            return l < leftBytes ? 1 : r < rightBytes ? -1 : caseOrder;
+        const int leftRank = weights.Rank[left[l]];
+        const int rightRank = weights.Rank[right[r]];
+        if (leftRank != rightRank)
+            return leftRank < rightRank ? -1 : 1;
+        if (caseOrder == 0 && weights.CaseLevel)
+            caseOrder = int(weights.Upper[left[l]]) - int(weights.Upper[right[r]]);
+        ++l;
+        ++r;
+    }
+}
+
+// The weights of the collator, read from ICU itself; none when a pair of single characters
+// compares otherwise than ICU compares it.
+std::optional<AsciiWeights> asciiWeightsOf(const UCollator *collator, const UCollator *primary,
+                                           bool caseLevel)
+{
+    std::array<char, 128> characters{};
+    for (int c = 0; c < 128; ++c) characters[size_t(c)] = char(c);
+    std::array<int, 128> order{};
+    for (int c = 0; c < 128; ++c) order[size_t(c)] = c;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return icuCompare(primary, &characters[size_t(a)], 1, &characters[size_t(b)], 1) < 0;
+    });
+    AsciiWeights weights;
+    weights.CaseLevel = caseLevel;
+    int rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const char *character = &characters[size_t(order[i])];
+        const bool ignored = icuCompare(primary, character, 1, "", 0) == 0;
+        if (!ignored && (rank == 0 || icuCompare(primary, &characters[size_t(order[i - 1])], 1,
+                                                 character, 1) != 0))
+            ++rank;
+        weights.Rank[size_t(order[i])] = ignored ? 0 : quint8(rank);
+        weights.Upper[size_t(order[i])] = order[i] >= 'A' && order[i] <= 'Z';
+    }
+    for (int a = 0; a < 128; ++a) {
+        for (int b = 0; b < 128; ++b) {
+            const auto *left = reinterpret_cast<const unsigned char *>(&characters[size_t(a)]);
+            const auto *right = reinterpret_cast<const unsigned char *>(&characters[size_t(b)]);
+            if (asciiCompare(weights, left, 1, right, 1) !=
+                icuCompare(collator, &characters[size_t(a)], 1, &characters[size_t(b)], 1))
+                return std::nullopt;
+        }
+    }
+    return weights;
+}
+
+std::optional<AsciiWeights> readAsciiWeights(TTextCollation collation)
+{
+    QString error;
+    UCollator *collator = openCollator(collation, error);
+    UCollator *primary = openCollator(TTextCollation::IgnoreCase, error);
+    std::optional<AsciiWeights> weights;
+    if (collator && primary)
+        weights = asciiWeightsOf(collator, primary, usesCaseLevel(collation));
+    ucol_close(collator);
+    ucol_close(primary);
+    return weights;
+}
+
+// Read once: the rules stay the same while the program runs.
+const std::optional<AsciiWeights> &asciiWeights(TTextCollation collation)
+{
+    static const std::optional<AsciiWeights> caseSensitive =
+        readAsciiWeights(TTextCollation::CaseSensitive);
+    static const std::optional<AsciiWeights> ignoringCase =
+        readAsciiWeights(TTextCollation::IgnoreCase);
+    return collation == TTextCollation::CaseSensitive ? caseSensitive : ignoringCase;
+}
+
+TextCollator *openTextCollator(TTextCollation collation, QString &error)
+{
+    UCollator *icu = openCollator(collation, error);
+    return icu ? new TextCollator{icu, asciiWeights(collation)} : nullptr;
+}
+
+// Registered for UTF-8, the encoding SQLite keeps, so that no text is converted to compare it.
+int compareUtf8(void *context, int leftBytes, const void *left, int rightBytes, const void *right)
+{
+    const auto *collator = static_cast<const TextCollator *>(context);
+    const auto *leftText = static_cast<const unsigned char *>(left);
+    const auto *rightText = static_cast<const unsigned char *>(right);
+    if (collator->Ascii && isAscii(leftText, leftBytes) && isAscii(rightText, rightBytes)) {
+        // Keys of a list often share a long start, which weighs the same on both sides.
+        const int shared = commonPrefix(leftText, rightText, std::min(leftBytes, rightBytes));
+        return asciiCompare(*collator->Ascii, leftText + shared, leftBytes - shared,
+                            rightText + shared, rightBytes - shared);
+    }
+    return icuCompare(collator->Icu, static_cast<const char *>(left), leftBytes,
+                      static_cast<const char *>(right), rightBytes);
+}
+
+void closeCollator(void *context)
+{
+    auto *collator = static_cast<TextCollator *>(context);
+    ucol_close(collator->Icu);
+    delete collator;
 }
 
 // PostgreSQL's codes for an object created meanwhile by another connection: duplicate_object,
@@ -136,7 +297,7 @@ bool RegisterSQLiteCollations(const QSqlDatabase &connection, QString &error)
         return false;
     }
     for (TTextCollation collation : TextCollations) {
-        UCollator *collator = openCollator(collation, error);
+        TextCollator *collator = openTextCollator(collation, error);
         if (!collator)
             return false;
         // SQLite calls closeCollator itself, also when the registration fails.

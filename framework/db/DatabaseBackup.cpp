@@ -4,6 +4,8 @@
 #include "framework/db/BoundStatement.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Database.h"
+#include "framework/db/FieldValue.h"
+#include "framework/db/PgCopyReader.h"
 #include "framework/db/SQLiteHandle.h"
 #include "framework/db/TableStore.h"
 
@@ -20,16 +22,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -146,32 +152,83 @@ void syncFile(const QString &path)
     ::close(descriptor);
 }
 
+// Writes what the new file holds so far to disk while the indexes are built, so that the sync
+// before the rename has only the rest left. Its failures are left for that sync to find.
+class BackgroundWriteBack {
+public:
+    BackgroundWriteBack() = default;
+    ~BackgroundWriteBack() { wait(); }
+    BackgroundWriteBack(const BackgroundWriteBack &) = delete;
+    BackgroundWriteBack &operator=(const BackgroundWriteBack &) = delete;
+
+    void start(const QString &path)
+    {
+        wait();
+        try {
+            m_thread = std::thread([file = QFile::encodeName(path)] {
+                const int descriptor = ::open(file.constData(), O_RDONLY);
+                if (descriptor >= 0) {
+                    ::fdatasync(descriptor);
+                    ::close(descriptor);
+                }
+            });
+        } catch (const std::system_error &) {
+            // Without a thread the final sync writes it all.
+        }
+    }
+
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
+};
+
 // One row at a time into a table of the new file, bound straight to the SQLite library: the
 // values of a million rows would otherwise each go through the driver's named placeholders.
 // Values are stored as the driver stores them: whole numbers as integers, texts as UTF-8, byte
 // arrays as blobs.
 class SQLiteRowInsert {
 public:
-    SQLiteRowInsert(const TDatabase &target, const QString &table, const QStringList &columns)
+    // rows: the rows each statement stores, their values bound one row after the other.
+    SQLiteRowInsert(const TDatabase &target, const QString &table, const QStringList &columns,
+                    int rows = 1)
         : m_handle(SQLiteHandle(target.connection()))
     {
+        const QString row =
+            u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+            u')';
         const QByteArray sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                 .arg(target.quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+                     QStringList(rows, row).join(QStringLiteral(", ")))
                 .toUtf8();
         if (!m_handle || sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()),
                                             &m_statement, nullptr) != SQLITE_OK)
             fail();
     }
     ~SQLiteRowInsert() { sqlite3_finalize(m_statement); }
+
+    // Rows stored by one statement: the engine's work per statement is shared among them, as
+    // many as its limit of bound values lets.
+    static int rowsPerStatement(const TDatabase &target, qsizetype columns)
+    {
+        constexpr int MostRows = 32;
+        sqlite3 *handle = SQLiteHandle(target.connection());
+        const int values = handle ? sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1) : 0;
+        return std::clamp(int(values / std::max<qsizetype>(columns, 1)), 1, MostRows);
+    }
     SQLiteRowInsert(const SQLiteRowInsert &) = delete;
     SQLiteRowInsert &operator=(const SQLiteRowInsert &) = delete;
 
-    // Binds the value to the next column of the row.
-    void bind(int column, const QVariant &value)
+    // Binds the value to its place among the statement's values, counted from 0 over the rows
+    // one after the other.
+    void bind(int place, const QVariant &value)
     {
-        const int position = column + 1;
+        const int position = place + 1;
         int rc = SQLITE_OK;
         if (value.isNull()) {
             rc = sqlite3_bind_null(m_statement, position);
@@ -208,7 +265,22 @@ public:
             fail();
     }
 
-    // Stores the bound row.
+    void bindNull(int place) { check(sqlite3_bind_null(m_statement, place + 1)); }
+    void bindInteger(int place, sqlite3_int64 value)
+    {
+        check(sqlite3_bind_int64(m_statement, place + 1, value));
+    }
+    void bindDouble(int place, double value)
+    {
+        check(sqlite3_bind_double(m_statement, place + 1, value));
+    }
+    // The text stays where it is until the rows are stored.
+    void bindUtf8(int place, const char *text, int length)
+    {
+        check(sqlite3_bind_text(m_statement, place + 1, text, length, SQLITE_STATIC));
+    }
+
+    // Stores the bound rows.
     void insert()
     {
         const int rc = sqlite3_step(m_statement);
@@ -219,6 +291,12 @@ public:
     }
 
 private:
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
     [[noreturn]] void fail() const
     {
         throw BackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
@@ -229,8 +307,156 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-// Rows read from the server in one round trip.
-constexpr int RowsPerFetch = 5000;
+// True when the eight bytes are ASCII characters other than NUL.
+bool plainAsciiWord(const unsigned char *bytes)
+{
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    quint64 word;
+    std::memcpy(&word, bytes, sizeof word);
+    return ((word & HighBits) | ((word - Ones) & ~word & HighBits)) == 0;
+}
+
+// The number of UTF-16 units of a text the server sent, for the texts whose conversion to the
+// program's strings is plain: ASCII without NUL, and two- and three-byte sequences below U+F000
+// (no byte order mark, no noncharacters, no surrogates). Null for any other text.
+std::optional<int> plainUtf8Length(const char *text, int length)
+{
+    int units = 0;
+    const auto *byte = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = byte + length;
+    auto continuation = [&](const unsigned char *at) { return at < end && (*at & 0xC0) == 0x80; };
+    while (byte < end) {
+        if (end - byte >= 8 && plainAsciiWord(byte)) {
+            byte += 8;
+            units += 8;
+            continue;
+        }
+        const unsigned char lead = *byte;
+        if (lead >= 0x01 && lead < 0x80) {
+            ++byte;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(byte + 1)) {
+            byte += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEE && continuation(byte + 1) &&
+                   continuation(byte + 2) && (lead != 0xE0 || byte[1] >= 0xA0) &&
+                   (lead != 0xED || byte[1] < 0xA0)) {
+            byte += 3;
+        } else {
+            return std::nullopt;
+        }
+        ++units;
+    }
+    return units;
+}
+
+// Parses a whole decimal number as the server writes integers.
+std::optional<qint64> integerText(const char *text, int length)
+{
+    bool ok = false;
+    const qint64 value = QByteArray::fromRawData(text, length).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// How one column's values go from the server's text into the new file. The usual column of each
+// common field kind is bound straight from the text, as the program's conversion would store it;
+// every other value goes through that conversion.
+class ServerColumn {
+public:
+    // field: null for the hidden row key.
+    ServerColumn(const TDatabase &source, const TDatabase &target, const TFieldDef *field, Oid type)
+        : m_source(source),
+          m_target(target),
+          m_field(field),
+          m_type(type),
+          m_route(routeOf(field, type))
+    {
+        if (m_route == Route::Integer && field) {
+            const TIntegerRange range = IntegerRange(field->Kind);
+            m_low = range.low;
+            m_high = range.high;
+        }
+        if (m_route == Route::Text)
+            m_maxUnits = field->Kind == TFieldKind::Char ? 1 : field->Units;
+    }
+
+    void bind(SQLiteRowInsert &insert, int place, const TPgCopyReader::Value &value) const
+    {
+        if (value.Null) {
+            insert.bindNull(place);
+            return;
+        }
+        switch (m_route) {
+            case Route::Text:
+                if (const std::optional<int> units = plainUtf8Length(value.Text, value.Length);
+                    units && (m_maxUnits <= 0 || *units <= m_maxUnits)) {
+                    insert.bindUtf8(place, value.Text, value.Length);
+                    return;
+                }
+                break;
+            case Route::Integer:
+                if (const std::optional<qint64> number = integerText(value.Text, value.Length)) {
+                    insert.bindInteger(place, std::clamp(*number, m_low, m_high));
+                    return;
+                }
+                break;
+            case Route::Double: {
+                const double number = QByteArray::fromRawData(value.Text, value.Length).toDouble();
+                if (std::isfinite(number))
+                    insert.bindDouble(place, number);
+                else
+                    insert.bindNull(place);
+                return;
+            }
+            case Route::Boolean:
+                insert.bindInteger(place, value.Text[0] == 't' ? 1 : 0);
+                return;
+            case Route::Converted:
+                break;
+        }
+        const QVariant read = PgTextValue(value.Text, value.Length, m_type);
+        insert.bind(place, m_field
+                               ? m_target.toStorage(*m_field, m_source.fromStorage(*m_field, read))
+                               : read);
+    }
+
+private:
+    enum class Route { Text, Integer, Double, Boolean, Converted };
+
+    static Route routeOf(const TFieldDef *field, Oid type)
+    {
+        const bool integerColumn = type == Int2Type || type == Int4Type || type == Int8Type;
+        if (!field)
+            return integerColumn ? Route::Integer : Route::Converted;
+        switch (field->Kind) {
+            case TFieldKind::Char:
+            case TFieldKind::ShortString:
+                return type == TextType || type == VarcharType || type == BpcharType
+                           ? Route::Text
+                           : Route::Converted;
+            case TFieldKind::Byte:
+            case TFieldKind::Int8:
+            case TFieldKind::Int16:
+            case TFieldKind::Int32:
+            case TFieldKind::AutoInc:
+                return integerColumn ? Route::Integer : Route::Converted;
+            case TFieldKind::Double:
+                return type == Float4Type || type == Float8Type ? Route::Double : Route::Converted;
+            case TFieldKind::Boolean:
+                return type == BoolType ? Route::Boolean : Route::Converted;
+            default:
+                return Route::Converted;
+        }
+    }
+
+    const TDatabase &m_source;
+    const TDatabase &m_target;
+    const TFieldDef *m_field;
+    Oid m_type;
+    Route m_route;
+    qint64 m_low = std::numeric_limits<qint64>::min();
+    qint64 m_high = std::numeric_limits<qint64>::max();
+    int m_maxUnits = 0;
+};
 
 class BackupRun {
 public:
@@ -273,6 +499,7 @@ public:
             }
         }
         m_target.reset();
+        m_writeBack.wait();
         if (m_result.tablesFailed == 0) {
             syncFile(m_partialPath);
             if (std::rename(QFile::encodeName(m_partialPath).constData(),
@@ -317,6 +544,9 @@ private:
         // (at most 128 MB) until they are written in large runs.
         run(*target, QStringLiteral("PRAGMA cache_size = -131072"));
         run(*target, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        // Building an index reads the whole table again: mapped, its pages are read in place
+        // instead of being copied out of the system's cache once for every index.
+        run(*target, QStringLiteral("PRAGMA mmap_size = 1073741824"));
         return target;
     }
 
@@ -350,6 +580,7 @@ private:
             else
                 copyServerRows(definition, columns);
         });
+        m_writeBack.start(m_partialPath);
         if (!CreateTableIndexes(*m_target, definition, error))
             throw BackupFailure(error);
         m_events.tableProgress(100);
@@ -559,39 +790,50 @@ private:
     {
         const QString from = m_source.quoteIdentifier(definition.Name);
         const qint64 total = rowCount(m_source, from);
+        // Streamed as the server's dump tool reads a table: the server goes on sending while
+        // the rows are stored, with no more than the socket's buffers in memory.
+        TPgCopyReader rows;
+        if (!rows.start(
+                m_source,
+                QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), from)))
+            throw BackupFailure(rows.error());
+        std::vector<ServerColumn> converters;
         const bool hiddenKey = definition.autoIncField() < 0;
-        // A cursor read in blocks: one round trip per block, and no more than a block in memory.
-        run(m_source, QStringLiteral("DECLARE qv_backup_rows NO SCROLL CURSOR FOR SELECT %1 FROM %2")
-                          .arg(columns.join(QStringLiteral(", ")), from));
-        TBoundStatement rows(m_source,
-                             QStringLiteral("FETCH FORWARD %1 FROM qv_backup_rows").arg(RowsPerFetch),
-                             false);
-        SQLiteRowInsert insert(*m_target, definition.Name, columns);
+        for (size_t column = 0; column < rows.columnTypes().size(); ++column) {
+            const TFieldDef *field =
+                hiddenKey ? (column == 0 ? nullptr : &definition.Fields.at(column - 1))
+                          : &definition.Fields.at(column);
+            converters.emplace_back(m_source, *m_target, field, rows.columnTypes()[column]);
+        }
+        const int rowsPerStatement = SQLiteRowInsert::rowsPerStatement(*m_target, columns.size());
+        SQLiteRowInsert manyRows(*m_target, definition.Name, columns, rowsPerStatement);
+        SQLiteRowInsert oneRow(*m_target, definition.Name, columns);
         qint64 copied = 0;
         int reported = 0;
-        for (bool more = true; more;) {
-            if (!rows.exec())
-                throw BackupFailure(rows.lastError().text());
-            more = false;
-            while (rows.next()) {
-                more = true;
-                int column = 0;
-                if (hiddenKey) {
-                    insert.bind(column, rows.value(column));
-                    ++column;
-                }
-                for (const TFieldDef &field : definition.Fields) {
-                    insert.bind(column, m_target->toStorage(
-                                            field, m_source.fromStorage(field, rows.value(column))));
-                    ++column;
-                }
-                insert.insert();
-                ++copied;
+        // The rows are read from the server on a second thread while this one stores them.
+        TPgCopyStream stream(rows);
+        while (const TPgCopyStream::Batch *batch = stream.next()) {
+            const TPgCopyReader::Value *values = batch->Values.data();
+            const auto bindRow = [&](SQLiteRowInsert &insert, int firstPosition) {
+                for (size_t column = 0; column < converters.size(); ++column)
+                    converters[column].bind(insert, firstPosition + int(column), *values++);
+            };
+            int row = 0;
+            for (; row + rowsPerStatement <= batch->Rows; row += rowsPerStatement) {
+                for (int n = 0; n < rowsPerStatement; ++n)
+                    bindRow(manyRows, n * int(converters.size()));
+                manyRows.insert();
             }
+            for (; row < batch->Rows; ++row) {
+                bindRow(oneRow, 0);
+                oneRow.insert();
+            }
+            copied += batch->Rows;
             reportRows(copied, total, reported);
         }
-        rows.finish();
-        run(m_source, QStringLiteral("CLOSE qv_backup_rows"));
+        if (!stream.error().isEmpty())
+            throw BackupFailure(stream.error());
+        reportRows(copied, total, reported);
     }
 
     TDatabase &m_source;
@@ -601,6 +843,7 @@ private:
     QString m_folder;
     TBackupEvents &m_events;
     TBackupResult m_result;
+    BackgroundWriteBack m_writeBack;
 };
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "framework/db/TableStore.h"
 #include "tests/db/EngineTest.h"
 
+#include <QRandomGenerator>
+
+#include <unicode/ucol.h>
+
+#include <utility>
+#include <vector>
+
 namespace qv {
 namespace {
 
@@ -117,6 +124,103 @@ TEST_P(CollationsTest, ContainsFindsThePieceOfTextAsTyped)
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(CollationsTest);
+
+// Random ASCII texts, and texts that differ from them in one place only: in case, by a
+// character the rules ignore, by a symbol, or by their length.
+std::vector<std::pair<QString, QString>> asciiPairs(int count)
+{
+    QRandomGenerator random(20261213);
+    const QString common = QStringLiteral("aAbBzZ09 -_.'\t");
+    auto character = [&]() -> QChar {
+        // Now and then any ASCII character at all, NUL and the controls included.
+        if (random.bounded(4) == 0)
+            return QChar(char16_t(random.bounded(128)));
+        return common[random.bounded(int(common.size()))];
+    };
+    auto text = [&](int maxLength) {
+        // Empty, not null: a null would compare as SQL's unknown.
+        QString result = QStringLiteral("");
+        for (int n = random.bounded(maxLength + 1); n > 0; --n) result.append(character());
+        return result;
+    };
+    std::vector<std::pair<QString, QString>> pairs;
+    for (int i = 0; i < count; ++i) {
+        const QString left = text(6);
+        QString right = left;
+        switch (random.bounded(5)) {
+            case 0:
+                right = text(6);
+                break;
+            case 1:
+                for (QChar &c : right) {
+                    if (random.bounded(2) == 0)
+                        c = c.isUpper() ? c.toLower() : c.toUpper();
+                }
+                break;
+            case 2:
+                right.insert(random.bounded(int(right.size()) + 1), character());
+                break;
+            case 3:
+                if (!right.isEmpty())
+                    right[random.bounded(int(right.size()))] = character();
+                break;
+            default:
+                right.chop(random.bounded(3));
+        }
+        pairs.emplace_back(left, right);
+    }
+    return pairs;
+}
+
+// Most keys are plain ASCII, which the SQLite collations compare without ICU: they must order
+// them exactly as ICU does with the same rules.
+TEST(CollationsOnSQLite, AsciiTextsCompareAsIcuDoes)
+{
+    test::EngineTestDatabase sqlite(TEngine::SQLite, QStringLiteral("qv_sqlite"));
+    ASSERT_TRUE(sqlite.ready()) << qPrintable(sqlite.error());
+    TDatabase &db = sqlite.database();
+    QSqlQuery query(db.connection());
+    ASSERT_TRUE(query.exec("CREATE TABLE pairs (l text, r text)"));
+    ASSERT_TRUE(db.connection().transaction());
+    ASSERT_TRUE(query.prepare("INSERT INTO pairs (l, r) VALUES (?, ?)"));
+    for (const auto &[left, right] : asciiPairs(20000)) {
+        query.addBindValue(left);
+        query.addBindValue(right);
+        ASSERT_TRUE(query.exec()) << qPrintable(query.lastError().text());
+    }
+    ASSERT_TRUE(db.connection().commit());
+
+    for (const C collation : {C::CaseSensitive, C::IgnoreCase}) {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *icu = ucol_open("en_US", &status);
+        ucol_setAttribute(icu, UCOL_STRENGTH, UCOL_PRIMARY, &status);
+        ucol_setAttribute(icu, UCOL_CASE_LEVEL, collation == C::CaseSensitive ? UCOL_ON : UCOL_OFF,
+                          &status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT l, r, CASE WHEN l < r COLLATE %1 THEN -1 "
+                                              "WHEN l > r COLLATE %1 THEN 1 ELSE 0 END FROM pairs")
+                                   .arg(db.collationName(collation))))
+            << qPrintable(query.lastError().text());
+        int compared = 0;
+        int mismatches = 0;
+        while (query.next()) {
+            const QByteArray left = query.value(0).toString().toUtf8();
+            const QByteArray right = query.value(1).toString().toUtf8();
+            const UCollationResult expected =
+                ucol_strcollUTF8(icu, left.constData(), int32_t(left.size()), right.constData(),
+                                 int32_t(right.size()), &status);
+            ++compared;
+            if (query.value(2).toInt() != int(expected) && ++mismatches <= 5)
+                ADD_FAILURE() << "collation " << int(collation) << ": \""
+                              << left.toHex().constData() << "\" against \""
+                              << right.toHex().constData() << "\" gives " << query.value(2).toInt()
+                              << ", ICU " << int(expected);
+        }
+        ucol_close(icu);
+        EXPECT_EQ(compared, 20000);
+        EXPECT_EQ(mismatches, 0);
+    }
+}
 
 // The strings a shop's lists hold, in an order that differs between binary, case-blind and
 // case-aware comparison.

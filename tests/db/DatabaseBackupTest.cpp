@@ -1,3 +1,4 @@
+#include "framework/db/BoundStatement.h"
 #include "framework/db/DatabaseBackup.h"
 #include "framework/db/TableStore.h"
 #include "tests/support/EngineTestDatabase.h"
@@ -302,6 +303,182 @@ TEST(DatabaseBackupTest, KilledBackupLeavesThePreviousOne)
 
     EXPECT_EQ(fileHash(BackupDatabasePath(folder.path())), previous);
     EXPECT_EQ(wholeContent(*openBackup(folder.path(), "qv_backup_after_kill")), previousContent);
+}
+
+// Every field kind with the values at the edges of what it holds, texts with the characters the
+// server escapes when it streams them, and columns whose type differs from their field's.
+TTableDef kindsTable()
+{
+    return {
+        QStringLiteral("Kinds"),
+        QString(),
+        {field("Id", K::AutoInc, 10), field("Code", K::ShortString, 5), field("Letter", K::Char, 1),
+         field("Small", K::Byte, 3), field("Tiny", K::Int8, 3), field("Count", K::Int32, 10),
+         field("Ratio", K::Double, 0), field("Price", K::Currency, 16), field("At", K::DateTime, 0),
+         field("Flag", K::Boolean, 0), field("Free", K::ShortString, 12)},
+        {{QStringLiteral("Code"), false, {{QStringLiteral("Code"), C::CaseSensitive, false}}}}};
+}
+
+TTableDef looseTable()
+{
+    return {QStringLiteral("Loose"),
+            QString(),
+            {field("Tag", K::Int32, 10), field("Note", K::ShortString, 3)},
+            {}};
+}
+
+// Each value of the table as the program stores it in an embedded file: its storage class and
+// its SQL literal.
+QStringList storedValues(TDatabase &db, const QString &table, const QStringList &columns)
+{
+    QStringList selected;
+    for (const QString &column : columns)
+        selected.append(QStringLiteral("typeof(%1), quote(%1)").arg(db.quoteIdentifier(column)));
+    return rows(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                        .arg(selected.join(", "), db.quoteIdentifier(table),
+                             db.quoteIdentifier(columns.first())));
+}
+
+// The same, from the server's rows turned into the program's values and then into what the
+// embedded file keeps.
+QStringList convertedValues(TDatabase &server, TDatabase &embedded, const TTableDef &table,
+                            const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &column : columns) quoted.append(server.quoteIdentifier(column));
+    TBoundStatement read(
+        server,
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(quoted.join(", "), server.quoteIdentifier(table.Name), quoted.first()),
+        false);
+    EXPECT_TRUE(read.exec()) << qPrintable(read.lastError().text());
+    // Texts go in as UTF-8, as the backup writes them: the driver's UTF-16 binding would take a
+    // leading U+FFFE for a byte order mark.
+    TBoundStatement describe(embedded, QStringLiteral("SELECT typeof(?), quote(?)"), false);
+    TBoundStatement describeText(
+        embedded, QStringLiteral("SELECT typeof(CAST(? AS TEXT)), quote(CAST(? AS TEXT))"), false);
+    QStringList result;
+    while (read.next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int fieldIndex = table.fieldIndex(columns[i]);
+            QVariant value = read.value(i);
+            if (fieldIndex >= 0) {
+                const TFieldDef &field = table.Fields[size_t(fieldIndex)];
+                value = embedded.toStorage(field, server.fromStorage(field, value));
+            }
+            const bool text = value.typeId() == QMetaType::QString;
+            TBoundStatement &statement = text ? describeText : describe;
+            const QVariant bound = text ? QVariant(value.toString().toUtf8()) : value;
+            EXPECT_TRUE(statement.exec({bound, bound})) << qPrintable(statement.lastError().text());
+            EXPECT_TRUE(statement.next());
+            row << statement.value(0).toString() << statement.value(1).toString();
+            statement.finish();
+        }
+        result.append(row.join(u'|'));
+    }
+    return result;
+}
+
+TEST(DatabaseBackupTest, ServerValuesStoredAsTheProgramStoresThem)
+{
+    test::EngineTestDatabase source(TEngine::PostgreSQL, "qv_backup_pg_source");
+    if (!source.ready())
+        GTEST_SKIP() << qPrintable(source.error());
+    TDatabase &db = source.database();
+    create(db, kindsTable());
+    create(db, looseTable());
+    // Texts longer than their fields, as in columns widened outside the program.
+    exec(db,
+         "ALTER TABLE \"Kinds\" ALTER COLUMN \"Code\" TYPE varchar(20), "
+         "ALTER COLUMN \"Letter\" TYPE varchar(5), ALTER COLUMN \"Free\" TYPE varchar");
+    exec(db,
+         "INSERT INTO \"Kinds\" (\"Code\", \"Letter\", \"Small\", \"Tiny\", \"Count\", "
+         "\"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\") VALUES "
+         "('abcde', 'x', 255, -128, 2147483647, 0.1, 12.3456, '2026-03-29 02:30:00', true, "
+         "  'twelve chars'),"
+         "('abcdefgh', 'é', 300, 200, -5, 'NaN', -0.0001, '2026-12-13 23:59:59.999', false, "
+         "  repeat('long ', 200)),"
+         "(E'a\\tb\\\\c', E'\\t', 0, 127, 0, 'Infinity', 0, '1900-01-01', NULL, "
+         "  E'line\\nnext\\rback\\\\slash\\ttab\\bbell\\fform\\vvert'),"
+         "(E'\\\\N', E'\\\\', NULL, NULL, NULL, '-Infinity', NULL, NULL, NULL, E'\\\\N'),"
+         "('', '', 1, 1, 1, 1e300, 999999999999999.9999, NULL, true, 'thirteen char'),"
+         "('Crème', 'ß', 2, 2, 2, -2.5e-300, 1, NULL, false, 'Crème brûlée'),"
+         "('Crèmes', '€', 3, 3, 3, 3, 2, NULL, true, 'Prix en €uros : 12345678'),"
+         "('😀abcd', '😀', 4, 4, 4, 4, 3, NULL, false, '😀'),"
+         "('1234😀', 'a', 5, 5, 5, 5, 4, NULL, true, '1234😀'),"
+         "(E'\\uFEFFab', E'\\uFEFF', 6, 6, 6, 6, 5, NULL, false, E'\\uFEFFab'),"
+         "(E'\\uFDD0x', E'\\uFFFE', 7, 7, 7, 7, 6, NULL, true, E'\\uFFFFz'),"
+         "(E'\\x01\\x7f', E'\\x1f', 8, 8, 8, 8, 7, NULL, false, E'\\x01\\x7f'),"
+         "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    // Eight times over: rows go into the new file many to a statement, the rest one by one.
+    for (int copy = 0; copy < 3; ++copy)
+        exec(db,
+             "INSERT INTO \"Kinds\" (\"Code\", \"Letter\", \"Small\", \"Tiny\", \"Count\", "
+             "\"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\") SELECT \"Code\", \"Letter\", "
+             "\"Small\", \"Tiny\", \"Count\", \"Ratio\", \"Price\", \"At\", \"Flag\", \"Free\" "
+             "FROM \"Kinds\" ORDER BY \"Id\"");
+    exec(db,
+         "INSERT INTO \"Loose\" (\"Tag\", \"Note\") VALUES (1, 'one'), (2, 'a\\b'), "
+         "(NULL, NULL), (-7, 'six')");
+    // Columns changed outside the program: their values still take their fields' kinds.
+    exec(db,
+         "ALTER TABLE \"Loose\" ALTER COLUMN \"Tag\" TYPE varchar USING ' ' || \"Tag\" || ' ', "
+         "ALTER COLUMN \"Note\" TYPE integer USING length(\"Note\")");
+    exec(db,
+         "INSERT INTO \"Loose\" (\"Tag\", \"Note\") VALUES ('x', 4444), ('99999999999', "
+         "5)");
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    const TBackupResult result = BackupDatabaseTo(db, folder.path(), events);
+
+    EXPECT_EQ(events.failed, QStringList());
+    ASSERT_TRUE(result.replaced);
+    const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_pg_copy");
+    const QStringList kinds = {"Id",    "Code",  "Letter", "Small", "Tiny", "Count",
+                               "Ratio", "Price", "At",     "Flag",  "Free"};
+    const QStringList stored = storedValues(*backup, "Kinds", kinds);
+    EXPECT_EQ(stored.size(), 8 * 13);
+    EXPECT_EQ(stored.join(u'\n').toStdString(),
+              convertedValues(db, *backup, kindsTable(), kinds).join(u'\n').toStdString());
+    const QStringList loose = {HiddenRowKey, "Tag", "Note"};
+    EXPECT_EQ(storedValues(*backup, "Loose", loose).size(), 6);
+    EXPECT_EQ(storedValues(*backup, "Loose", loose).join(u'\n').toStdString(),
+              convertedValues(db, *backup, looseTable(), loose).join(u'\n').toStdString());
+}
+
+// The progress window may fail while the server's rows stream in: the rest of them are let go,
+// the table is told as failed, and the next table is still read in the same snapshot.
+TEST(DatabaseBackupTest, FailingProgressEventFailsOnlyItsServerTable)
+{
+    test::EngineTestDatabase source(TEngine::PostgreSQL, "qv_backup_pg_source");
+    if (!source.ready())
+        GTEST_SKIP() << qPrintable(source.error());
+    TDatabase &db = source.database();
+    create(db, itemTable());
+    create(db, logTable());
+    exec(db,
+         "INSERT INTO \"Items\" (\"Code\", \"Name\") SELECT 'C' || g, 'Name ' || g "
+         "FROM generate_series(1, 20000) g");
+    exec(db, "INSERT INTO \"Log\" (\"Tag\", \"Note\") VALUES (1, 'first'), (2, NULL)");
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    events.failMidway = true;
+    const TBackupResult result = BackupDatabaseTo(db, folder.path(), events);
+
+    EXPECT_EQ(events.failed, QStringList({"Items"}));
+    EXPECT_EQ(result.tablesCopied, 1);
+    EXPECT_FALSE(result.replaced);
+    // The session is left as it was found: outside any transaction, and usable.
+    QSqlQuery query(db.connection());
+    ASSERT_TRUE(query.exec("SELECT count(*) FROM \"Log\"")) << qPrintable(query.lastError().text());
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 2);
+    query.finish();
+    EXPECT_TRUE(db.connection().transaction());
+    EXPECT_TRUE(db.connection().rollback());
 }
 
 // A second session writes one row to each of two tables per transaction while the backup runs.
