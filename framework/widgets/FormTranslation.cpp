@@ -110,7 +110,8 @@ void translateText(QObject *object, const char *key, const QString &current, con
 }
 
 // Items the program fills at run time are data: only a combo box still holding as many items as
-// it was designed with has its items translated.
+// it was designed with has its items translated, and an item designed empty is a slot the
+// program names itself.
 void translateComboItems(QComboBox *combo, const char *domain)
 {
     const QByteArray property = designProperty("items");
@@ -125,7 +126,7 @@ void translateComboItems(QComboBox *combo, const char *domain)
     if (items.size() != combo->count())
         return;
     for (int i = 0; i < items.size(); ++i) {
-        if (!ColorNames().contains(items[i]))
+        if (!items[i].isEmpty() && !ColorNames().contains(items[i]))
             combo->setItemText(i, translated(items[i], domain));
     }
 }

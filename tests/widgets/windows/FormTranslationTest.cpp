@@ -92,6 +92,20 @@ TEST_F(FormTranslation, ComboItemsFilledAtRunTimeAreLeftAlone)
     EXPECT_EQ(ui.edParity->itemText(1), QStringLiteral("Odd"));
 }
 
+// Slots the window holds empty until the program names them (the label printers) keep the names.
+TEST_F(FormTranslation, EmptyComboItemsNamedLaterKeepTheirNames)
+{
+    ui.edParity->clear();
+    ui.edParity->addItems({QString(), QString()});
+    switchTo(2);
+    ui.edParity->setItemText(0, QStringLiteral("Print"));
+    ui.edParity->setItemText(1, QStringLiteral("Zebra"));
+    switchTo(1);
+    switchTo(2);
+    EXPECT_EQ(ui.edParity->itemText(0), QStringLiteral("Print"));
+    EXPECT_EQ(ui.edParity->itemText(1), QStringLiteral("Zebra"));
+}
+
 // Texts the program set through the catalogs before the window was first translated, in French,
 // are the design's texts all the same: they show in English after a switch.
 TEST_F(FormTranslation, TextsSetInFrenchBeforeTheFirstWalkFollowASwitch)
