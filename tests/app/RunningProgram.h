@@ -1,0 +1,186 @@
+#pragma once
+
+// A running QV3 as the process tests follow it, and the data folders they start it on.
+
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/db/DataNexus.h"
+#include "framework/db/TableVerification.h"
+#include "labels/LabelData.h"
+#include "labels/ProductStartup.h"
+#include "tests/support/PrivateDisplay.h"
+#include "tests/support/RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// QV3 started under the offscreen platform. Its message boxes and questions are logged on
+// standard error as they open, which is how these tests follow it; a modal question keeps it
+// waiting until it is terminated.
+class RunningProgram {
+public:
+    RunningProgram(const QString &executable, const QStringList &arguments,
+                   const QString &dataHome, const QProcessEnvironment &extra = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", dataHome);
+        environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
+        for (const QString &name : extra.keys())
+            environment.insert(name, extra.value(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(executable, arguments);
+    }
+    ~RunningProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (errors.count(text) < times) {
+            if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        }
+        return true;
+    }
+
+    // SIGTERM, as a logout or `kill` sends it: the program must end normally.
+    int terminate()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
+    int waitForExit()
+    {
+        if (!m_process.waitForFinished(30000))
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
+    QString errors;
+
+private:
+    QProcess m_process;
+};
+
+const QString CreateQuestion = "File does not exist. Create?";
+
+// The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
+// into.
+const QSize SplashSize(590, 340);
+const QSize LoginSize(590, 400);
+
+// Presses the key in the login once it is shown.
+void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
+                    const QString &key)
+{
+    // A sanitizer build among a full parallel test run can take long to get there.
+    ASSERT_FALSE(
+        display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
+        << program.errors.toStdString();
+    display.press(key);
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+namespace {
+
+class CreateEveryTable : public qv::TableQuestions {
+public:
+    Answer ask(const QString &, const QString &) override { return Answer::Yes; }
+};
+
+// What the first start leaves once the user said Yes to creating the tables: the embedded
+// database in the data folder of dataHome.
+void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
+                                      const std::function<void()> &thenStore = {})
+{
+    qv::DataDir = dataHome + "/Zubrintek/QV3/";
+    qv::UserDataDir = qv::DataDir;
+    QDir().mkpath(qv::DataDir + "Dta");
+    qv::InitVersion();
+    qv::AppSystemSettings = qv::TAppSystemSettings();
+    qv::test::RecordingMessageBoxes boxes;
+    CreateEveryTable questions;
+    qv::SetTableQuestions(&questions);
+    {
+        qv::TDataNexus nexus;
+        qv::DataNexus = &nexus;
+        qv::TData data(nexus.dbApp);
+        qv::Data = &data;
+        ASSERT_TRUE(qv::ConnectAppDatabase("QV3", true));
+        ASSERT_EQ(qv::VerifyDataFiles(nullptr), 1);
+        if (thenStore)
+            thenStore();
+        qv::Data = nullptr;
+        qv::DataNexus = nullptr;
+    }
+    qv::SetTableQuestions(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The first start on an empty data folder up to the login, on a display of its own: the splash
+// shows while the three tables are asked for and created (Enter says Yes), then the login follows.
+class FirstStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.started());
+        program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
+                                                   display.environment());
+        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
+        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+        for (int table = 1; table <= 3; ++table) {
+            ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
+                << program->errors.toStdString();
+            // The box takes the key once it is shown and focused.
+            QTest::qWait(300);
+            display.press("Return");
+        }
+        ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
+            << program->errors.toStdString();
+        // The splash window itself became the login.
+        EXPECT_FALSE(display.windowSizes().contains(SplashSize));
+    }
+
+    qv::test::PrivateDisplay display;
+    QTemporaryDir dataHome;
+    std::unique_ptr<RunningProgram> program;
+};
+
+}  // namespace
