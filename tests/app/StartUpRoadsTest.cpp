@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/RunningProgram.h"
+#include "tests/support/PostgresTestServer.h"
+#include "tests/support/TestFiles.h"
+
+#include <QRegularExpression>
+
+// Each road through the program's start-up, followed from outside by the steps it logs on
+// standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
+
+namespace {
+
+const QStringList EveryStep = {"1 units",
+                               "2 version",
+                               "3 environment",
+                               "5 data modules",
+                               "6 product settings",
+                               "7 application type",
+                               "8 splash",
+                               "9.1 database connection",
+                               "9.2 message relay",
+                               "9.3 update check",
+                               "9.5 verification",
+                               "9.6 login",
+                               "9.7 main window",
+                               "10 splash freed",
+                               "11 message loop",
+                               "12 end"};
+
+// The steps the program logged, in the order it logged them.
+QStringList loggedSteps(const QString &errors)
+{
+    static const QRegularExpression line(QStringLiteral("^Start-up: (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList steps;
+    for (auto match = line.globalMatch(errors); match.hasNext();)
+        steps << match.next().captured(1);
+    return steps;
+}
+
+// Every step up to and including lastStep, then the release and the end.
+QStringList stepsStoppingAfter(const QString &lastStep)
+{
+    QStringList steps = EveryStep.mid(0, EveryStep.indexOf(lastStep) + 1);
+    steps << "10 splash freed" << "11 message loop" << "12 end";
+    return steps;
+}
+
+QString appSystemIni(const QString &dataHome)
+{
+    return dataHome + "/Zubrintek/QV3/AppSystem.ini";
+}
+
+// Starts the program on its display, waits for the main window, closes it as the desktop does and
+// checks the whole order and the settings a normal close writes.
+void expectANormalStartAndClose(RunningProgram &program, const qv::test::PrivateDisplay &display,
+                                const QString &dataHome)
+{
+    AnswerTheLogin(program, display, "Return");
+    ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
+        << program.errors.toStdString();
+    // The main window stores its state only when it closes; give it the time to open first.
+    QTest::qWait(2000);
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.errors.toStdString();
+    EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
+        << qv::test::FileBytes(appSystemIni(dataHome)).toStdString();
+}
+
+}  // namespace
+
+// A filled data folder whose settings ask for child windows (type 2): the program still opens
+// top-level windows, and the normal close writes the 0 back.
+TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    writeFile(appSystemIni(dataHome.path()), "[General]\nApplication Type=2\n");
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    expectANormalStartAndClose(program, display, dataHome.path());
+}
+
+// A new server database: the three tables are created on the way, then the login and the main
+// window follow as on a single workstation.
+TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrder)
+{
+    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    ASSERT_EQ(qv::test::PostgresTestServer::execute(
+                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+              QString());
+    QTemporaryDir dataHome;
+    writeFile(appSystemIni(dataHome.path()),
+              "[General]\nSingle User=0\nApplication Type=2\nServer Name=127.0.0.1:" +
+                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    QProcessEnvironment environment = display.environment();
+    environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+    {
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        for (int table = 1; table <= 3; ++table) {
+            ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000, table))
+                << program.errors.toStdString();
+            QTest::qWait(300);
+            display.press("Return");
+        }
+        expectANormalStartAndClose(program, display, dataHome.path());
+    }
+    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
+}
+
+// The roads that leave start-up before the main window, on a single workstation: each frees the
+// splash, runs no main window and ends with status 0, leaving no lock behind for the next start.
+TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
+{
+    struct Road {
+        const char *name;
+        bool tablesInPlace;
+        std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
+        QString lastStep;
+    };
+    const Road roads[] = {
+        {"login cancelled", true,
+         [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
+             AnswerTheLogin(program, display, "Escape");
+         },
+         "9.6 login"},
+        {"table creation cancelled", false,
+         [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
+             ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000))
+                 << program.errors.toStdString();
+             // The box takes the key once it is shown and focused.
+             QTest::qWait(1000);
+             display.press("Escape");
+             // The failure is reported before the program ends.
+             ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.errors.toStdString();
+             QTest::qWait(1000);
+             display.press("Return");
+         },
+         "9.5 verification"},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dataHome;
+        if (road.tablesInPlace)
+            CreateTablesAsTheFirstStartDoes(dataHome.path());
+        qv::test::PrivateDisplay display;
+        ASSERT_TRUE(display.started());
+        {
+            RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+            road.answer(program, display);
+            EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+            EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
+                << program.errors.toStdString();
+        }
+        // No main window was opened, so none stored its state.
+        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
+    }
+}
