@@ -68,6 +68,23 @@ void expectANormalStartAndClose(RunningProgram &program, const qv::test::Private
         << qv::test::FileBytes(appSystemIni(dataHome)).toStdString();
 }
 
+// A box takes a key only once it is shown and has the keyboard, which can take a while in a
+// sanitizer build.
+void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
+{
+    QTest::qWait(3000);
+    display.press(key);
+}
+
+// No to creating the first table: verification fails, reports it, and start-up ends.
+void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDisplay &display)
+{
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000)) << program.errors.toStdString();
+    pressInTheBox(display, "Escape");
+    ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.errors.toStdString();
+    pressInTheBox(display, "Return");
+}
+
 }  // namespace
 
 // A filled data folder whose settings ask for child windows (type 2): the program still opens
@@ -129,17 +146,7 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
          },
          "9.6 login"},
         {"table creation cancelled", false,
-         [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
-             ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000))
-                 << program.errors.toStdString();
-             // The box takes the key once it is shown and focused.
-             QTest::qWait(1000);
-             display.press("Escape");
-             // The failure is reported before the program ends.
-             ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.errors.toStdString();
-             QTest::qWait(1000);
-             display.press("Return");
-         },
+         DeclineTheFirstTable,
          "9.5 verification"},
     };
     for (const Road &road : roads) {
@@ -159,4 +166,61 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         // No main window was opened, so none stored its state.
         EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
     }
+}
+
+// A server that does not answer: the user is offered another address. Declining ends start-up
+// after the connection step; an address typed in connects there and start-up goes on (here to the
+// verification of the new database, declined).
+TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
+{
+    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    const QString server =
+        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
+    struct Road {
+        const char *name;
+        std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
+        QString lastStep;
+    };
+    const Road roads[] = {
+        {"declined",
+         [](RunningProgram &, const qv::test::PrivateDisplay &display) {
+             pressInTheBox(display, "Escape");
+         },
+         "9.1 database connection"},
+        {"another address typed",
+         [&server](RunningProgram &program, const qv::test::PrivateDisplay &display) {
+             pressInTheBox(display, "Return");
+             ASSERT_TRUE(program.waitForMessage("Please Enter Server Address"))
+                 << program.errors.toStdString();
+             // The old address is selected and typed over.
+             pressInTheBox(display, "ctrl+a");
+             display.type(server);
+             display.press("Return");
+             DeclineTheFirstTable(program, display);
+         },
+         "9.5 verification"},
+    };
+    ASSERT_EQ(qv::test::PostgresTestServer::execute(
+                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+              QString());
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dataHome;
+        // Nothing listens on port 1 of the loopback address.
+        writeFile(appSystemIni(dataHome.path()),
+                  "[General]\nSingle User=0\nServer Name=127.0.0.1:1\n");
+        qv::test::PrivateDisplay display;
+        ASSERT_TRUE(display.started());
+        QProcessEnvironment environment = display.environment();
+        environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        ASSERT_TRUE(program.waitForMessage("Do you wish to specify another server?", 60000))
+            << program.errors.toStdString();
+        road.answer(program, display);
+        EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.errors.toStdString();
+        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
+            << program.errors.toStdString();
+    }
+    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }

@@ -87,6 +87,9 @@ public:
     // A key pressed in the focused window.
     void press(const QString &key) const { xdotool({"key", key}); }
 
+    // Text typed into the focused window, a key per character.
+    void type(const QString &text) const { xdotool({"type", "--delay", "50", text}); }
+
 private:
     QString xdotool(const QStringList &arguments) const
     {
