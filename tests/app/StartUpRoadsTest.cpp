@@ -224,3 +224,19 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
     }
     qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
+
+// A data folder that cannot be made: its message, then nothing is opened under it; the program
+// ends straight after the environment step once the box is closed.
+TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
+{
+    QTemporaryDir dataHome;
+    // A file where a folder must go: no folder can be created below it, even for root.
+    const QString blocker = dataHome.filePath("blocked");
+    writeFile(blocker, "");
+    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(loggedSteps(program.errors),
+              QStringList({"1 units", "2 version", "3 environment", "12 end"}))
+        << program.errors.toStdString();
+}
