@@ -101,8 +101,8 @@ TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
 }
 
 // A new server database: the three tables are created on the way, then the login and the main
-// window follow as on a single workstation.
-TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrder)
+// window follow as on a single workstation. The next start finds them in place.
+TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancelled)
 {
     ASSERT_TRUE(qv::test::PostgresTestServer::available());
     ASSERT_EQ(qv::test::PostgresTestServer::execute(
@@ -125,6 +125,16 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrder)
             display.press("Return");
         }
         expectANormalStartAndClose(program, display, dataHome.path());
+    }
+    {
+        // Started again on the tables now in place, and the login cancelled: no question, no
+        // main window.
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        AnswerTheLogin(program, display, "Escape");
+        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter("9.6 login"))
+            << program.errors.toStdString();
+        EXPECT_FALSE(program.errors.contains(CreateQuestion));
     }
     qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
