@@ -251,3 +251,25 @@ TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
               QStringList({"1 units", "2 version", "3 environment", "12 end"}))
         << program.errors.toStdString();
 }
+
+// The single-user data already open in another copy: the verification cannot open the database,
+// says so, and start-up ends without the login.
+TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    ASSERT_TRUE(first.waitForMessage("Start-up: 9.6 login", 60000)) << first.errors.toStdString();
+    {
+        RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+        ASSERT_TRUE(second.waitForMessage("could not be opened more than once", 60000))
+            << second.errors.toStdString();
+        pressInTheBox(display, "Return");
+        EXPECT_EQ(second.waitForExit(), 0) << second.errors.toStdString();
+        EXPECT_EQ(loggedSteps(second.errors), stepsStoppingAfter("9.5 verification"))
+            << second.errors.toStdString();
+    }
+    EXPECT_EQ(first.terminate(), 0) << first.errors.toStdString();
+}
