@@ -46,6 +46,15 @@ bool displayAvailable()
            std::getenv("WAYLAND_DISPLAY");
 }
 
+// One line on standard error as each start-up step begins, so support (and the tests) can see
+// the order and where a start that stalls stopped. Not translated: it is read by people who
+// support the program, in any language.
+void logStartupStep(const char *step)
+{
+    std::fprintf(stderr, "Start-up: %s\n", step);
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -64,6 +73,7 @@ int main(int argc, char **argv)
     qv::TApplication application(argc, argv);
 
     // 1. What the program's units set up before anything else.
+    logStartupStep("1 units");
     qv::RegisterTextDomains(QApplication::applicationDirPath() + QStringLiteral("/locale"));
     qv::TMessageDialogPresenter messageBoxes;
     qv::SetMessageBoxPresenter(&messageBoxes);
@@ -76,14 +86,18 @@ int main(int argc, char **argv)
     const qv::TErrorReporting errorReporting;
 
     // 2.
+    logStartupStep("2 version");
     qv::InitVersion();
     // 3.
+    logStartupStep("3 environment");
     qv::InitAppEnvironment(QStringLiteral("Quorvel"), QStringLiteral("Quorvel"),
                            QStringLiteral("QV3"), QStringLiteral("QV3"),
                            QStringLiteral("qv3/QV3.INF"));
     // A folder that could not be created: nothing may be opened under it.
-    if (qv::AppClosing)
+    if (qv::AppClosing) {
+        logStartupStep("12 end");
         return 0;
+    }
     // An update the start undid is logged once the log knows where to go.
     if (const QString recovery = qv::TakeInstallRecoveryReport(); !recovery.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(recovery));
@@ -98,6 +112,7 @@ int main(int argc, char **argv)
     // 5. The data modules in their order: the databases, the system module (look of the
     // controls, timers), the extra module (spelling), the export module (report exports and
     // mail), the product's defaults table last.
+    logStartupStep("5 data modules");
     qv::TDataNexus dataNexus;
     qv::DataNexus = &dataNexus;
     qv::TDataSystem dataSystem;
@@ -110,35 +125,48 @@ int main(int argc, char **argv)
     qv::Data = &data;
     // 6. What a step throws from here on ends start-up with the handler's box, never with an
     // abort.
+    logStartupStep("6 product settings");
     const bool productReady = qv::RunStartupStep(&qv::InitProduct);
     // 7. Every window is a top-level window; the 0 is written back when the main window closes.
+    logStartupStep("7 application type");
     qv::AppSystemSettings.ApplicationType = 0;
 
     // 8.
+    logStartupStep("8 splash");
     qv::RunStartupStep(
         [] { qv::ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022")); });
     // 9.
     QPointer<qv::TfrmMain> frmMain;
     qv::RunStartupStep([productReady, &frmMain] {
-        if (!productReady || !qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
+        if (!productReady)
             return;
-        // 9.2
+        logStartupStep("9.1 database connection");
+        if (!qv::ConnectAppDatabase(QStringLiteral("QV3"), false))
+            return;
+        logStartupStep("9.2 message relay");
         qv::StartMessageRelay();
         // 9.3 and 9.4: an update that needs the program started again ends start-up here.
+        logStartupStep("9.3 update check");
         qv::StartupUpdateCheck(QString());
         if (qv::AppNeedsRestart)
             return;
-        // 9.5 writes its progress into the splash window; 9.6 asks for the login.
-        if (qv::VerifyDataFiles(qv::frmSplash) == 1 && qv::Login() == qv::mrOk) {
-            // 9.7
+        // 9.5 writes its progress into the splash window.
+        logStartupStep("9.5 verification");
+        if (qv::VerifyDataFiles(qv::frmSplash) != 1)
+            return;
+        logStartupStep("9.6 login");
+        if (qv::Login() == qv::mrOk) {
+            logStartupStep("9.7 main window");
             frmMain = qv::CreateForm<qv::TfrmMain>();
             qv::SetMainForm(frmMain);
             qv::SetMainWindowCloser(&qv::RequestMainFormClose);
         }
     });
     // 10. However the steps above ended.
+    logStartupStep("10 splash freed");
     qv::FreeSplash();
     // 11. Without a main window there is nothing to run and the program ends at once.
+    logStartupStep("11 message loop");
     if (frmMain && !qv::AppClosing) {
         // A debugger's pause is not a frozen program.
         std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
@@ -156,5 +184,6 @@ int main(int argc, char **argv)
     qv::DataExtra = nullptr;
     qv::DataSystem = nullptr;
     qv::DataNexus = nullptr;
+    logStartupStep("12 end");
     return 0;
 }

@@ -45,6 +45,7 @@ int ShowConfirmBox(const QString &heading, const QString &message, bool sound)
 
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
+    LogShownMessage(caption, prompt);
     return installedPresenter && installedPresenter->inputQuery(caption, prompt, value);
 }
 

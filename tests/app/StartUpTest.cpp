@@ -152,43 +152,6 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     dropAlias();
 }
 
-namespace {
-
-class CreateEveryTable : public qv::TableQuestions {
-public:
-    Answer ask(const QString &, const QString &) override { return Answer::Yes; }
-};
-
-// What the first start leaves once the user said Yes to creating the tables: the embedded
-// database in the data folder of dataHome.
-void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
-                                      const std::function<void()> &thenStore = {})
-{
-    qv::DataDir = dataHome + "/Zubrintek/QV3/";
-    qv::UserDataDir = qv::DataDir;
-    QDir().mkpath(qv::DataDir + "Dta");
-    qv::InitVersion();
-    qv::AppSystemSettings = qv::TAppSystemSettings();
-    qv::test::RecordingMessageBoxes boxes;
-    CreateEveryTable questions;
-    qv::SetTableQuestions(&questions);
-    {
-        qv::TDataNexus nexus;
-        qv::DataNexus = &nexus;
-        qv::TData data(nexus.dbApp);
-        qv::Data = &data;
-        ASSERT_TRUE(qv::ConnectAppDatabase("QV3", true));
-        ASSERT_EQ(qv::VerifyDataFiles(nullptr), 1);
-        if (thenStore)
-            thenStore();
-        qv::Data = nullptr;
-        qv::DataNexus = nullptr;
-    }
-    qv::SetTableQuestions(nullptr);
-}
-
-}  // namespace
-
 TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
 {
     QTemporaryDir dataHome;
@@ -426,39 +389,6 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
     // The label colour the skin gives (#3B4350), kept as BGR with the other colours.
     EXPECT_EQ(settings.readInteger("Colors", "Text", 0), 0x50433B);
 }
-
-namespace {
-
-// The first start on an empty data folder up to the login, on a display of its own: the splash
-// shows while the three tables are asked for and created (Enter says Yes), then the login follows.
-class FirstStart : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(display.started());
-        program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
-                                                   display.environment());
-        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
-        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
-        for (int table = 1; table <= 3; ++table) {
-            ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
-                << program->errors.toStdString();
-            // The box takes the key once it is shown and focused.
-            QTest::qWait(300);
-            display.press("Return");
-        }
-        ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
-            << program->errors.toStdString();
-        // The splash window itself became the login.
-        EXPECT_FALSE(display.windowSizes().contains(SplashSize));
-    }
-
-    qv::test::PrivateDisplay display;
-    QTemporaryDir dataHome;
-    std::unique_ptr<RunningProgram> program;
-};
-
-}  // namespace
 
 TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
 {

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/RunningProgram.h"
+#include "tests/support/PostgresTestServer.h"
+#include "tests/support/TestFiles.h"
+
+#include <QRegularExpression>
+
+// Each road through the program's start-up, followed from outside by the steps it logs on
+// standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
+
+namespace {
+
+const QStringList EveryStep = {"1 units",
+                               "2 version",
+                               "3 environment",
+                               "5 data modules",
+                               "6 product settings",
+                               "7 application type",
+                               "8 splash",
+                               "9.1 database connection",
+                               "9.2 message relay",
+                               "9.3 update check",
+                               "9.5 verification",
+                               "9.6 login",
+                               "9.7 main window",
+                               "10 splash freed",
+                               "11 message loop",
+                               "12 end"};
+
+// The steps the program logged, in the order it logged them.
+QStringList loggedSteps(const QString &errors)
+{
+    static const QRegularExpression line(QStringLiteral("^Start-up: (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    QStringList steps;
+    for (auto match = line.globalMatch(errors); match.hasNext();)
+        steps << match.next().captured(1);
+    return steps;
+}
+
+// Every step up to and including lastStep, then the release and the end.
+QStringList stepsStoppingAfter(const QString &lastStep)
+{
+    QStringList steps = EveryStep.mid(0, EveryStep.indexOf(lastStep) + 1);
+    steps << "10 splash freed" << "11 message loop" << "12 end";
+    return steps;
+}
+
+QString appSystemIni(const QString &dataHome)
+{
+    return dataHome + "/Zubrintek/QV3/AppSystem.ini";
+}
+
+// Starts the program on its display, waits for the main window, closes it as the desktop does and
+// checks the whole order and the settings a normal close writes.
+void expectANormalStartAndClose(RunningProgram &program, const qv::test::PrivateDisplay &display,
+                                const QString &dataHome)
+{
+    AnswerTheLogin(program, display, "Return");
+    ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
+        << program.errors.toStdString();
+    // The main window stores its state only when it closes; give it the time to open first.
+    QTest::qWait(2000);
+    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.errors.toStdString();
+    EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
+        << qv::test::FileBytes(appSystemIni(dataHome)).toStdString();
+}
+
+// A box takes a key only once it is shown and has the keyboard, which can take a while in a
+// sanitizer build.
+void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
+{
+    QTest::qWait(3000);
+    display.press(key);
+}
+
+// No to creating the first table: verification fails, reports it, and start-up ends.
+void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDisplay &display)
+{
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000)) << program.errors.toStdString();
+    pressInTheBox(display, "Escape");
+    ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.errors.toStdString();
+    pressInTheBox(display, "Return");
+}
+
+}  // namespace
+
+// A filled data folder whose settings ask for child windows (type 2): the program still opens
+// top-level windows, and the normal close writes the 0 back.
+TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    writeFile(appSystemIni(dataHome.path()), "[General]\nApplication Type=2\n");
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    expectANormalStartAndClose(program, display, dataHome.path());
+}
+
+// A new server database: the three tables are created on the way, then the login and the main
+// window follow as on a single workstation. The next start finds them in place.
+TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancelled)
+{
+    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    ASSERT_EQ(qv::test::PostgresTestServer::execute(
+                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+              QString());
+    QTemporaryDir dataHome;
+    writeFile(appSystemIni(dataHome.path()),
+              "[General]\nSingle User=0\nApplication Type=2\nServer Name=127.0.0.1:" +
+                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    QProcessEnvironment environment = display.environment();
+    environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+    {
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        for (int table = 1; table <= 3; ++table) {
+            ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000, table))
+                << program.errors.toStdString();
+            QTest::qWait(300);
+            display.press("Return");
+        }
+        expectANormalStartAndClose(program, display, dataHome.path());
+    }
+    {
+        // Started again on the tables now in place, and the login cancelled: no question, no
+        // main window.
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        AnswerTheLogin(program, display, "Escape");
+        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter("9.6 login"))
+            << program.errors.toStdString();
+        EXPECT_FALSE(program.errors.contains(CreateQuestion));
+    }
+    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
+}
+
+// The roads that leave start-up before the main window, on a single workstation: each frees the
+// splash, runs no main window and ends with status 0, leaving no lock behind for the next start.
+TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
+{
+    struct Road {
+        const char *name;
+        bool tablesInPlace;
+        std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
+        QString lastStep;
+    };
+    const Road roads[] = {
+        {"login cancelled", true,
+         [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
+             AnswerTheLogin(program, display, "Escape");
+         },
+         "9.6 login"},
+        {"table creation cancelled", false,
+         DeclineTheFirstTable,
+         "9.5 verification"},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dataHome;
+        if (road.tablesInPlace)
+            CreateTablesAsTheFirstStartDoes(dataHome.path());
+        qv::test::PrivateDisplay display;
+        ASSERT_TRUE(display.started());
+        {
+            RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+            road.answer(program, display);
+            EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+            EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
+                << program.errors.toStdString();
+        }
+        // No main window was opened, so none stored its state.
+        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
+        EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/Dta/Quorvel.lock")));
+    }
+}
+
+// A server that does not answer: the user is offered another address. Declining ends start-up
+// after the connection step; an address typed in connects there and start-up goes on (here to the
+// verification of the new database, declined).
+TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
+{
+    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    const QString server =
+        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
+    struct Road {
+        const char *name;
+        std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
+        QString lastStep;
+    };
+    const Road roads[] = {
+        {"declined",
+         [](RunningProgram &, const qv::test::PrivateDisplay &display) {
+             pressInTheBox(display, "Escape");
+         },
+         "9.1 database connection"},
+        {"another address typed",
+         [&server](RunningProgram &program, const qv::test::PrivateDisplay &display) {
+             pressInTheBox(display, "Return");
+             ASSERT_TRUE(program.waitForMessage("Please Enter Server Address"))
+                 << program.errors.toStdString();
+             // The old address is selected and typed over.
+             pressInTheBox(display, "ctrl+a");
+             display.type(server);
+             display.press("Return");
+             DeclineTheFirstTable(program, display);
+         },
+         "9.5 verification"},
+    };
+    ASSERT_EQ(qv::test::PostgresTestServer::execute(
+                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+              QString());
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir dataHome;
+        // Nothing listens on port 1 of the loopback address.
+        writeFile(appSystemIni(dataHome.path()),
+                  "[General]\nSingle User=0\nServer Name=127.0.0.1:1\n");
+        qv::test::PrivateDisplay display;
+        ASSERT_TRUE(display.started());
+        QProcessEnvironment environment = display.environment();
+        environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        ASSERT_TRUE(program.waitForMessage("Do you wish to specify another server?", 60000))
+            << program.errors.toStdString();
+        road.answer(program, display);
+        EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.errors.toStdString();
+        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
+            << program.errors.toStdString();
+    }
+    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
+}
+
+// A data folder that cannot be made: its message, then nothing is opened under it; the program
+// ends straight after the environment step once the box is closed.
+TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
+{
+    QTemporaryDir dataHome;
+    // A file where a folder must go: no folder can be created below it, even for root.
+    const QString blocker = dataHome.filePath("blocked");
+    writeFile(blocker, "");
+    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(loggedSteps(program.errors),
+              QStringList({"1 units", "2 version", "3 environment", "12 end"}))
+        << program.errors.toStdString();
+}
+
+// The single-user data already open in another copy: the verification cannot open the database,
+// says so, and start-up ends without the login.
+TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
+{
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    ASSERT_TRUE(first.waitForMessage("Start-up: 9.6 login", 60000)) << first.errors.toStdString();
+    {
+        RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+        ASSERT_TRUE(second.waitForMessage("could not be opened more than once", 60000))
+            << second.errors.toStdString();
+        pressInTheBox(display, "Return");
+        EXPECT_EQ(second.waitForExit(), 0) << second.errors.toStdString();
+        EXPECT_EQ(loggedSteps(second.errors), stepsStoppingAfter("9.5 verification"))
+            << second.errors.toStdString();
+    }
+    EXPECT_EQ(first.terminate(), 0) << first.errors.toStdString();
+}
