@@ -13,6 +13,7 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/TableVerification.h"
 #include "labels/LabelData.h"
+#include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
 #include "tests/support/PrivateDisplay.h"
 
@@ -51,6 +52,9 @@ bool Prepare(const QString &dataHome, int items)
     UserDataDir = DataDir;
     QDir().mkpath(DataDir + QStringLiteral("Dta"));
     InitVersion();
+    // As the program reads its settings before the verification: a first start's verification
+    // writes them back to the file this names.
+    ReadProductIni();
     TDataNexus nexus;
     DataNexus = &nexus;
     TData data(nexus.dbApp);

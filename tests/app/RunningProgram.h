@@ -7,6 +7,7 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/TableVerification.h"
 #include "labels/LabelData.h"
+#include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -134,6 +135,9 @@ inline void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
     QDir().mkpath(qv::DataDir + "Dta");
     qv::InitVersion();
     qv::AppSystemSettings = qv::TAppSystemSettings();
+    // As the program reads its settings before the verification: a first start's verification
+    // writes them back to the file this names.
+    qv::ReadProductIni();
     qv::test::RecordingMessageBoxes boxes;
     CreateEveryTable questions;
     qv::SetTableQuestions(&questions);
@@ -144,6 +148,9 @@ inline void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
         qv::Data = &data;
         ASSERT_TRUE(qv::ConnectAppDatabase("QV3", true));
         ASSERT_EQ(qv::VerifyDataFiles(nullptr), 1);
+        // The settings a first start writes must reach their file: no box on the way.
+        for (const auto &box : boxes.boxes)
+            ADD_FAILURE() << box.heading.toStdString() << ' ' << box.message.toStdString();
         if (thenStore)
             thenStore();
         qv::Data = nullptr;
