@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -88,9 +89,32 @@ public:
         return m_process.exitCode();
     }
 
+    // What a failed wait shows: all the program wrote on standard error and how it ended, once it
+    // has (it is given a moment to). A program that died before its window showed says why here.
+    std::string account()
+    {
+        m_process.waitForFinished(1000);
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return (errors + "\n[QV3 " + ending() + "]").toStdString();
+    }
+
     QString errors;
 
 private:
+    QString ending() const
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            return "still running";
+        if (m_process.error() == QProcess::FailedToStart)
+            return "failed to start: " + m_process.errorString();
+        // After a crash the exit code is the signal's number.
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return QString("killed by signal %1 (%2)")
+                .arg(m_process.exitCode())
+                .arg(QString::fromLocal8Bit(strsignal(m_process.exitCode())));
+        return QString("exited with code %1").arg(m_process.exitCode());
+    }
+
     QProcess m_process;
 };
 
@@ -102,13 +126,13 @@ const QSize SplashSize(590, 340);
 const QSize LoginSize(590, 400);
 
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
+void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
 {
     // A sanitizer build among a full parallel test run can take long to get there.
     ASSERT_FALSE(
         display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
-        << program.errors.toStdString();
+        << program.account();
     display.press(key);
 }
 
@@ -126,11 +150,11 @@ TEST(StartUp, FirstStartMakesTheFoldersAndAsksForTheTables)
 {
     QTemporaryDir dataHome;
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
     EXPECT_TRUE(program.errors.contains("QVDefaults - Label System Defaults"));
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Temp")).isDir());
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Dta")).isDir());
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(program.terminate(), 0) << program.account();
 }
 
 TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
@@ -142,11 +166,11 @@ TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
     writeFile(programFolder.filePath("Sys.ini"), "[General]\nAppDataSameDir=1\n");
 
     RunningProgram program(copy, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Temp")).isDir());
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Dta")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek")));
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(program.terminate(), 0) << program.account();
 }
 
 TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
@@ -157,9 +181,9 @@ TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
     writeFile(blocker, "");
 
     RunningProgram program(QV3_EXECUTABLE, {}, blocker);
-    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory."));
-    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.errors.toStdString();
-    EXPECT_EQ(program.terminate(), 0);
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
+    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
@@ -170,9 +194,9 @@ TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
     writeFile(dataHome.filePath("Zubrintek/QV3/Dta"), "");
 
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.errors.toStdString();
-    EXPECT_EQ(program.terminate(), 0);
-    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.account();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
@@ -180,14 +204,14 @@ TEST(StartUp, SecondInstanceCannotOpenTheSingleUserData)
 {
     QTemporaryDir dataHome;
     RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(first.waitForMessage(CreateQuestion)) << first.errors.toStdString();
+    ASSERT_TRUE(first.waitForMessage(CreateQuestion)) << first.account();
 
     RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path());
     EXPECT_TRUE(second.waitForMessage(
         "In single user mode, data files could not be opened more than once."))
-        << second.errors.toStdString();
-    EXPECT_EQ(second.terminate(), 0);
-    EXPECT_EQ(first.terminate(), 0);
+        << second.account();
+    EXPECT_EQ(second.terminate(), 0) << second.account();
+    EXPECT_EQ(first.terminate(), 0) << first.account();
 }
 
 TEST(StartUp, WithoutADisplayItSaysSo)
@@ -222,22 +246,22 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found."))
-            << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+            << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
 
     // The alias is matched without regard to case.
     ASSERT_EQ(qv::test::PostgresTestServer::execute({"CREATE DATABASE qv3"}), QString());
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
-        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
     {
         // An argument beginning with "/" is not a server: the setting is used.
         RunningProgram program(QV3_EXECUTABLE, {"/x"}, dataHome.path(), user);
-        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
     dropAlias();
 }
@@ -289,10 +313,10 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
     AnswerTheLogin(program, display, "Return");
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(3000);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     const QString folder = dataHome.filePath("Zubrintek/QV3/");
     QFile form(folder + "QV3Form.ini");
-    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.errors.toStdString();
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.account();
     const QByteArray formText = form.readAll();
     EXPECT_TRUE(formText.contains("[QV3.frmMain]")) << formText.toStdString();
     QFile product(folder + "QV3.ini");
@@ -320,7 +344,7 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     AnswerTheLogin(program, display, "Return");
     const QString mainWindow = display.waitForWindow(
         [](QSize size) { return size.width() != LoginSize.width(); }, 90000);
-    ASSERT_FALSE(mainWindow.isEmpty()) << program.errors.toStdString();
+    ASSERT_FALSE(mainWindow.isEmpty()) << program.account();
     display.focus(mainWindow);
     // Scans sent before the scanner is open are not read: one more each while no box came.
     bool boxOpen = false;
@@ -328,13 +352,13 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
         scanner.send("NO-SUCH-ITEM\r\n", 0);
         boxOpen = program.waitForMessage("Item does not exist.", 1500);
     }
-    ASSERT_TRUE(boxOpen) << program.errors.toStdString();
+    ASSERT_TRUE(boxOpen) << program.account();
     QTest::qWait(500);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     QFile form(dataHome.filePath("Zubrintek/QV3/QV3Form.ini"));
     ASSERT_TRUE(form.open(QIODevice::ReadOnly));
     EXPECT_TRUE(form.readAll().contains("[QV3.frmMain]"));
-    EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.errors.toStdString();
+    EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.account();
 }
 
 namespace {
@@ -395,10 +419,10 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
             EXPECT_EQ(waitingConnections(holder, "qv3"), 2);
             ASSERT_TRUE(hold.exec("COMMIT"));
 
-            EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
-            EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
-            EXPECT_EQ(one.terminate(), 0);
-            EXPECT_EQ(two.terminate(), 0);
+            EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.account();
+            EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.account();
+            EXPECT_EQ(one.terminate(), 0) << one.account();
+            EXPECT_EQ(two.terminate(), 0) << two.account();
         }
         hold = QSqlQuery();
         holder.close();
@@ -430,8 +454,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
 
     RunningProgram one(QV3_EXECUTABLE, {}, first.dataHome.path(), first.user);
     RunningProgram two(QV3_EXECUTABLE, {}, second.dataHome.path(), second.user);
-    ASSERT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
-    ASSERT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
+    ASSERT_TRUE(one.waitForMessage(CreateQuestion)) << one.account();
+    ASSERT_TRUE(two.waitForMessage(CreateQuestion)) << two.account();
 
     QSqlDatabase relay = QSqlDatabase::addDatabase("QPSQL", "relay-sender");
     relay.setHostName(server.host());
@@ -483,8 +507,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
     EXPECT_TRUE(stored.endsWith("\r\n\r\n")) << stored.toStdString();
     EXPECT_EQ(stored.count("\r\n"), earlier.count("\r\n") + 4);
     EXPECT_FALSE(QFile::exists(first.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt")));
-    EXPECT_EQ(one.terminate(), 0);
-    EXPECT_EQ(two.terminate(), 0);
+    EXPECT_EQ(one.terminate(), 0) << one.account();
+    EXPECT_EQ(two.terminate(), 0) << two.account();
 }
 
 // Started by a desktop launcher from a folder of its own, the program finds its skins beside
@@ -509,8 +533,8 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
     QDir::setCurrent(testFolder);
     AnswerTheLogin(program, display, "Return");
     QTest::qWait(3000);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
-    EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.account();
     const qv::IniFile settings(settingsFile);
     EXPECT_EQ(settings.readString("Colors", "Ribbon Color", QString()), "Silver");
     // The label colour the skin gives (#3B4350), kept as BGR with the other colours.
@@ -528,17 +552,17 @@ protected:
         ASSERT_TRUE(display.started());
         program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
                                                    display.environment());
-        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
+        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->account();
         EXPECT_TRUE(display.windowSizes().contains(SplashSize));
         for (int table = 1; table <= 3; ++table) {
             ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
-                << program->errors.toStdString();
+                << program->account();
             // The box takes the key once it is shown and focused.
             QTest::qWait(300);
             display.press("Return");
         }
         ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
-            << program->errors.toStdString();
+            << program->account();
         // The splash window itself became the login.
         EXPECT_FALSE(display.windowSizes().contains(SplashSize));
     }
@@ -557,9 +581,9 @@ TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
     // The main window is the first window of another size.
     ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
                      .isEmpty())
-        << program.errors.toStdString();
+        << program.account();
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_TRUE(
         qv::test::FileBytes(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
 }
@@ -578,7 +602,7 @@ TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles
     }
     EXPECT_FALSE(before[0].isEmpty());
     display.press("Escape");
-    EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.waitForExit(), 0) << program.account();
     for (int i = 0; i < settingsFiles.size(); ++i) {
         EXPECT_EQ(qv::test::FileBytes(folder + settingsFiles[i]), before[i])
             << settingsFiles[i].toStdString();
