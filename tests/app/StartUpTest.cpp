@@ -346,9 +346,10 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
         [](QSize size) { return size.width() != LoginSize.width(); }, 90000);
     ASSERT_FALSE(mainWindow.isEmpty()) << program.account();
     display.focus(mainWindow);
-    // Scans sent before the scanner is open are not read: one more each while no box came.
+    // Scans sent before the scanner is open are not read: one more each while no box came. A
+    // sanitizer build among a full parallel test run can take long to open it.
     bool boxOpen = false;
-    for (int attempt = 0; attempt < 20 && !boxOpen; ++attempt) {
+    for (QDeadlineTimer deadline(90000); !boxOpen && !deadline.hasExpired();) {
         scanner.send("NO-SUCH-ITEM\r\n", 0);
         boxOpen = program.waitForMessage("Item does not exist.", 1500);
     }
