@@ -125,6 +125,12 @@ const QString CreateQuestion = "File does not exist. Create?";
 const QSize SplashSize(590, 340);
 const QSize LoginSize(590, 400);
 
+// The main window is the first window of another width than the login.
+bool IsMainWindow(QSize size)
+{
+    return size.width() != LoginSize.width();
+}
+
 // Presses the key in the login once it is shown.
 void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
@@ -311,8 +317,8 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
-    // The main window stores its state only when it closes; give it the time to open first.
-    QTest::qWait(3000);
+    // The main window stores its state only when it closes: it must be open first.
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow, 90000).isEmpty()) << program.account();
     EXPECT_EQ(program.terminate(), 0) << program.account();
     const QString folder = dataHome.filePath("Zubrintek/QV3/");
     QFile form(folder + "QV3Form.ini");
@@ -342,8 +348,7 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
-    const QString mainWindow = display.waitForWindow(
-        [](QSize size) { return size.width() != LoginSize.width(); }, 90000);
+    const QString mainWindow = display.waitForWindow(IsMainWindow, 90000);
     ASSERT_FALSE(mainWindow.isEmpty()) << program.account();
     display.focus(mainWindow);
     // Scans sent before the scanner is open are not read: one more each while no box came. A
@@ -533,7 +538,7 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     QDir::setCurrent(testFolder);
     AnswerTheLogin(program, display, "Return");
-    QTest::qWait(3000);
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow, 90000).isEmpty()) << program.account();
     EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.account();
     const qv::IniFile settings(settingsFile);
@@ -579,10 +584,7 @@ TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
 {
     RunningProgram &program = *this->program;
     display.press("Return");
-    // The main window is the first window of another size.
-    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
-                     .isEmpty())
-        << program.account();
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow).isEmpty()) << program.account();
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
     EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_TRUE(
