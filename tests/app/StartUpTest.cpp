@@ -63,12 +63,15 @@ public:
     bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
     {
         QDeadlineTimer deadline(milliseconds);
-        while (errors.count(text) < times) {
+        for (;;) {
+            // An event loop run in between (a wait of the test's own) may have buffered the text
+            // already, and the wait below only sees what arrives after it.
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+            if (errors.count(text) >= times)
+                return true;
             if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
-            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
         }
-        return true;
     }
 
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
@@ -151,6 +154,16 @@ void writeFile(const QString &path, const QByteArray &content)
 }
 
 }  // namespace
+
+// What the test's own waits (a key sent, a scan settling) let the event loop read is still found.
+TEST(StartUp, AWaitForAMessageFindsTextReadWhileTheTestWaitedElsewhere)
+{
+    QTemporaryDir dataHome;
+    RunningProgram program("sh", {"-c", "echo 'Item does not exist.' >&2; exec sleep 30"},
+                           dataHome.path());
+    QTest::qWait(1000);
+    EXPECT_TRUE(program.waitForMessage("Item does not exist.", 500)) << program.account();
+}
 
 TEST(StartUp, FirstStartMakesTheFoldersAndAsksForTheTables)
 {
