@@ -34,7 +34,7 @@ set(QUORVEL_CUPS_TEST_DIR ${PROJECT_BINARY_DIR}/cupstest)
 
 # quorvel_add_test(<name> LIBS <targets...> LABELS <labels...> [APP core|gui]
 #                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>]
-#                  [FIXTURES postgres|cups...] [LOCKS <resource...>])
+#                  [FIXTURES postgres|cups...])
 # One GoogleTest executable from every .cpp of the calling folder; each test case becomes a CTest
 # test carrying the labels, so `ctest -L core` runs one area and `ctest -L postgres` one component.
 # APP chooses the Qt application object that main() creates (default core). FRENCH_RERUN runs the
@@ -42,12 +42,11 @@ set(QUORVEL_CUPS_TEST_DIR ${PROJECT_BINARY_DIR}/cupstest)
 # the user's number format. FIXTURES postgres runs the tests against the test cluster, whose
 # folder they find in QV_TEST_PG_DIR; FIXTURES cups against the test scheduler, whose folder they
 # find in QV_TEST_CUPS_DIR (CUPS_SERVER is theirs to set from it: test discovery has no scheduler).
-# LOCKS names resources of which one test at a time may hold each.
 # gtest_discover_tests splits list-valued PROPERTIES into separate words (CMake 3.25), which
 # leaves a second label or environment entry as a stray property. So the labels, environment and
 # fixtures of the tests named in <list_variable> are set by a script that CTest runs after it has
 # read the discovered tests.
-function(quorvel_set_discovered_test_properties list_variable labels environment fixtures locks)
+function(quorvel_set_discovered_test_properties list_variable labels environment fixtures)
   string(CONCAT content
     "foreach(test IN LISTS ${list_variable})\n"
     "  set_tests_properties(\"\${test}\" PROPERTIES\n"
@@ -58,10 +57,7 @@ function(quorvel_set_discovered_test_properties list_variable labels environment
   endif()
   # The scheduler's queues each pass jobs to one listening port: one test at a time may use them.
   if("cups" IN_LIST fixtures)
-    list(APPEND locks cups)
-  endif()
-  if(locks)
-    string(APPEND content "\n    RESOURCE_LOCK [==[${locks}]==]")
+    string(APPEND content "\n    RESOURCE_LOCK cups")
   endif()
   string(APPEND content ")\nendforeach()\n")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${list_variable}_properties.cmake)
@@ -70,7 +66,7 @@ function(quorvel_set_discovered_test_properties list_variable labels environment
 endfunction()
 
 function(quorvel_add_test name)
-  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN" "LIBS;LABELS;ENVIRONMENT;FIXTURES;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN" "LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP core)
   endif()
@@ -92,7 +88,7 @@ function(quorvel_add_test name)
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENVIRONMENT}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   quorvel_set_discovered_test_properties(${name}_TESTS "${ARG_LABELS}"
-    "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}" "${fixtures}" "${ARG_LOCKS}")
+    "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}" "${fixtures}")
   if(ARG_FRENCH_RERUN)
     gtest_discover_tests(${name}
       TEST_PREFIX "fr_FR."
@@ -100,7 +96,7 @@ function(quorvel_add_test name)
       DISCOVERY_TIMEOUT 60
       TEST_LIST ${name}_FRENCH_TESTS)
     quorvel_set_discovered_test_properties(${name}_FRENCH_TESTS "${ARG_LABELS}"
-      "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}" "${fixtures}" "${ARG_LOCKS}")
+      "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}" "${fixtures}")
   endif()
 endfunction()
 

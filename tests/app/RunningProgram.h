@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -58,12 +59,15 @@ public:
     bool waitForMessage(const QString &text, int milliseconds = 20000, int times = 1)
     {
         QDeadlineTimer deadline(milliseconds);
-        while (errors.count(text) < times) {
+        for (;;) {
+            // An event loop run in between (a wait of the test's own) may have buffered the text
+            // already, and the wait below only sees what arrives after it.
+            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+            if (errors.count(text) >= times)
+                return true;
             if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return false;
-            errors += QString::fromLocal8Bit(m_process.readAllStandardError());
         }
-        return true;
     }
 
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
@@ -84,9 +88,32 @@ public:
         return m_process.exitCode();
     }
 
+    // What a failed wait shows: all the program wrote on standard error and how it ended, once it
+    // has (it is given a moment to). A program that died before its window showed says why here.
+    std::string account()
+    {
+        m_process.waitForFinished(1000);
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return (errors + "\n[QV3 " + ending() + "]").toStdString();
+    }
+
     QString errors;
 
 private:
+    QString ending() const
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            return "still running";
+        if (m_process.error() == QProcess::FailedToStart)
+            return "failed to start: " + m_process.errorString();
+        // After a crash the exit code is the signal's number.
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return QString("killed by signal %1 (%2)")
+                .arg(m_process.exitCode())
+                .arg(QString::fromLocal8Bit(strsignal(m_process.exitCode())));
+        return QString("exited with code %1").arg(m_process.exitCode());
+    }
+
     QProcess m_process;
 };
 
@@ -97,14 +124,20 @@ const QString CreateQuestion = "File does not exist. Create?";
 const QSize SplashSize(590, 340);
 const QSize LoginSize(590, 400);
 
+// The main window is the first window of another width than the login.
+inline bool IsMainWindow(QSize size)
+{
+    return size.width() != LoginSize.width();
+}
+
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(const RunningProgram &program, const qv::test::PrivateDisplay &display,
+void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
 {
     // A sanitizer build among a full parallel test run can take long to get there.
     ASSERT_FALSE(
         display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
-        << program.errors.toStdString();
+        << program.account();
     display.press(key);
 }
 
@@ -172,17 +205,17 @@ protected:
         ASSERT_TRUE(display.started());
         program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
                                                    display.environment());
-        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->errors.toStdString();
+        ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->account();
         EXPECT_TRUE(display.windowSizes().contains(SplashSize));
         for (int table = 1; table <= 3; ++table) {
             ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
-                << program->errors.toStdString();
+                << program->account();
             // The box takes the key once it is shown and focused.
             QTest::qWait(300);
             display.press("Return");
         }
         ASSERT_FALSE(display.waitForWindow([](QSize size) { return size == LoginSize; }).isEmpty())
-            << program->errors.toStdString();
+            << program->account();
         // The splash window itself became the login.
         EXPECT_FALSE(display.windowSizes().contains(SplashSize));
     }

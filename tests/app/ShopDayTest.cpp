@@ -224,7 +224,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     }
     // The headings of the questions come from the French catalog.
     EXPECT_TRUE(program->errors.contains("Valeurs par défaut du système d'étiquettes"))
-        << program->errors.toStdString();
+        << program->account();
     AnswerTheLogin(*program, display, "Return");
     const QString main =
         display.waitForWindow([](QSize size) { return size.width() > MainWindowWidth; }, 60000);
@@ -362,7 +362,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     ASSERT_NO_FATAL_FAILURE(closeDevicePreferencesInEnglish(again));
     display.click(at(again, MainWindow::ExitInEnglish));
     EXPECT_EQ(program->waitForExit(), 0) << shown("second-close");
-    EXPECT_FALSE(program->errors.contains("QVLabels")) << program->errors.toStdString();
+    EXPECT_FALSE(program->errors.contains("QVLabels")) << program->account();
 
     const QString database = folder() + "Dta/Quorvel.db";
     EXPECT_EQ(Joined(Rows(database, "SELECT ItemCode, Description FROM QVLabels ORDER BY LabelNo")),

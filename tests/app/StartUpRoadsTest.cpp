@@ -59,11 +59,11 @@ void expectANormalStartAndClose(RunningProgram &program, const qv::test::Private
 {
     AnswerTheLogin(program, display, "Return");
     ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
-        << program.errors.toStdString();
+        << program.account();
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(2000);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
-    EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.account();
     EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
         << qv::test::FileBytes(appSystemIni(dataHome)).toStdString();
 }
@@ -79,9 +79,9 @@ void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
 // No to creating the first table: verification fails, reports it, and start-up ends.
 void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDisplay &display)
 {
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000)) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000)) << program.account();
     pressInTheBox(display, "Escape");
-    ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage("Update Failed.")) << program.account();
     pressInTheBox(display, "Return");
 }
 
@@ -120,7 +120,7 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         for (int table = 1; table <= 3; ++table) {
             ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000, table))
-                << program.errors.toStdString();
+                << program.account();
             QTest::qWait(300);
             display.press("Return");
         }
@@ -131,9 +131,9 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
         // main window.
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         AnswerTheLogin(program, display, "Escape");
-        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_EQ(program.waitForExit(), 0) << program.account();
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter("9.6 login"))
-            << program.errors.toStdString();
+            << program.account();
         EXPECT_FALSE(program.errors.contains(CreateQuestion));
     }
     qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
@@ -169,9 +169,9 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         {
             RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
             road.answer(program, display);
-            EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+            EXPECT_EQ(program.waitForExit(), 0) << program.account();
             EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
-                << program.errors.toStdString();
+                << program.account();
         }
         // No main window was opened, so none stored its state.
         EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
@@ -202,7 +202,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
          [&server](RunningProgram &program, const qv::test::PrivateDisplay &display) {
              pressInTheBox(display, "Return");
              ASSERT_TRUE(program.waitForMessage("Please Enter Server Address"))
-                 << program.errors.toStdString();
+                 << program.account();
              // The old address is selected and typed over.
              pressInTheBox(display, "ctrl+a");
              display.type(server);
@@ -226,12 +226,12 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
         environment.insert("PGUSER", qv::test::PostgresTestServer::user());
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         ASSERT_TRUE(program.waitForMessage("Do you wish to specify another server?", 60000))
-            << program.errors.toStdString();
+            << program.account();
         road.answer(program, display);
-        EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.errors.toStdString();
-        EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+        EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.account();
+        EXPECT_EQ(program.waitForExit(), 0) << program.account();
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
-            << program.errors.toStdString();
+            << program.account();
     }
     qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
@@ -245,11 +245,11 @@ TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
     const QString blocker = dataHome.filePath("blocked");
     writeFile(blocker, "");
     RunningProgram program(QV3_EXECUTABLE, {}, blocker);
-    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_EQ(loggedSteps(program.errors),
               QStringList({"1 units", "2 version", "3 environment", "12 end"}))
-        << program.errors.toStdString();
+        << program.account();
 }
 
 // The single-user data already open in another copy: the verification cannot open the database,
@@ -261,15 +261,15 @@ TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
-    ASSERT_TRUE(first.waitForMessage("Start-up: 9.6 login", 60000)) << first.errors.toStdString();
+    ASSERT_TRUE(first.waitForMessage("Start-up: 9.6 login", 60000)) << first.account();
     {
         RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
         ASSERT_TRUE(second.waitForMessage("could not be opened more than once", 60000))
-            << second.errors.toStdString();
+            << second.account();
         pressInTheBox(display, "Return");
-        EXPECT_EQ(second.waitForExit(), 0) << second.errors.toStdString();
+        EXPECT_EQ(second.waitForExit(), 0) << second.account();
         EXPECT_EQ(loggedSteps(second.errors), stepsStoppingAfter("9.5 verification"))
-            << second.errors.toStdString();
+            << second.account();
     }
-    EXPECT_EQ(first.terminate(), 0) << first.errors.toStdString();
+    EXPECT_EQ(first.terminate(), 0) << first.account();
 }

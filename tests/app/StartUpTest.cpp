@@ -29,18 +29,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+
+// What the test's own waits (a key sent, a scan settling) let the event loop read is still found.
+TEST(StartUp, AWaitForAMessageFindsTextReadWhileTheTestWaitedElsewhere)
+{
+    QTemporaryDir dataHome;
+    RunningProgram program("sh", {"-c", "echo 'Item does not exist.' >&2; exec sleep 30"},
+                           dataHome.path());
+    QTest::qWait(1000);
+    EXPECT_TRUE(program.waitForMessage("Item does not exist.", 500)) << program.account();
+}
 
 TEST(StartUp, FirstStartMakesTheFoldersAndAsksForTheTables)
 {
     QTemporaryDir dataHome;
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
     EXPECT_TRUE(program.errors.contains("QVDefaults - Label System Defaults"));
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Temp")).isDir());
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Dta")).isDir());
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(program.terminate(), 0) << program.account();
 }
 
 TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
@@ -52,11 +63,11 @@ TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
     writeFile(programFolder.filePath("Sys.ini"), "[General]\nAppDataSameDir=1\n");
 
     RunningProgram program(copy, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Temp")).isDir());
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Dta")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek")));
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(program.terminate(), 0) << program.account();
 }
 
 TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
@@ -67,9 +78,9 @@ TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
     writeFile(blocker, "");
 
     RunningProgram program(QV3_EXECUTABLE, {}, blocker);
-    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory."));
-    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.errors.toStdString();
-    EXPECT_EQ(program.terminate(), 0);
+    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
+    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
@@ -80,9 +91,9 @@ TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
     writeFile(dataHome.filePath("Zubrintek/QV3/Dta"), "");
 
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.errors.toStdString();
-    EXPECT_EQ(program.terminate(), 0);
-    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.errors.toStdString();
+    ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_FALSE(program.errors.contains("In single user mode")) << program.account();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
@@ -90,14 +101,14 @@ TEST(StartUp, SecondInstanceCannotOpenTheSingleUserData)
 {
     QTemporaryDir dataHome;
     RunningProgram first(QV3_EXECUTABLE, {}, dataHome.path());
-    ASSERT_TRUE(first.waitForMessage(CreateQuestion)) << first.errors.toStdString();
+    ASSERT_TRUE(first.waitForMessage(CreateQuestion)) << first.account();
 
     RunningProgram second(QV3_EXECUTABLE, {}, dataHome.path());
     EXPECT_TRUE(second.waitForMessage(
         "In single user mode, data files could not be opened more than once."))
-        << second.errors.toStdString();
-    EXPECT_EQ(second.terminate(), 0);
-    EXPECT_EQ(first.terminate(), 0);
+        << second.account();
+    EXPECT_EQ(second.terminate(), 0) << second.account();
+    EXPECT_EQ(first.terminate(), 0) << first.account();
 }
 
 TEST(StartUp, WithoutADisplayItSaysSo)
@@ -132,22 +143,22 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found."))
-            << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+            << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
 
     // The alias is matched without regard to case.
     ASSERT_EQ(qv::test::PostgresTestServer::execute({"CREATE DATABASE qv3"}), QString());
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
-        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
     {
         // An argument beginning with "/" is not a server: the setting is used.
         RunningProgram program(QV3_EXECUTABLE, {"/x"}, dataHome.path(), user);
-        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.errors.toStdString();
-        EXPECT_EQ(program.terminate(), 0);
+        EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
+        EXPECT_EQ(program.terminate(), 0) << program.account();
     }
     dropAlias();
 }
@@ -160,12 +171,12 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
-    // The main window stores its state only when it closes; give it the time to open first.
-    QTest::qWait(3000);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    // The main window stores its state only when it closes: it must be open first.
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow, 90000).isEmpty()) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     const QString folder = dataHome.filePath("Zubrintek/QV3/");
     QFile form(folder + "QV3Form.ini");
-    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.errors.toStdString();
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.account();
     const QByteArray formText = form.readAll();
     EXPECT_TRUE(formText.contains("[QV3.frmMain]")) << formText.toStdString();
     QFile product(folder + "QV3.ini");
@@ -191,23 +202,23 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     AnswerTheLogin(program, display, "Return");
-    const QString mainWindow = display.waitForWindow(
-        [](QSize size) { return size.width() != LoginSize.width(); }, 90000);
-    ASSERT_FALSE(mainWindow.isEmpty()) << program.errors.toStdString();
+    const QString mainWindow = display.waitForWindow(IsMainWindow, 90000);
+    ASSERT_FALSE(mainWindow.isEmpty()) << program.account();
     display.focus(mainWindow);
-    // Scans sent before the scanner is open are not read: one more each while no box came.
+    // Scans sent before the scanner is open are not read: one more each while no box came. A
+    // sanitizer build among a full parallel test run can take long to open it.
     bool boxOpen = false;
-    for (int attempt = 0; attempt < 20 && !boxOpen; ++attempt) {
+    for (QDeadlineTimer deadline(90000); !boxOpen && !deadline.hasExpired();) {
         scanner.send("NO-SUCH-ITEM\r\n", 0);
         boxOpen = program.waitForMessage("Item does not exist.", 1500);
     }
-    ASSERT_TRUE(boxOpen) << program.errors.toStdString();
+    ASSERT_TRUE(boxOpen) << program.account();
     QTest::qWait(500);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     QFile form(dataHome.filePath("Zubrintek/QV3/QV3Form.ini"));
     ASSERT_TRUE(form.open(QIODevice::ReadOnly));
     EXPECT_TRUE(form.readAll().contains("[QV3.frmMain]"));
-    EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.errors.toStdString();
+    EXPECT_FALSE(program.errors.contains("AddressSanitizer")) << program.account();
 }
 
 namespace {
@@ -268,10 +279,10 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
             EXPECT_EQ(waitingConnections(holder, "qv3"), 2);
             ASSERT_TRUE(hold.exec("COMMIT"));
 
-            EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
-            EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
-            EXPECT_EQ(one.terminate(), 0);
-            EXPECT_EQ(two.terminate(), 0);
+            EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.account();
+            EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.account();
+            EXPECT_EQ(one.terminate(), 0) << one.account();
+            EXPECT_EQ(two.terminate(), 0) << two.account();
         }
         hold = QSqlQuery();
         holder.close();
@@ -303,8 +314,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
 
     RunningProgram one(QV3_EXECUTABLE, {}, first.dataHome.path(), first.user);
     RunningProgram two(QV3_EXECUTABLE, {}, second.dataHome.path(), second.user);
-    ASSERT_TRUE(one.waitForMessage(CreateQuestion)) << one.errors.toStdString();
-    ASSERT_TRUE(two.waitForMessage(CreateQuestion)) << two.errors.toStdString();
+    ASSERT_TRUE(one.waitForMessage(CreateQuestion)) << one.account();
+    ASSERT_TRUE(two.waitForMessage(CreateQuestion)) << two.account();
 
     QSqlDatabase relay = QSqlDatabase::addDatabase("QPSQL", "relay-sender");
     relay.setHostName(server.host());
@@ -356,8 +367,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
     EXPECT_TRUE(stored.endsWith("\r\n\r\n")) << stored.toStdString();
     EXPECT_EQ(stored.count("\r\n"), earlier.count("\r\n") + 4);
     EXPECT_FALSE(QFile::exists(first.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt")));
-    EXPECT_EQ(one.terminate(), 0);
-    EXPECT_EQ(two.terminate(), 0);
+    EXPECT_EQ(one.terminate(), 0) << one.account();
+    EXPECT_EQ(two.terminate(), 0) << two.account();
 }
 
 // Started by a desktop launcher from a folder of its own, the program finds its skins beside
@@ -381,9 +392,9 @@ TEST(StartUp, SkinsAreFoundBesideTheProgramWhicheverFolderItIsStartedFrom)
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
     QDir::setCurrent(testFolder);
     AnswerTheLogin(program, display, "Return");
-    QTest::qWait(3000);
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
-    EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.errors.toStdString();
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow, 90000).isEmpty()) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_FALSE(program.errors.contains("AllSkins.skinres")) << program.account();
     const qv::IniFile settings(settingsFile);
     EXPECT_EQ(settings.readString("Colors", "Ribbon Color", QString()), "Silver");
     // The label colour the skin gives (#3B4350), kept as BGR with the other colours.
@@ -394,12 +405,9 @@ TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
 {
     RunningProgram &program = *this->program;
     display.press("Return");
-    // The main window is the first window of another size.
-    ASSERT_FALSE(display.waitForWindow([](QSize size) { return size.width() != LoginSize.width(); })
-                     .isEmpty())
-        << program.errors.toStdString();
+    ASSERT_FALSE(display.waitForWindow(IsMainWindow).isEmpty()) << program.account();
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
-    EXPECT_EQ(program.terminate(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_TRUE(
         qv::test::FileBytes(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
 }
@@ -418,7 +426,7 @@ TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles
     }
     EXPECT_FALSE(before[0].isEmpty());
     display.press("Escape");
-    EXPECT_EQ(program.waitForExit(), 0) << program.errors.toStdString();
+    EXPECT_EQ(program.waitForExit(), 0) << program.account();
     for (int i = 0; i < settingsFiles.size(); ++i) {
         EXPECT_EQ(qv::test::FileBytes(folder + settingsFiles[i]), before[i])
             << settingsFiles[i].toStdString();

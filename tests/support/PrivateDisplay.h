@@ -20,9 +20,12 @@ class PrivateDisplay {
 public:
     PrivateDisplay()
     {
-        // The server picks a free display number and writes it to its standard output.
-        m_server.start("Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // The server picks a free display number and writes it to its standard output once it
+        // accepts connections. By default it would reset whenever its last client leaves (every
+        // xdotool call here is a client), dropping a connection that is being set up at that
+        // moment: the program starting then finds no display and the toolkit aborts it.
+        m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                                "tcp", "-noreset"});
         QDeadlineTimer deadline(20000);
         while (!m_server.canReadLine() && m_server.waitForReadyRead(int(deadline.remainingTime())))
             ;
