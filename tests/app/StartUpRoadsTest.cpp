@@ -246,10 +246,12 @@ TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
     writeFile(blocker, "");
     RunningProgram program(QV3_EXECUTABLE, {}, blocker);
     ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
+    EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_EQ(loggedSteps(program.errors),
               QStringList({"1 units", "2 version", "3 environment", "12 end"}))
         << program.account();
+    EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
 // The single-user data already open in another copy: the verification cannot open the database,

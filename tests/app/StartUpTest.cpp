@@ -70,20 +70,6 @@ TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
     EXPECT_EQ(program.terminate(), 0) << program.account();
 }
 
-TEST(StartUp, FolderThatCannotBeCreatedIsReportedAndNothingIsOpened)
-{
-    QTemporaryDir dataHome;
-    // A file where a folder must go: no folder can be created below it, even for root.
-    const QString blocker = dataHome.filePath("blocked");
-    writeFile(blocker, "");
-
-    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
-    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
-    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
-    EXPECT_EQ(program.terminate(), 0) << program.account();
-    EXPECT_FALSE(program.errors.contains(CreateQuestion));
-}
-
 TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
 {
     QTemporaryDir dataHome;
