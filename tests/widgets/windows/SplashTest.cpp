@@ -396,12 +396,19 @@ TEST_F(Splash, Screenshots)
                  [&save](QWidget &login) { save(login, QStringLiteral("login.png")); });
     Login();
 
-    QTimer::singleShot(0, [&save] {
-        QWidget *box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
+    // Waits for the box itself (not the first turn of an event loop, which can come before it is
+    // shown) and closes it with its button, which needs no active window.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, &save] {
+        auto *box = qobject_cast<TdlgAbout *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
         save(*box, QStringLiteral("about.png"));
-        QTest::keyClick(box, Qt::Key_Escape);
+        box->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
+    poll.start();
     ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
 }
 
