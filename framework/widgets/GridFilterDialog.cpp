@@ -32,9 +32,6 @@ bool ShowGridFilterDialog(TscxGrid &grid, QWidget *parent)
         values[column] = value;
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    // Qt names its standard buttons in its own language, not the program's.
-    buttons->button(QDialogButtonBox::Ok)->setText(_("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(_("Cancel"));
     QPushButton *clear = buttons->addButton(_("Clear"), QDialogButtonBox::ResetRole);
     QObject::connect(clear, &QPushButton::clicked, &dialog, [&values] {
         for (const auto &[column, value] : values) value->clear();

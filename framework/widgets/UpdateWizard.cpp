@@ -196,11 +196,6 @@ TUpdateWizard::TUpdateWizard(TsWebUpdate &update, QString installDir, QWidget *p
 {
     setWindowTitle(_("Software Update"));
     setOptions(options() | QWizard::NoBackButtonOnStartPage | QWizard::NoBackButtonOnLastPage);
-    // Qt names the wizard's buttons in its own language, not the program's.
-    setButtonText(QWizard::BackButton, _("< &Back"));
-    setButtonText(QWizard::NextButton, _("&Next >"));
-    setButtonText(QWizard::FinishButton, _("&Finish"));
-    setButtonText(QWizard::CancelButton, _("Cancel"));
     auto *offer = new QWizardPage(this);
     offer->setTitle(_("Software Update is Available"));
     auto *offerText = new QLabel(offer);
