@@ -131,6 +131,14 @@ inline bool IsMainWindow(QSize size)
     return size.width() != LoginSize.width();
 }
 
+// Where a user clicks in the main window shown in English at form scale 100 on the private
+// display, relative to its top left corner (the ribbon has no keys of its own for these).
+namespace MainWindow {
+const QPoint SetupTabInEnglish(258, 12);
+const QPoint LabelFormatsInEnglish(55, 57);
+const QPoint DevicePreferencesInEnglish(179, 71);
+}  // namespace MainWindow
+
 // Presses the key in the login once it is shown.
 void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)

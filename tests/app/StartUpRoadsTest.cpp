@@ -58,16 +58,19 @@ QString appSystemIni(const QString &dataHome)
     return dataHome + "/Zubrintek/QV3/AppSystem.ini";
 }
 
-// Starts the program on its display, waits for the main window, closes it as the desktop does and
-// checks the whole order and the settings a normal close writes.
+// Starts the program on its display, waits for the main window, does what `whileOpen` does there,
+// closes it as the desktop does and checks the whole order and the settings a normal close writes.
 void expectANormalStartAndClose(RunningProgram &program, const qv::test::PrivateDisplay &display,
-                                const QString &dataHome)
+                                const QString &dataHome,
+                                const std::function<void()> &whileOpen = {})
 {
     AnswerTheLogin(program, display, "Return");
     ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
         << program.account();
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(2000);
+    if (whileOpen)
+        whileOpen();
     EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.account();
     EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
@@ -82,6 +85,34 @@ void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
     display.press(key);
 }
 
+// Every window is a window of its own on the screen, never a part of the main window: the format
+// editor (sizeable) and the device preferences opened from the main window; the preferences, a
+// dialog, stay above the other windows, the editor does not.
+void expectTopLevelWindows(RunningProgram &program, const qv::test::PrivateDisplay &display)
+{
+    const QString main = display.waitForWindow(IsMainWindow, 60000);
+    ASSERT_FALSE(main.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(main));
+    const auto click = [&](QPoint point) { display.click(display.windowPosition(main) + point); };
+    display.focus(main);
+    click(MainWindow::SetupTabInEnglish);
+    click(MainWindow::DevicePreferencesInEnglish);
+    const QString preferences = display.waitForWindowTitled("^Device Preferences");
+    ASSERT_FALSE(preferences.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(preferences));
+    EXPECT_TRUE(display.windowStates(preferences).contains("_NET_WM_STATE_ABOVE"))
+        << display.windowStates(preferences).join(' ').toStdString();
+    display.focus(preferences);
+    display.press("Escape");
+    ASSERT_TRUE(display.waitForWindowGone("^Device Preferences")) << program.account();
+    display.focus(main);
+    click(MainWindow::LabelFormatsInEnglish);
+    const QString editor = display.waitForWindowTitled("^Label Formats");
+    ASSERT_FALSE(editor.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(editor));
+    EXPECT_FALSE(display.windowStates(editor).contains("_NET_WM_STATE_ABOVE"));
+}
+
 // No to creating the first table: verification fails, reports it, and start-up ends.
 void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDisplay &display)
 {
@@ -93,8 +124,8 @@ void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDispla
 
 }  // namespace
 
-// A filled data folder whose settings ask for child windows (type 2): the program still opens
-// top-level windows, and the normal close writes the 0 back.
+// A filled data folder whose settings ask for tabbed child windows (type 2): the program still
+// opens top-level windows, and the normal close writes the 0 back.
 TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
 {
     QTemporaryDir dataHome;
@@ -103,7 +134,8 @@ TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
-    expectANormalStartAndClose(program, display, dataHome.path());
+    expectANormalStartAndClose(program, display, dataHome.path(),
+                               [&] { expectTopLevelWindows(program, display); });
 }
 
 // A new server database: the three tables are created on the way, then the login and the main
