@@ -6,7 +6,6 @@
 #include "framework/core/HeapReuse.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
-#include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/errorreports/ErrorReports.h"
 #include "framework/update/InstallJournal.h"
@@ -15,13 +14,11 @@
 #include "framework/widgets/DataExport.h"
 #include "framework/widgets/DataExtra.h"
 #include "framework/widgets/DataSystem.h"
-#include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/MainThreadWatchdog.h"
 #include "framework/widgets/OnlineUpdate.h"
-#include "framework/widgets/PlainTableQuestions.h"
+#include "framework/widgets/ProgramUnits.h"
 #include "framework/widgets/TApplication.h"
-#include "framework/widgets/TMessageDialog.h"
 #include "framework/widgets/TfrmSplash.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
@@ -72,18 +69,9 @@ int main(int argc, char **argv)
     }
     qv::TApplication application(argc, argv);
 
-    // 1. What the program's units set up before anything else.
+    // 1. What the program's units set up before anything else; undone after step 12.
     logStartupStep("1 units");
-    qv::RegisterTextDomains(QApplication::applicationDirPath() + QStringLiteral("/locale"));
-    qv::TMessageDialogPresenter messageBoxes;
-    qv::SetMessageBoxPresenter(&messageBoxes);
-    qv::PlainTableQuestions tableQuestions;
-    qv::SetTableQuestions(&tableQuestions);
-    qv::TerminationSignals terminationSignals;
-    QObject::connect(&terminationSignals, &qv::TerminationSignals::terminationRequested,
-                     &qv::CloseMainWindow);
-    qv::InstallAppExceptionHandler();
-    const qv::TErrorReporting errorReporting;
+    const qv::TProgramUnits units(QApplication::applicationDirPath() + QStringLiteral("/locale"));
 
     // 2.
     logStartupStep("2 version");

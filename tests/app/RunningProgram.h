@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -130,6 +131,14 @@ inline bool IsMainWindow(QSize size)
     return size.width() != LoginSize.width();
 }
 
+// Where a user clicks in the main window shown in English at form scale 100 on the private
+// display, relative to its top left corner (the ribbon has no keys of its own for these).
+namespace MainWindow {
+const QPoint SetupTabInEnglish(258, 12);
+const QPoint LabelFormatsInEnglish(55, 57);
+const QPoint DevicePreferencesInEnglish(179, 71);
+}  // namespace MainWindow
+
 // Presses the key in the login once it is shown.
 void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
                     const QString &key)
@@ -139,6 +148,25 @@ void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &dis
         display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
         << program.account();
     display.press(key);
+}
+
+// A copy of the built program with the files it finds beside it (catalogs, help, skins) in
+// `folder`, its executable named `name`: what a test may change or replace there leaves the build
+// alone. The path of the copied executable, or an empty text when a file could not be copied.
+inline QString CopyOfTheProgram(const QString &folder, const QString &name)
+{
+    const QFileInfo built(QStringLiteral(QV3_EXECUTABLE));
+    const QDir from = built.dir();
+    QDirIterator files(from.path(), QDir::Files | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString relative = from.relativeFilePath(file);
+        const QString copy = folder + u'/' + (relative == built.fileName() ? name : relative);
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy))
+            return {};
+    }
+    return folder + u'/' + name;
 }
 
 void writeFile(const QString &path, const QByteArray &content)

@@ -32,9 +32,8 @@ constexpr int MainWindowWidth = 1200;
 namespace MainWindow {
 const QPoint HomeTab(94, 12);
 const QPoint SetupTab(284, 12);
-// The ribbon and the tool bar are laid out again with the English captions.
-const QPoint SetupTabInEnglish(258, 12);
-const QPoint DevicePreferencesInEnglish(179, 71);
+// The ribbon and the tool bar are laid out again with the English captions (the other English
+// points are in RunningProgram.h).
 const QPoint ExitInEnglish(498, 138);
 const QPoint LabelFormats(75, 57);
 const QPoint LabelListReport(210, 57);

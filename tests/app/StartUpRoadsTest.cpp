@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "framework/net/NetworkInfo.h"
+#include "framework/update/UpdateControl.h"
 #include "tests/app/RunningProgram.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/TestFiles.h"
+#include "tests/update/TestSigner.h"
+#include "tests/update/UpdateTestServer.h"
 
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 // Each road through the program's start-up, followed from outside by the steps it logs on
 // standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
@@ -52,16 +58,19 @@ QString appSystemIni(const QString &dataHome)
     return dataHome + "/Zubrintek/QV3/AppSystem.ini";
 }
 
-// Starts the program on its display, waits for the main window, closes it as the desktop does and
-// checks the whole order and the settings a normal close writes.
+// Starts the program on its display, waits for the main window, does what `whileOpen` does there,
+// closes it as the desktop does and checks the whole order and the settings a normal close writes.
 void expectANormalStartAndClose(RunningProgram &program, const qv::test::PrivateDisplay &display,
-                                const QString &dataHome)
+                                const QString &dataHome,
+                                const std::function<void()> &whileOpen = {})
 {
     AnswerTheLogin(program, display, "Return");
     ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
         << program.account();
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(2000);
+    if (whileOpen)
+        whileOpen();
     EXPECT_EQ(program.terminate(), 0) << program.account();
     EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.account();
     EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
@@ -76,6 +85,34 @@ void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
     display.press(key);
 }
 
+// Every window is a window of its own on the screen, never a part of the main window: the format
+// editor (sizeable) and the device preferences opened from the main window; the preferences, a
+// dialog, stay above the other windows, the editor does not.
+void expectTopLevelWindows(RunningProgram &program, const qv::test::PrivateDisplay &display)
+{
+    const QString main = display.waitForWindow(IsMainWindow, 60000);
+    ASSERT_FALSE(main.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(main));
+    const auto click = [&](QPoint point) { display.click(display.windowPosition(main) + point); };
+    display.focus(main);
+    click(MainWindow::SetupTabInEnglish);
+    click(MainWindow::DevicePreferencesInEnglish);
+    const QString preferences = display.waitForWindowTitled("^Device Preferences");
+    ASSERT_FALSE(preferences.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(preferences));
+    EXPECT_TRUE(display.windowStates(preferences).contains("_NET_WM_STATE_ABOVE"))
+        << display.windowStates(preferences).join(' ').toStdString();
+    display.focus(preferences);
+    display.press("Escape");
+    ASSERT_TRUE(display.waitForWindowGone("^Device Preferences")) << program.account();
+    display.focus(main);
+    click(MainWindow::LabelFormatsInEnglish);
+    const QString editor = display.waitForWindowTitled("^Label Formats");
+    ASSERT_FALSE(editor.isEmpty()) << program.account();
+    EXPECT_TRUE(display.isTopLevel(editor));
+    EXPECT_FALSE(display.windowStates(editor).contains("_NET_WM_STATE_ABOVE"));
+}
+
 // No to creating the first table: verification fails, reports it, and start-up ends.
 void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDisplay &display)
 {
@@ -87,8 +124,8 @@ void DeclineTheFirstTable(RunningProgram &program, const qv::test::PrivateDispla
 
 }  // namespace
 
-// A filled data folder whose settings ask for child windows (type 2): the program still opens
-// top-level windows, and the normal close writes the 0 back.
+// A filled data folder whose settings ask for tabbed child windows (type 2): the program still
+// opens top-level windows, and the normal close writes the 0 back.
 TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
 {
     QTemporaryDir dataHome;
@@ -97,7 +134,8 @@ TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
-    expectANormalStartAndClose(program, display, dataHome.path());
+    expectANormalStartAndClose(program, display, dataHome.path(),
+                               [&] { expectTopLevelWindows(program, display); });
 }
 
 // A new server database: the three tables are created on the way, then the login and the main
@@ -274,4 +312,71 @@ TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
             << second.account();
     }
     EXPECT_EQ(first.terminate(), 0) << first.account();
+}
+
+// The update check finds a newer version that needs a restart and installs it: start-up ends
+// there, before the verification, the login and the main window, leaving the settings files as
+// they were and nothing open. The program runs from a copy, since the update replaces it; the copy
+// has a name of its own so that no other copy of the program running on this machine stops the
+// update. The new build is a small stand-in that says its version.
+TEST(StartUpRoads, UpdateThatNeedsARestartEndsStartUpBeforeTheVerification)
+{
+    if (!qv::IsOnline())
+        GTEST_SKIP() << "the update check runs only on a machine with a network";
+    const qv::test::TestSigner signer(QStringLiteral(QV_TEST_UPDATE_SIGNER_KEY));
+    ASSERT_EQ(qv::BuiltInUpdatePublicKey(), signer.publicKey())
+        << "the test build must trust the fixed test key of tests/update";
+
+    QTemporaryDir programFolder, served, dataHome;
+    const QString name = QStringLiteral("QV3.update-%1").arg(getpid());
+    const QString program = CopyOfTheProgram(programFolder.path(), name);
+    ASSERT_FALSE(program.isEmpty());
+    const QByteArray newBuild = qv::test::FileBytes(QV_TEST_APP_NEW);
+    ASSERT_TRUE(qv::test::WriteFileBytes(served.filePath("qv3/bin/QV3"), newBuild));
+    ASSERT_TRUE(qv::test::WriteFileBytes(
+        served.filePath("qv3/QV3.INF"),
+        signer.signedControl(qv::test::UpdateOffer("3.3.0.0", name, "bin/QV3", newBuild))));
+    const qv::test::UpdateTestServer server(served.path());
+
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    const QByteArray updateSettings =
+        "[Update]\nUpdate URL Connection Type=1\nUpdate Server=" + server.host().toUtf8() + "\n";
+    writeFile(appSystemIni(dataHome.path()), "[General]\nApplication Type=2\n" + updateSettings);
+    const QByteArray systemIniBefore = qv::test::FileBytes(appSystemIni(dataHome.path()));
+    const QString productIni = dataHome.filePath("Zubrintek/QV3/QV3.ini");
+    const QByteArray productIniBefore = qv::test::FileBytes(productIni);
+    const QStringList programFiles =
+        QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    {
+        RunningProgram running(program, {}, dataHome.path(), display.environment());
+        const QString wizard = display.waitForWindowTitled("Software Update", 90000);
+        ASSERT_FALSE(wizard.isEmpty()) << running.account();
+        // Next on the offer; the last page follows the installation by itself.
+        display.focus(wizard);
+        pressInTheBox(display, "Return");
+        QDeadlineTimer installing(60000);
+        while (qv::test::FileBytes(program) != newBuild && !installing.hasExpired())
+            QTest::qWait(100);
+        ASSERT_EQ(qv::test::FileBytes(program), newBuild) << running.account();
+        // Finish, with "Start the new version now" left on.
+        pressInTheBox(display, "Return");
+        EXPECT_EQ(running.waitForExit(), 0) << running.account();
+        EXPECT_EQ(loggedSteps(running.errors), stepsStoppingAfter("9.3 update check"))
+            << running.account();
+    }
+    EXPECT_EQ(qv::test::FileBytes(appSystemIni(dataHome.path())), systemIniBefore);
+    EXPECT_EQ(qv::test::FileBytes(productIni), productIniBefore);
+    EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
+    EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/Dta/Quorvel.lock")));
+    // Nothing of the download or the installation is left beside the program.
+    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::Hidden), programFiles);
+
+    // Started again, the program is the new version.
+    QProcess again;
+    again.start(program, {});
+    ASSERT_TRUE(again.waitForFinished(10000));
+    EXPECT_EQ(again.readAllStandardOutput().trimmed(), "new");
 }

@@ -156,6 +156,27 @@ public:
         return position;
     }
 
+    // Whether the window is a top-level window of the screen, not a part of another window.
+    bool isTopLevel(const QString &window) const
+    {
+        QString tree;
+        run("xwininfo", {"-id", window, "-children"}, &tree);
+        const QString parent = tree.section(QLatin1String("Parent window id:"), 1, 1);
+        return parent.section(u'\n', 0, 0).contains(QLatin1String("(the root window)"));
+    }
+
+    // The states the program asked for its window (_NET_WM_STATE_ABOVE, ...).
+    QStringList windowStates(const QString &window) const
+    {
+        QString property;
+        run("xprop", {"-id", window, "_NET_WM_STATE"}, &property);
+        if (!property.contains(u'='))
+            return {};
+        QStringList states = property.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+        for (QString &state : states) state = state.trimmed();
+        return states;
+    }
+
     // The whole screen as a PNG file (ImageMagick's import).
     bool screenshot(const QString &path) const
     {

@@ -81,9 +81,7 @@ protected:
 
     QByteArray controlFor(const QByteArray &fileBytes, const TestSigner &by) const
     {
-        return by.signedControl("Zubrintek\nVersion=3.2.5.0\nRestart=1\nFile=QvApp\tbin/QvApp\t" +
-                                QByteArray::number(fileBytes.size()) + "\t" +
-                                sha256(fileBytes).toHex() + "\n");
+        return by.signedControl(test::UpdateOffer("3.2.5.0", "QvApp", "bin/QvApp", fileBytes));
     }
 
     // Reads the control file at the server, downloads its files and installs them, as the

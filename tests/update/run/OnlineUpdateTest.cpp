@@ -77,11 +77,9 @@ protected:
 
     void offer(const QByteArray &version, const TestSigner &by, const QByteArray &flags = "")
     {
-        const QByteArray body =
-            "Zubrintek\nVersion=" + version + "\nRestart=1\n" + flags + "File=" + ownName.toUtf8() +
-            "\tbin/app\t" + QByteArray::number(newBuild.size()) + "\t" +
-            QCryptographicHash::hash(newBuild, QCryptographicHash::Sha256).toHex() + "\n";
-        ASSERT_TRUE(WriteFileBytes(served.filePath("qv3/QV3.INF"), by.signedControl(body)));
+        ASSERT_TRUE(WriteFileBytes(
+            served.filePath("qv3/QV3.INF"),
+            by.signedControl(test::UpdateOffer(version, ownName, "bin/app", newBuild, flags))));
     }
 
     // Shows the wizard, presses Next on the offer and waits for the last page, as a user would.

@@ -1,0 +1,29 @@
+#include "framework/widgets/ProgramUnits.h"
+
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/Translation.h"
+#include "framework/print/Receipt.h"
+#include "framework/widgets/AppExceptionHandler.h"
+
+namespace qv {
+
+TProgramUnits::TProgramUnits(const QString &localeDir)
+{
+    RegisterTextDomains(localeDir);
+    SetMessageBoxPresenter(&m_messageBoxes);
+    SetTableQuestions(&m_tableQuestions);
+    QObject::connect(&m_terminationSignals, &TerminationSignals::terminationRequested,
+                     &CloseMainWindow);
+    InstallAppExceptionHandler();
+    // Made now, so that it lives until the program's very end like the other units.
+    ReceiptRawPrinter();
+}
+
+TProgramUnits::~TProgramUnits()
+{
+    // A box or question asked after this gets the default answers, not a presenter that is gone.
+    SetTableQuestions(nullptr);
+    SetMessageBoxPresenter(nullptr);
+}
+
+}  // namespace qv
