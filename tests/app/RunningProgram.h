@@ -24,6 +24,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cstring>
 #include <functional>
@@ -71,6 +72,23 @@ public:
         }
     }
 
+    // Waits until the program has handled what it was given: clicks and keys sent to the display
+    // arrive in order, but the work one leaves for later may still be queued behind the next.
+    // Idle is at most one clock tick of processor time in 300 ms.
+    bool waitUntilIdle(int milliseconds = 20000) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        long long before = processorTicks();
+        while (!deadline.hasExpired()) {
+            QThread::msleep(300);
+            const long long now = processorTicks();
+            if (now < 0 || now - before <= 1)
+                return now >= 0;
+            before = now;
+        }
+        return false;
+    }
+
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
     int terminate()
     {
@@ -101,6 +119,19 @@ public:
     QString errors;
 
 private:
+    // User and system clock ticks the program has used, or -1 once it is gone.
+    long long processorTicks() const
+    {
+        QFile stat(QString("/proc/%1/stat").arg(m_process.processId()));
+        if (m_process.processId() == 0 || !stat.open(QIODevice::ReadOnly))
+            return -1;
+        // The fields after the command name, which is in brackets and may hold spaces.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // utime and stime are the 14th and 15th fields of the line, 12th and 13th after the name.
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    }
+
     QString ending() const
     {
         if (m_process.state() != QProcess::NotRunning)

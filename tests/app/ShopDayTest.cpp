@@ -232,7 +232,9 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
 
     // Three items typed into the item editors, each posted with the navigator.
     for (const Item &item : Items) {
+        // As a user sees the new empty record before typing into it.
         display.click(at(main, MainWindow::NewItem));
+        ASSERT_TRUE(program->waitUntilIdle()) << shown("new-item");
         display.click(at(main, MainWindow::ItemCode));
         display.type(item.code);
         display.press("Tab");
@@ -244,6 +246,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
         display.click(at(main, MainWindow::Barcode));
         display.type(item.code);
         display.click(at(main, MainWindow::PostItem));
+        ASSERT_TRUE(program->waitUntilIdle()) << shown("post-item");
     }
 
     // A format from the "Tail Reg." roll stock with a barcode, on the PDF queue's printer slot.
