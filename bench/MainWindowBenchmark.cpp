@@ -6,6 +6,12 @@
 //   main_window_benchmark [items]
 //   QV_BENCH_DIR    folder of the data (kept between runs; the items are added once)
 //   QV_BENCH_TRACE  set: where the time of the slowest grid moves went, event by event
+//
+// Between the grid moves the benchmark also times a fixed piece of work as long as a typical move
+// ("machine reference"): on a virtual machine that shares its processors with other guests, the
+// share of these over 20 ms is what the machine adds to any work of that length, whatever the
+// program does. The processor-time figures cannot tell that apart: a guest counts the time its
+// processor was taken from it as the thread's own.
 
 #include "bench/LabelItems.h"
 #include "bench/WindowTiming.h"
@@ -35,6 +41,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -65,6 +72,9 @@ constexpr double MoveGoalMs = 20;
 // A held key repeats about thirty times a second; the program has the time between two keys for
 // the work a move leaves for later.
 constexpr double KeyRepeatMs = 33;
+// About the median grid move.
+constexpr double ReferenceWorkMs = 3;
+constexpr const char *MachineReference = "machine reference (3 ms)";
 
 void Report(const char *name, int items, std::vector<double> times)
 {
@@ -106,6 +116,43 @@ double MonotonicSeconds()
 struct MoveTime {
     double wall;
     double cpu;
+};
+
+// A fixed amount of work of about `ms` milliseconds on this machine at full speed: arithmetic and
+// scattered writes over a quarter of a megabyte, as painting and reading rows do.
+class FixedWork {
+public:
+    explicit FixedWork(double ms) : m_memory(Bytes)
+    {
+        constexpr long Trial = 20000;
+        double fastest = 1e9;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            run(Trial);
+            fastest = std::min(fastest, double(clock.nsecsElapsed()) / 1e6);
+        }
+        m_steps = long(ms / fastest * double(Trial));
+    }
+
+    void run() { run(m_steps); }
+
+private:
+    static constexpr size_t Bytes = size_t(1) << 18;
+
+    void run(long steps)
+    {
+        std::uint32_t x = 1;
+        for (long i = 0; i < steps; ++i) {
+            x = x * 1103515245u + 12345u;
+            m_memory[(x >> 8) & (Bytes - 1)] += char(x);
+        }
+        m_sink = x;
+    }
+
+    std::vector<char> m_memory;
+    long m_steps = 0;
+    volatile std::uint32_t m_sink = 0;
 };
 
 // The events the window handled, each with its time, for the trace of the slowest moves.
@@ -249,6 +296,15 @@ public:
         return {overrun.wall + shown - start, overrun.cpu + ThreadCpuMs() - startCpu};
     }
 
+    // Halfway to the next key, the time of `work`; the work the last move left still runs first.
+    double timeBetweenKeys(const std::function<void()> &work)
+    {
+        idleUntil(m_nextKey - KeyRepeatMs / 2);
+        const double start = now();
+        work();
+        return now() - start;
+    }
+
 private:
     double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
@@ -277,7 +333,8 @@ using MoveTimes = std::map<std::string, std::vector<double>>;
 
 // The user's moves through the grid, by kind: the time until each label is shown, and the
 // window thread's processor time for it.
-void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves, std::vector<TracedMove> &traces)
+void MoveThroughGrid(TscxGrid &grid, int items, FixedWork &reference, MoveTimes &moves,
+                     std::vector<TracedMove> &traces)
 {
     UserPace pace;
     const auto timeKey = [&](const std::string &kind, int key, const QString &text = {}) {
@@ -289,6 +346,7 @@ void MoveThroughGrid(TscxGrid &grid, int items, MoveTimes &moves, std::vector<Tr
             trace.wall = time.wall;
             traces.push_back(std::move(trace));
         }
+        moves[MachineReference].push_back(pace.timeBetweenKeys([&] { reference.run(); }));
     };
     grid.setFocus();
     for (int i = 0; i < ArrowsDown; ++i) timeKey("arrow keys", Qt::Key_Down);
@@ -330,6 +388,7 @@ int Run(int items)
     std::vector<double> moving;
     MoveTimes gridMoves;
     std::vector<TracedMove> traces;
+    FixedWork reference(ReferenceWorkMs);
     for (int round = 0; round < Rounds; ++round) {
         TfrmMain *window = nullptr;
         opening.push_back(Elapsed([&] {
@@ -347,8 +406,8 @@ int Run(int items)
             }));
         window->tblItm().first();
         QApplication::processEvents();
-        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, gridMoves,
-                        traces);
+        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, reference,
+                        gridMoves, traces);
         if (!window->labelReport().preparedReport())
             std::fprintf(stderr, "No label was shown.\n");
         window->close();
@@ -360,6 +419,8 @@ int Run(int items)
     MoveTimes everyMove;
     for (const auto &[kind, times] : gridMoves) {
         Report(kind.c_str(), items, times);
+        if (kind == MachineReference)
+            continue;
         const bool cpu = kind.ends_with(" (cpu)");
         auto &all = everyMove[cpu ? "every grid move (cpu)" : "every grid move"];
         all.insert(all.end(), times.begin(), times.end());
