@@ -47,6 +47,8 @@ constexpr const char *PartialSuffix = ".partial";
 constexpr const char *AttachedSource = "qv_source";
 // Rows copied between two progress reports on SQLite, where one statement copies them.
 constexpr int SQLiteRowsPerStep = 20000;
+// The page size of the new file.
+constexpr int PageBytes = 16384;
 // The new file's page cache while rows are stored: they stay in memory until written in large runs.
 constexpr int FillCacheKiB = 131072;
 // The keys of an index are sorted in runs of this size on helper threads, then merged.
@@ -572,6 +574,10 @@ private:
         QString error;
         if (!target->open(error))
             throw BackupFailure(m_partialPath + QStringLiteral(": ") + error);
+        // Pages four times the usual size, set before the file is first written: a million
+        // rows fill a quarter as many of them, so storing the rows writes fewer and building
+        // each index reads fewer. The program opens a file of any page size.
+        run(*target, QStringLiteral("PRAGMA page_size = %1").arg(PageBytes));
         // An unfinished file is thrown away after a crash, so it needs neither a journal on disk
         // nor a sync per transaction: the whole file is synced once, before it is put in place.
         run(*target, QStringLiteral("PRAGMA journal_mode = MEMORY"));
