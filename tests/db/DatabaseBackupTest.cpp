@@ -187,6 +187,15 @@ TEST(DatabaseBackupTest, EmbeddedDatabaseCopiedWholeAndOpensOnItsOwn)
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
 }
 
+// Makes the table anew with the columns in the given order and without its indexes, as a tool
+// outside the program may.
+void rebuildWithColumns(TDatabase &db, const QString &table, const QString &columns)
+{
+    exec(db, QStringLiteral("CREATE TABLE Rebuilt AS SELECT %1 FROM %2").arg(columns, table));
+    exec(db, "DROP TABLE " + table);
+    exec(db, "ALTER TABLE Rebuilt RENAME TO " + table);
+}
+
 // A table rebuilt outside the program can hold its columns in another order than its definition:
 // its values must still land in the columns of their names.
 TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
@@ -196,9 +205,7 @@ TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
     TDatabase &db = source.database();
     create(db, logTable());
     exec(db, "INSERT INTO Log (Tag, Note) VALUES (1, 'one'), (2, 'two')");
-    exec(db, "CREATE TABLE LogSwapped AS SELECT Note, Tag, qv_row_key FROM Log");
-    exec(db, "DROP TABLE Log");
-    exec(db, "ALTER TABLE LogSwapped RENAME TO Log");
+    rebuildWithColumns(db, "Log", "Note, Tag, qv_row_key");
     QTemporaryDir folder;
 
     RecordingEvents events;
@@ -223,10 +230,7 @@ TEST(DatabaseBackupTest, IndexesSortedInRunsHoldEveryRowInOrder)
              "CASE i % 3 WHEN 0 THEN 'Crème brûlée n° ' WHEN 1 THEN 'creme brulee no ' "
              "ELSE 'CRÈME ' END || printf('%08d', (i * 104729) % 150001) FROM n");
     // Columns in another order than the definition's: the rows are copied, then indexed.
-    exec(db, "CREATE TABLE Swapped AS SELECT Name, Code, ItemNo, Qty, Price, Sold, Weight, Taxed "
-             "FROM Items");
-    exec(db, "DROP TABLE Items");
-    exec(db, "ALTER TABLE Swapped RENAME TO Items");
+    rebuildWithColumns(db, "Items", "Name, Code, ItemNo, Qty, Price, Sold, Weight, Taxed");
     QTemporaryDir folder;
 
     RecordingEvents events;
