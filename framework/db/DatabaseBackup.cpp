@@ -47,6 +47,12 @@ constexpr const char *PartialSuffix = ".partial";
 constexpr const char *AttachedSource = "qv_source";
 // Rows copied between two progress reports on SQLite, where one statement copies them.
 constexpr int SQLiteRowsPerStep = 20000;
+// The page size of the new file.
+constexpr int PageBytes = 16384;
+// The new file's page cache while rows are stored: they stay in memory until written in large runs.
+constexpr int FillCacheKiB = 131072;
+// The keys of an index are sorted in runs of this size on helper threads, then merged.
+constexpr int SortRunKiB = 4096;
 
 class BackupFailure : public std::runtime_error {
 public:
@@ -185,6 +191,38 @@ public:
 
 private:
     std::thread m_thread;
+};
+
+// While the indexes of a table are built nothing else runs, so SQLite may sort their keys on
+// helper threads: in runs as large as the page cache, each sorted by a helper while the table is
+// read on, then merged. With one run for all keys, as the cache of the fill would give, one
+// thread does the whole sort. The cache is made small for the build and given back afterwards.
+class ParallelIndexSort {
+public:
+    explicit ParallelIndexSort(const TDatabase &target) : m_connection(target.connection())
+    {
+        const unsigned processors = std::thread::hardware_concurrency();
+        if (processors < 2)
+            return;
+        QSqlQuery query(m_connection);
+        // SQLite answers with the helpers it grants: none where it was built without them.
+        if (query.exec(QStringLiteral("PRAGMA threads = %1").arg(processors - 1)) && query.next() &&
+            query.value(0).toInt() > 0)
+            m_cacheReduced = query.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(SortRunKiB));
+    }
+    ~ParallelIndexSort()
+    {
+        QSqlQuery query(m_connection);
+        query.exec(QStringLiteral("PRAGMA threads = 0"));
+        if (m_cacheReduced)
+            query.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(FillCacheKiB));
+    }
+    ParallelIndexSort(const ParallelIndexSort &) = delete;
+    ParallelIndexSort &operator=(const ParallelIndexSort &) = delete;
+
+private:
+    QSqlDatabase m_connection;
+    bool m_cacheReduced = false;
 };
 
 // One row at a time into a table of the new file, bound straight to the SQLite library: the
@@ -536,13 +574,17 @@ private:
         QString error;
         if (!target->open(error))
             throw BackupFailure(m_partialPath + QStringLiteral(": ") + error);
+        // Pages four times the usual size, set before the file is first written: a million
+        // rows fill a quarter as many of them, so storing the rows writes fewer and building
+        // each index reads fewer. The program opens a file of any page size.
+        run(*target, QStringLiteral("PRAGMA page_size = %1").arg(PageBytes));
         // An unfinished file is thrown away after a crash, so it needs neither a journal on disk
         // nor a sync per transaction: the whole file is synced once, before it is put in place.
         run(*target, QStringLiteral("PRAGMA journal_mode = MEMORY"));
         run(*target, QStringLiteral("PRAGMA synchronous = OFF"));
         // Nothing else opens the unfinished file: it keeps its lock, and its pages stay in memory
         // (at most 128 MB) until they are written in large runs.
-        run(*target, QStringLiteral("PRAGMA cache_size = -131072"));
+        run(*target, QStringLiteral("PRAGMA cache_size = -%1").arg(FillCacheKiB));
         run(*target, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         // Building an index reads the whole table again: mapped, its pages are read in place
         // instead of being copied out of the system's cache once for every index.
@@ -581,8 +623,11 @@ private:
                 copyServerRows(definition, columns);
         });
         m_writeBack.start(m_partialPath);
-        if (!CreateTableIndexes(*m_target, definition, error))
-            throw BackupFailure(error);
+        {
+            const ParallelIndexSort sort(*m_target);
+            if (!CreateTableIndexes(*m_target, definition, error))
+                throw BackupFailure(error);
+        }
         m_events.tableProgress(100);
     }
 

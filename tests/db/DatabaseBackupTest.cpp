@@ -187,6 +187,15 @@ TEST(DatabaseBackupTest, EmbeddedDatabaseCopiedWholeAndOpensOnItsOwn)
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
 }
 
+// Makes the table anew with the columns in the given order and without its indexes, as a tool
+// outside the program may.
+void rebuildWithColumns(TDatabase &db, const QString &table, const QString &columns)
+{
+    exec(db, QStringLiteral("CREATE TABLE Rebuilt AS SELECT %1 FROM %2").arg(columns, table));
+    exec(db, "DROP TABLE " + table);
+    exec(db, "ALTER TABLE Rebuilt RENAME TO " + table);
+}
+
 // A table rebuilt outside the program can hold its columns in another order than its definition:
 // its values must still land in the columns of their names.
 TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
@@ -196,9 +205,7 @@ TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
     TDatabase &db = source.database();
     create(db, logTable());
     exec(db, "INSERT INTO Log (Tag, Note) VALUES (1, 'one'), (2, 'two')");
-    exec(db, "CREATE TABLE LogSwapped AS SELECT Note, Tag, qv_row_key FROM Log");
-    exec(db, "DROP TABLE Log");
-    exec(db, "ALTER TABLE LogSwapped RENAME TO Log");
+    rebuildWithColumns(db, "Log", "Note, Tag, qv_row_key");
     QTemporaryDir folder;
 
     RecordingEvents events;
@@ -207,6 +214,42 @@ TEST(DatabaseBackupTest, ColumnsInAnotherOrderAreCopiedByName)
     const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
     EXPECT_EQ(rows(*backup, "SELECT Tag, Note FROM Log ORDER BY Tag"),
               QStringList({"1|one", "2|two"}));
+}
+
+// Indexes whose keys outgrow the memory of one sort are sorted in runs, on helper threads, and
+// merged: every row must still sit in its place in each index, texts that need ICU included.
+TEST(DatabaseBackupTest, IndexesSortedInRunsHoldEveryRowInOrder)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    TDatabase &db = source.database();
+    create(db, itemTable());
+    // Names in an order unrelated to the keys; some compare only through ICU.
+    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+             "INSERT INTO Items (Code, Name) SELECT printf('c%06d', (i * 7919) % 150000), "
+             "CASE i % 3 WHEN 0 THEN 'Crème brûlée n° ' WHEN 1 THEN 'creme brulee no ' "
+             "ELSE 'CRÈME ' END || printf('%08d', (i * 104729) % 150001) FROM n");
+    // Columns in another order than the definition's: the rows are copied, then indexed.
+    rebuildWithColumns(db, "Items", "Name, Code, ItemNo, Qty, Price, Sold, Weight, Taxed");
+    QTemporaryDir folder;
+
+    RecordingEvents events;
+    ASSERT_TRUE(BackupDatabaseTo(db, folder.path(), events).replaced);
+
+    const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
+    EXPECT_EQ(rows(*backup, "PRAGMA integrity_check"), QStringList({"ok"}));
+    for (const auto &[index, order] :
+         {std::pair{"Items~1", "Code COLLATE qv_case_sensitive"},
+          std::pair{"Items~2", "Name COLLATE qv_ignore_case DESC"}}) {
+        const QStringList inBackup = rows(
+            *backup, QStringLiteral("SELECT ItemNo FROM Items INDEXED BY \"%1\" ORDER BY %2")
+                         .arg(index, order));
+        EXPECT_EQ(inBackup.size(), 150000) << index;
+        EXPECT_TRUE(inBackup == rows(db, QStringLiteral("SELECT ItemNo FROM Items ORDER BY %1, "
+                                                        "ItemNo")
+                                             .arg(order)))
+            << index;
+    }
 }
 
 // The progress window may fail while the engine copies a table: the table is told as failed and
