@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "framework/report/ReportDataSet.h"
+#include "framework/report/ReportRenderer.h"
 
 namespace qv {
 
@@ -138,7 +139,7 @@ void TMemoView::paintText(QPainter &painter) const
                 const double free = textRect.width() - metrics.horizontalAdvance(line);
                 x += design.hAlign == THAlign::Right ? free : free / 2;
             }
-            painter.drawText(QPointF(x, baseline), line);
+            DrawTextLine(painter, QPointF(x, baseline), line, design.font);
             baseline += metrics.lineSpacing();
         }
     }
