@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "framework/report/HAlign.h"
 #include "framework/report/PdfDocument.h"
 
 class QPainter;
@@ -37,11 +38,19 @@ public:
     // another font).
     static bool drawTextLine(QPainter &painter, const QPointF &baseline, const QString &text,
                              const TReportFont &font);
+    // The same for a text to be word-wrapped in the box, aligned, from its top, when it clearly
+    // fits on one line of it; false when the painter must lay it out.
+    static bool drawTextInBox(QPainter &painter, const QRectF &box, THAlign align,
+                              const QString &text, const TReportFont &font);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;
 
 private:
+    // The engine of the painter's device when it is a page of this kind and can write the font's
+    // texts itself, its state brought up to the painter's.
+    static TPdfPaintEngine *textEngine(QPainter &painter, const TReportFont &font);
+
     std::unique_ptr<TPdfPaintEngine> m_engine;
     QSizeF m_size;
 };

@@ -3,27 +3,40 @@
 #include <QPainterPath>
 
 #include <charconv>
+#include <cmath>
 
 namespace qv {
 
 void AppendPdfNumber(QByteArray &out, double value)
 {
+    // In thousandths, as whole numbers: a long list writes tens of millions of numbers, and
+    // formatting them as integers is several times quicker than as floating point.
+    const double thousandths = std::round(value * 1000);
+    if (!(std::abs(thousandths) < 1e15)) {
+        out.append('0');
+        return;
+    }
+    long long whole = static_cast<long long>(thousandths);
     char text[32];
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
-    if (error != std::errc()) {
-        out.append('0');
-        return;
+    char *end = text;
+    if (whole < 0) {
+        *end++ = '-';
+        whole = -whole;
     }
-    const char *last = end;
-    while (last[-1] == '0') --last;
-    if (last[-1] == '.')
-        --last;
-    if (last - text == 2 && text[0] == '-' && text[1] == '0') {
-        out.append('0');
-        return;
+    end = std::to_chars(end, text + sizeof text, whole / 1000).ptr;
+    int fraction = int(whole % 1000);
+    if (fraction != 0) {
+        *end++ = '.';
+        const char digits[3] = {char('0' + fraction / 100), char('0' + fraction / 10 % 10),
+                                char('0' + fraction % 10)};
+        int count = 3;
+        while (digits[count - 1] == '0') --count;
+        for (int i = 0; i < count; ++i) *end++ = digits[i];
+    } else if (whole == 0) {
+        end = text;
+        *end++ = '0';
     }
-    out.append(text, last - text);
+    out.append(text, end - text);
 }
 
 QByteArray PdfNumber(double value)

@@ -147,9 +147,9 @@ protected:
         return buffer.data();
     }
 
-    // A page with what a list and a label print: texts on one line and wrapped, in three
-    // alignments and two sizes, filled and framed cells, a line, a barcode with its text and a
-    // picture.
+    // A page with what a list and a label print: texts on one line and wrapped (in a cell of one
+    // line too), in three alignments and two sizes, filled and framed cells, a line, a barcode
+    // with its text and a picture.
     void addEveryKindOfObject()
     {
         TReportPage &page = report.addPage();
@@ -179,6 +179,10 @@ protected:
         addMemo(170, 4, QStringLiteral("Une description assez longue pour aller sur trois lignes"),
                 THAlign::Left, true)
             .setHeight(80);
+        // Wrapped in a cell of one line, which shows the first.
+        addMemo(170, 90, QStringLiteral("Champ 10 de l'article 10 en r\u00e9serve"), THAlign::Right,
+                true)
+            .setHeight(18);
         TLineView &line = band.addLine();
         line.setLeft(4);
         line.setTop(110);
