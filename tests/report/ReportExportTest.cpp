@@ -148,8 +148,8 @@ protected:
     }
 
     // A page with what a list and a label print: texts on one line and wrapped (in a cell of one
-    // line too), in three alignments and two sizes, filled and framed cells, a line, a barcode
-    // with its text and a picture.
+    // line too), in three alignments and two sizes, filled and framed cells, a half transparent
+    // fill, a line, a barcode with its text and a picture.
     void addEveryKindOfObject()
     {
         TReportPage &page = report.addPage();
@@ -194,6 +194,13 @@ protected:
         shape.setWidth(60);
         shape.setHeight(40);
         shape.setFillColor(QColor(255, 200, 0));
+        // Half transparent, over the shape.
+        TShapeView &veil = band.addShape();
+        veil.setLeft(230);
+        veil.setTop(100);
+        veil.setWidth(60);
+        veil.setHeight(40);
+        veil.setFillColor(QColor(0, 0, 255, 128));
         TBarcodeView &barcode = band.addBarcode();
         barcode.setLeft(4);
         barcode.setTop(120);
