@@ -10,9 +10,9 @@
 #include <cmath>
 #include <optional>
 
+#include "framework/report/HAlign.h"
 #include "framework/report/PdfFont.h"
 #include "framework/report/PdfSyntax.h"
-#include "framework/report/HAlign.h"
 #include "framework/report/ReportFont.h"
 
 namespace qv {
@@ -41,9 +41,15 @@ void AppendHexCode(QByteArray &out, quint16 code, bool twoBytes)
 }
 
 // Characters of scripts that print letter by letter, left to right, which is all a text show
-// without shaping can write; others (Arabic, Hebrew, the Indic scripts...) need Qt's shaping.
+// without shaping can write; others (Arabic, Hebrew, the Indic scripts...) need Qt's shaping. Nor
+// can it write the characters Qt turns into something else: control characters (tabs, line
+// breaks), soft hyphens, zero-width and direction marks, line and paragraph separators.
 bool PrintsUnshaped(char32_t character)
 {
+    if (character < 32 || character == 0xad || (character >= 0x200b && character <= 0x200f) ||
+        (character >= 0x2028 && character <= 0x202e) || (character >= 0x2060 && character <= 0x206f) ||
+        character == 0xfeff)
+        return false;
     if (character < 0x0370)
         return true;
     switch (QChar::script(character)) {
@@ -225,6 +231,7 @@ public:
     void drawTextItem(const QPointF &at, const QTextItem &item) override
     {
         const QFont font = item.font();
+        // The painter's font is made for this device, on which a point is a unit.
         const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
         const QString text = item.text();
         if (!writeText(at, text, fontEntry(font), em)) {
@@ -297,11 +304,6 @@ public:
     bool writeTextInBox(const QRectF &box, THAlign align, const QString &text,
                         const TTextFont &font)
     {
-        for (const QChar c : text) {
-            // Qt breaks lines there, or sets tabs.
-            if (c.unicode() < 32 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-                return false;
-        }
         if (font.height > box.height() || !encode(text, font.entry))
             return false;
         const double room = box.width() * 1000 / font.em;

@@ -87,6 +87,8 @@ void TPdfReportWriter::work()
                 PaintPreparedPage(painter, *job.page);
                 painted = painter.end();
                 content = device.takePage();
+                // A page's content is never empty: only a failed compression leaves it so.
+                painted = painted && !content.content.isEmpty();
             }
         } catch (...) {
             painted = false;
