@@ -58,11 +58,11 @@ void TPdfReportWriter::addKeptPage(const TPreparedPage &page)
 void TPdfReportWriter::enqueue(TJob job)
 {
     std::unique_lock lock(m_queueMutex);
-    m_queueChanged.wait(lock, [&] { return m_unwritten < m_pagesInHand; });
+    m_pageWritten.wait(lock, [&] { return m_unwritten < m_pagesInHand; });
     job.index = m_nextIndex++;
     ++m_unwritten;
     m_queue.push_back(std::move(job));
-    m_queueChanged.notify_all();
+    m_pageQueued.notify_one();
 }
 
 void TPdfReportWriter::work()
@@ -72,7 +72,7 @@ void TPdfReportWriter::work()
         TJob job;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueChanged.wait(lock, [&] { return !m_queue.empty() || m_closing; });
+            m_pageQueued.wait(lock, [&] { return !m_queue.empty() || m_closing; });
             if (m_queue.empty())
                 return;
             job = std::move(m_queue.front());
@@ -109,7 +109,7 @@ void TPdfReportWriter::work()
                 const std::lock_guard lock(m_queueMutex);
                 --m_unwritten;
             }
-            m_queueChanged.notify_all();
+            m_pageWritten.notify_one();
         }
     }
 }
@@ -120,7 +120,7 @@ void TPdfReportWriter::stopWorkers()
         const std::lock_guard lock(m_queueMutex);
         m_closing = true;
     }
-    m_queueChanged.notify_all();
+    m_pageQueued.notify_all();
     for (QThread *worker : m_workers) {
         worker->wait();
         delete worker;
