@@ -327,7 +327,8 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
     const QString text = test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")});
     for (const QString &expected :
          {QStringLiteral("Prix : 12,50 \u20ac"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
-          QStringLiteral("Centr\u00e9"), QStringLiteral("description")}) {
+          QStringLiteral("Centr\u00e9"), QStringLiteral("description"),
+          QStringLiteral("Champ 10 de l'article")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
     }
 }
