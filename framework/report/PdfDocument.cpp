@@ -50,8 +50,8 @@ QByteArray ToUnicodeMap(const std::vector<std::pair<quint16, char32_t>> &glyphs,
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<" + Hex(0, digits) + "> <" + QByteArray(digits, 'F') +
-        ">\nendcodespacerange\n";
+        "1 begincodespacerange\n<" +
+        Hex(0, digits) + "> <" + QByteArray(digits, 'F') + ">\nendcodespacerange\n";
     constexpr size_t Block = 100;  // entries a bfchar section may hold
     for (size_t from = 0; from < glyphs.size(); from += Block) {
         const size_t to = std::min(glyphs.size(), from + Block);
@@ -193,10 +193,9 @@ int TPdfDocument::image(const QImage &image)
     pixels.reserve(qsizetype(rgb.width()) * 3 * rgb.height());
     for (int y = 0; y < rgb.height(); ++y)
         pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
-    QByteArray entries = "/Type /XObject /Subtype /Image /Width " +
-                         QByteArray::number(image.width()) + " /Height " +
-                         QByteArray::number(image.height()) +
-                         " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+    QByteArray entries =
+        "/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) + " /Height " +
+        QByteArray::number(image.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8";
     if (image.hasAlphaChannel()) {
         const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
         QByteArray coverage;
@@ -286,18 +285,17 @@ void TPdfDocument::writeFont(const TFont &entry, int index)
         flags |= 1;
     if (metrics.italicAngle != 0)
         flags |= 64;
-    writeObject(descriptor, "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
-                                QByteArray::number(flags) + " /FontBBox [" +
-                                QByteArray::number(metrics.box[0]) + ' ' +
-                                QByteArray::number(metrics.box[1]) + ' ' +
-                                QByteArray::number(metrics.box[2]) + ' ' +
-                                QByteArray::number(metrics.box[3]) + "] /ItalicAngle " +
-                                QByteArray::number(metrics.italicAngle) + " /Ascent " +
-                                QByteArray::number(metrics.ascent) + " /Descent " +
-                                QByteArray::number(metrics.descent) + " /CapHeight " +
-                                QByteArray::number(metrics.capHeight) + " /StemV 80 " +
-                                (trueType ? "/FontFile2 " : "/FontFile3 ") + Reference(file) +
-                                " >>");
+    writeObject(descriptor,
+                "<< /Type /FontDescriptor /FontName /" + name + " /Flags " +
+                    QByteArray::number(flags) + " /FontBBox [" +
+                    QByteArray::number(metrics.box[0]) + ' ' + QByteArray::number(metrics.box[1]) +
+                    ' ' + QByteArray::number(metrics.box[2]) + ' ' +
+                    QByteArray::number(metrics.box[3]) + "] /ItalicAngle " +
+                    QByteArray::number(metrics.italicAngle) + " /Ascent " +
+                    QByteArray::number(metrics.ascent) + " /Descent " +
+                    QByteArray::number(metrics.descent) + " /CapHeight " +
+                    QByteArray::number(metrics.capHeight) + " /StemV 80 " +
+                    (trueType ? "/FontFile2 " : "/FontFile3 ") + Reference(file) + " >>");
     writeObject(cidFont, "<< /Type /Font /Subtype " +
                              (trueType ? QByteArrayLiteral("/CIDFontType2 /CIDToGIDMap /Identity")
                                        : QByteArrayLiteral("/CIDFontType0")) +
@@ -308,9 +306,8 @@ void TPdfDocument::writeFont(const TFont &entry, int index)
                              " >>");
     writeStream(toUnicode, QByteArray(), ToUnicodeMap(glyphs, 2));
     writeObject(entry.object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                                  " /Encoding /Identity-H /DescendantFonts [" +
-                                  Reference(cidFont) + "] /ToUnicode " + Reference(toUnicode) +
-                                  " >>");
+                                  " /Encoding /Identity-H /DescendantFonts [" + Reference(cidFont) +
+                                  "] /ToUnicode " + Reference(toUnicode) + " >>");
 }
 
 // A Type 3 font: each glyph a little content stream filling its outline.
@@ -340,10 +337,9 @@ void TPdfDocument::writeOutlineFont(const TPdfFont &font, int object)
     writeStream(toUnicode, QByteArray(), ToUnicodeMap(characters, 1));
     const TPdfFont::Metrics &metrics = font.metrics();
     writeObject(object,
-                "<< /Type /Font /Subtype /Type3 /FontBBox [" +
-                    QByteArray::number(metrics.box[0]) + ' ' + QByteArray::number(metrics.box[1]) +
-                    ' ' + QByteArray::number(metrics.box[2]) + ' ' +
-                    QByteArray::number(metrics.box[3]) +
+                "<< /Type /Font /Subtype /Type3 /FontBBox [" + QByteArray::number(metrics.box[0]) +
+                    ' ' + QByteArray::number(metrics.box[1]) + ' ' +
+                    QByteArray::number(metrics.box[2]) + ' ' + QByteArray::number(metrics.box[3]) +
                     "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << " + procedures +
                     ">> /Encoding << /Type /Encoding /Differences [1 " + names +
                     "] >> /FirstChar 1 /LastChar " +

@@ -179,7 +179,8 @@ bool TPdfFont::read(const QFont &font)
     const QByteArray hmtx = table("hmtx");
     const int metricCount = std::clamp<int>(U16(hhea, 34), 1, m_glyphCount);
     m_advances.resize(size_t(m_glyphCount));
-    for (int g = 0; g < m_glyphCount; ++g) m_advances[size_t(g)] = U16(hmtx, 4 * std::min(g, metricCount - 1));
+    for (int g = 0; g < m_glyphCount; ++g)
+        m_advances[size_t(g)] = U16(hmtx, 4 * std::min(g, metricCount - 1));
     m_used.reset(new std::atomic<char32_t>[size_t(m_glyphCount)]);
     for (int g = 0; g < m_glyphCount; ++g) m_used[size_t(g)] = 0;
 
@@ -247,7 +248,9 @@ bool TPdfFont::read(const QFont &font)
     m_postScriptName = PostScriptNameOf(table("name"));
     if (m_postScriptName.isEmpty())
         m_postScriptName = PdfSafeName(raw.familyName() + QLatin1Char('-') + raw.styleName());
-    const auto scaled = [this](int units) { return int(std::lround(units * 1000.0 / m_unitsPerEm)); };
+    const auto scaled = [this](int units) {
+        return int(std::lround(units * 1000.0 / m_unitsPerEm));
+    };
     m_metrics.ascent = scaled(S16(hhea, 4));
     m_metrics.descent = scaled(S16(hhea, 6));
     const QByteArray os2 = table("OS/2");
@@ -303,12 +306,13 @@ bool TPdfFont::readOutlines(const QFont &font)
         return false;
     m_advances.assign(size_t(m_glyphCount), 0);
     m_inkTops.assign(size_t(m_glyphCount), 0);
-    for (const auto &[g, path] : m_paths) m_inkTops[g] = qint16(std::clamp(std::ceil(-path.boundingRect().top()), -32768.0, 32767.0));
-    const QList<QPointF> advances =
-        raw.advancesForGlyphIndexes(QList<quint32>(used.begin(), used.end()),
-                                    QRawFont::UseDesignMetrics);
+    for (const auto &[g, path] : m_paths)
+        m_inkTops[g] = qint16(std::clamp(std::ceil(-path.boundingRect().top()), -32768.0, 32767.0));
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(
+        QList<quint32>(used.begin(), used.end()), QRawFont::UseDesignMetrics);
     for (size_t i = 0; i < used.size() && i < size_t(advances.size()); ++i)
-        m_advances[used[i]] = quint16(std::clamp(std::lround(advances[qsizetype(i)].x()), 0L, 65535L));
+        m_advances[used[i]] =
+            quint16(std::clamp(std::lround(advances[qsizetype(i)].x()), 0L, 65535L));
     m_unitsPerEm = 1000;
     m_used.reset(new std::atomic<char32_t>[size_t(m_glyphCount)]);
     for (int g = 0; g < m_glyphCount; ++g) m_used[size_t(g)] = 0;
@@ -348,7 +352,8 @@ quint16 TPdfFont::glyph(char32_t character) const
 
 double TPdfFont::inkTop(quint16 glyph) const
 {
-    const double top = glyph < m_inkTops.size() ? m_inkTops[glyph] : m_metrics.box[3] * m_unitsPerEm / 1000;
+    const double top =
+        glyph < m_inkTops.size() ? m_inkTops[glyph] : m_metrics.box[3] * m_unitsPerEm / 1000;
     return top * 1000.0 / m_unitsPerEm;
 }
 
@@ -396,7 +401,8 @@ QByteArray TPdfFont::program() const
     if (m_kind == TKind::TrueType)
         return trueTypeSubset();
     std::map<QByteArray, QByteArray> tables;
-    for (const char *tag : {"CFF ", "cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post"}) {
+    for (const char *tag :
+         {"CFF ", "cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post"}) {
         const QByteArray data = table(tag);
         if (!data.isEmpty())
             tables[QByteArray(tag)] = data;
@@ -431,8 +437,8 @@ QByteArray TPdfFont::trueTypeSubset() const
         const QByteArray data = glyphData(g);
         if (S16(data, 0) >= 0)
             continue;
-        constexpr quint16 WordArguments = 0x1, Scale = 0x8, MoreComponents = 0x20,
-                          XYScale = 0x40, TwoByTwo = 0x80;
+        constexpr quint16 WordArguments = 0x1, Scale = 0x8, MoreComponents = 0x20, XYScale = 0x40,
+                          TwoByTwo = 0x80;
         qsizetype at = 10;
         quint16 flags = MoreComponents;
         while ((flags & MoreComponents) && at + 4 <= data.size()) {
@@ -460,8 +466,8 @@ QByteArray TPdfFont::trueTypeSubset() const
     AppendU32(newLoca, quint32(newGlyf.size()));
 
     std::map<QByteArray, QByteArray> tables;  // in tag order, as the directory wants them
-    for (const char *tag : {"head", "hhea", "maxp", "hmtx", "cmap", "cvt ", "fpgm", "prep", "OS/2",
-                            "post"}) {
+    for (const char *tag :
+         {"head", "hhea", "maxp", "hmtx", "cmap", "cvt ", "fpgm", "prep", "OS/2", "post"}) {
         const QByteArray data = table(tag);
         if (!data.isEmpty())
             tables[QByteArray(tag)] = data;
@@ -474,6 +480,5 @@ QByteArray TPdfFont::trueTypeSubset() const
     PutU16(head, 50, 1);  // long offsets in the new loca
     return FontFile(0x00010000, std::move(tables));
 }
-
 
 }  // namespace qv

@@ -77,10 +77,10 @@ private:
     QByteArray trueTypeSubset() const;
 
     QHash<QByteArray, QByteArray> m_tables;
-    std::vector<quint16> m_basicGlyphs;        // by character, for the Basic Multilingual Plane
-    QHash<char32_t, quint16> m_otherGlyphs;    // the characters beyond it
-    std::vector<quint16> m_advances;           // font units, by glyph
-    std::vector<qint16> m_inkTops;             // font units, by glyph; empty for the font's box
+    std::vector<quint16> m_basicGlyphs;      // by character, for the Basic Multilingual Plane
+    QHash<char32_t, quint16> m_otherGlyphs;  // the characters beyond it
+    std::vector<quint16> m_advances;         // font units, by glyph
+    std::vector<qint16> m_inkTops;           // font units, by glyph; empty for the font's box
     double m_unitsPerEm = 1000;
     QString m_postScriptName;
     Metrics m_metrics;
@@ -90,7 +90,7 @@ private:
     // The outlines kind: a simple font, each glyph shown by a one-byte code given at first use.
     std::map<quint16, QPainterPath> m_paths;
     std::mutex m_codesMutex;
-    std::vector<int> m_codeOfGlyph;   // 0 for none
+    std::vector<int> m_codeOfGlyph;  // 0 for none
     std::vector<quint16> m_glyphOfCode;
 };
 

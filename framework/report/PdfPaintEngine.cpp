@@ -47,8 +47,8 @@ void AppendHexCode(QByteArray &out, quint16 code, bool twoBytes)
 bool PrintsUnshaped(char32_t character)
 {
     if (character < 32 || character == 0xad || (character >= 0x200b && character <= 0x200f) ||
-        (character >= 0x2028 && character <= 0x202e) || (character >= 0x2060 && character <= 0x206f) ||
-        character == 0xfeff)
+        (character >= 0x2028 && character <= 0x202e) ||
+        (character >= 0x2060 && character <= 0x206f) || character == 0xfeff)
         return false;
     if (character < 0x0370)
         return true;
@@ -67,8 +67,7 @@ bool PrintsUnshaped(char32_t character)
 // after its spaces.
 bool BreaksOnlyAtSpaces(QChar c)
 {
-    return (c.isLetterOrNumber() && c.unicode() < 0x0530) ||
-           QStringView(u".,:;'\"#").contains(c);
+    return (c.isLetterOrNumber() && c.unicode() < 0x0530) || QStringView(u".,:;'\"#").contains(c);
 }
 
 // The font's own advances and the hinted ones Qt measures with differ by a few hundredths: a
@@ -279,12 +278,13 @@ public:
                 return known;
         }
         const QFont paintFont = font.paintFont(device);
-        const double em = paintFont.pixelSize() > 0 ? paintFont.pixelSize() : paintFont.pointSizeF();
+        const double em =
+            paintFont.pixelSize() > 0 ? paintFont.pixelSize() : paintFont.pointSizeF();
         if (m_textFonts.size() >= 16)
             m_textFonts.erase(m_textFonts.begin());
         const QFontMetricsF metrics = font.metrics();
         m_textFonts.push_back({font, fontEntry(paintFont), em, metrics.ascent(), metrics.height(),
-                                metrics.lineSpacing()});
+                               metrics.lineSpacing()});
         return m_textFonts.back();
     }
 
@@ -419,11 +419,12 @@ private:
         }
         // The text's y runs up; the painter's runs down.
         const QPointF origin = m_matrix.map(at);
-        AppendNumbers(m_content, {m_matrix.m11(), m_matrix.m12(), -m_matrix.m21(),
-                                  -m_matrix.m22(), origin.x(), origin.y()});
+        AppendNumbers(m_content, {m_matrix.m11(), m_matrix.m12(), -m_matrix.m21(), -m_matrix.m22(),
+                                  origin.x(), origin.y()});
         m_content += "Tm <";
         const bool twoBytes = entry.font->codeBytes() == 2;
-        for (qsizetype i = 0; i < count; ++i) AppendHexCode(m_content, m_codes[size_t(i)], twoBytes);
+        for (qsizetype i = 0; i < count; ++i)
+            AppendHexCode(m_content, m_codes[size_t(i)], twoBytes);
         m_content += "> Tj ET\n";
     }
 
@@ -537,7 +538,8 @@ private:
             if (dashed) {
                 // Qt's dashes are in pen widths.
                 const double unit = width > 0 ? width : 1;
-                for (const qreal length : m_pen.dashPattern()) AppendNumbers(m_content, {length * unit});
+                for (const qreal length : m_pen.dashPattern())
+                    AppendNumbers(m_content, {length * unit});
             }
             m_content += "] 0 d\n";
             m_writtenDashed = dashed;

@@ -43,9 +43,9 @@ private:
     void stopWorkers();
 
     TPdfDocument m_document;
-    std::mutex m_queueMutex;  // guards the queue and the counts with it
-    std::condition_variable m_pageQueued;    // for the workers
-    std::condition_variable m_pageWritten;   // for the caller waiting with pages enough in hand
+    std::mutex m_queueMutex;                // guards the queue and the counts with it
+    std::condition_variable m_pageQueued;   // for the workers
+    std::condition_variable m_pageWritten;  // for the caller waiting with pages enough in hand
     std::deque<TJob> m_queue;
     int m_pagesInHand = 0;
     int m_nextIndex = 0;

@@ -310,7 +310,8 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
                                    << check.readAllStandardError().toStdString();
 
-    EXPECT_TRUE(test::PdfToolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("Quorvel")));
+    EXPECT_TRUE(
+        test::PdfToolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("Quorvel")));
 
     // After the two heading lines, one line a font: name (with its subset tag), type, encoding,
     // embedded, subset, ToUnicode.
@@ -324,12 +325,14 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
             << font.toStdString();
     }
 
-    const QString text = test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")});
+    const QString text =
+        test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")});
     for (const QString &expected :
          {QStringLiteral("Prix : 12,50 \u20ac"), QStringLiteral("Cr\u00e8me br\u00fbl\u00e9e"),
           QStringLiteral("Centr\u00e9"), QStringLiteral("description"),
           QStringLiteral("Champ 10 de l'article")}) {
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+        EXPECT_TRUE(text.contains(expected))
+            << expected.toStdString() << " in " << text.toStdString();
     }
 }
 
