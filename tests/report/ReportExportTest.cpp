@@ -336,6 +336,30 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
     }
 }
 
+// Qt gives no font tables of a Type 1 font (the build machine's URW fonts, which the list's
+// "Comic Sans MS" title resolves to): its glyphs are embedded as outlines.
+TEST_F(ReportExport, ATextInAFontWithoutTablesLooksTheSameAndReadsBack)
+{
+    TReportPage &page = report.addPage();
+    page.setPaperWidth(100);
+    page.setPaperHeight(30);
+    TMemoView &memo = page.addMasterData().addMemo();
+    memo.setWidth(300);
+    memo.setHeight(40);
+    memo.setText(QStringLiteral("\u00c9picerie du coin"));
+    memo.font().name = QStringLiteral("Z003");
+    memo.font().size = 24;
+    const TPrepareResult result = PrepareReport(report);
+    ASSERT_TRUE(result.succeeded());
+    const QByteArray pdf = pdfOf(*result.report);
+    EXPECT_TRUE(test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")})
+                    .contains(QStringLiteral("\u00c9picerie du coin")));
+    const ImageDifference difference =
+        CompareImages(RenderPageImage(result.report->pages[0], 150), PopplerPage(pdf, 150));
+    EXPECT_GT(difference.dark, 0.02);
+    EXPECT_LT(difference.differing, 0.01);
+}
+
 TEST_F(ReportExport, APdfThatCannotBeWrittenWholeIsReported)
 {
     addEveryKindOfObject();
