@@ -336,28 +336,56 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
     }
 }
 
-// Qt gives no font tables of a Type 1 font (the build machine's URW fonts, which the list's
-// "Comic Sans MS" title resolves to): its glyphs are embedded as outlines.
-TEST_F(ReportExport, ATextInAFontWithoutTablesLooksTheSameAndReadsBack)
+// Each kind of font the PDF embeds: TrueType (subset), OpenType with CFF outlines (whole), and a
+// Type 1 font, of which Qt gives no tables (the list's "Comic Sans MS" title resolves to one on
+// the build machine), as outlines.
+TEST_F(ReportExport, TextsInEveryKindOfFontLookTheSameAndReadBack)
 {
     TReportPage &page = report.addPage();
     page.setPaperWidth(100);
-    page.setPaperHeight(30);
-    TMemoView &memo = page.addMasterData().addMemo();
-    memo.setWidth(300);
-    memo.setHeight(40);
-    memo.setText(QStringLiteral("\u00c9picerie du coin"));
-    memo.font().name = QStringLiteral("Z003");
-    memo.font().size = 24;
+    page.setPaperHeight(40);
+    TMasterDataBand &band = page.addMasterData();
+    band.setHeight(140);
+    const QStringList fonts = {QStringLiteral("DejaVu Serif"), QStringLiteral("Nimbus Sans [UKWN]"),
+                               QStringLiteral("Z003 [urw]")};
+    for (int i = 0; i < fonts.size(); ++i) {
+        TMemoView &memo = band.addMemo();
+        memo.setTop(i * 40);
+        memo.setWidth(300);
+        memo.setHeight(40);
+        memo.setText(QStringLiteral("\u00c9picerie du coin %1").arg(i));
+        memo.font().name = fonts[i];
+        memo.font().size = 20;
+    }
     const TPrepareResult result = PrepareReport(report);
     ASSERT_TRUE(result.succeeded());
     const QByteArray pdf = pdfOf(*result.report);
-    EXPECT_TRUE(test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")})
-                    .contains(QStringLiteral("\u00c9picerie du coin")));
-    const ImageDifference difference =
-        CompareImages(RenderPageImage(result.report->pages[0], 150), PopplerPage(pdf, 150));
-    EXPECT_GT(difference.dark, 0.02);
-    EXPECT_LT(difference.differing, 0.01);
+    const QString text =
+        test::PdfToolOutput(QStringLiteral("pdftotext"), pdf, {QStringLiteral("-")});
+    for (int i = 0; i < fonts.size(); ++i)
+        EXPECT_TRUE(text.contains(QStringLiteral("\u00c9picerie du coin %1").arg(i))) << i;
+    // Each font embedded, with its ToUnicode map.
+    const QString kinds = test::PdfToolOutput(QStringLiteral("pdffonts"), pdf);
+    EXPECT_EQ(kinds.count(QRegularExpression(QStringLiteral(" yes +(yes|no) +yes "))), 3)
+        << kinds.toStdString();
+    // As much ink as on an image: every glyph is there. (Large glyphs placed by the fonts' own
+    // advances drift from the hinted ones along a line, too far for a comparison pixel by pixel.)
+    const QImage drawn = RenderPageImage(result.report->pages[0], 150);
+    const QImage read = PopplerPage(pdf, 150);
+    const double drawnInk = CompareImages(drawn, read).dark;
+    const double readInk = CompareImages(read, drawn).dark;
+    EXPECT_GT(drawnInk, 0.02);
+    EXPECT_NEAR(readInk, drawnInk, drawnInk / 10);
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("fonts.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(pdf), pdf.size());
+    file.close();
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file.fileName()});
+    ASSERT_TRUE(check.waitForFinished());
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 }
 
 TEST_F(ReportExport, APdfThatCannotBeWrittenWholeIsReported)
