@@ -8,6 +8,7 @@
 #include "framework/report/DisplayFormat.h"
 #include "framework/report/ReportDataSet.h"
 #include "framework/report/ReportError.h"
+#include "framework/report/ReportRenderer.h"
 
 namespace qv {
 
@@ -139,7 +140,7 @@ void TBarcodeView::paint(QPainter &painter) const
                 x -= width / 2;
             else if (text.anchor == TBarcodeSymbol::TextAnchor::Right)
                 x -= width;
-            painter.drawText(QPointF(x, baseline), text.text);
+            DrawTextLine(painter, QPointF(x, baseline), text.text, m_font);
         }
     }
     painter.restore();

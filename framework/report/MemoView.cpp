@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "framework/report/PdfPaintEngine.h"
 #include "framework/report/ReportDataSet.h"
+#include "framework/report/ReportRenderer.h"
 
 namespace qv {
 
@@ -126,8 +128,12 @@ void TMemoView::paintText(QPainter &painter) const
     painter.setPen(Qt::black);
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
     if (design.wordWrap) {
-        painter.drawText(textRect, TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap,
-                         m_text);
+        // Most texts of a list fit their cells: a report PDF writes those without Qt's layout,
+        // which would cost it most of its time.
+        if (!TPdfPageDevice::drawTextInBox(painter, textRect, design.hAlign, m_text, design.font)) {
+            painter.drawText(textRect, TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap,
+                             m_text);
+        }
     } else {
         // Placed by the report-unit metrics that shrinking measured with.
         const QFontMetricsF metrics = design.font.metrics();
@@ -138,7 +144,7 @@ void TMemoView::paintText(QPainter &painter) const
                 const double free = textRect.width() - metrics.horizontalAdvance(line);
                 x += design.hAlign == THAlign::Right ? free : free / 2;
             }
-            painter.drawText(QPointF(x, baseline), line);
+            DrawTextLine(painter, QPointF(x, baseline), line, design.font);
             baseline += metrics.lineSpacing();
         }
     }

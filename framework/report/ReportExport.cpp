@@ -1,11 +1,11 @@
 #include "framework/report/ReportExport.h"
 
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <cmath>
 
 #include "framework/core/Translation.h"
+#include "framework/report/PdfReportWriter.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportPreparation.h"
 #include "framework/report/ReportRenderer.h"
@@ -16,48 +16,6 @@ namespace qv {
 namespace {
 
 constexpr double InchPerMetre = 1000 / 25.4;
-
-// Paints each page it is given as the next page of one PDF.
-class PdfPageWriter : public TPreparedPageSink {
-public:
-    explicit PdfPageWriter(QIODevice &device) : m_writer(&device)
-    {
-        m_writer.setCreator(QStringLiteral("Quorvel"));
-        m_writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    }
-
-    void addPage(TPreparedPage page) override { paint(page); }
-
-    void paint(const TPreparedPage &page)
-    {
-        if (m_failed)
-            return;
-        m_writer.setPageSize(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter,
-                                       QString(), QPageSize::ExactMatch));
-        if (!m_painter.isActive()) {
-            if (!m_painter.begin(&m_writer)) {
-                m_failed = true;
-                return;
-            }
-        } else if (!m_writer.newPage()) {
-            m_failed = true;
-            return;
-        }
-        PaintPreparedPage(m_painter, page);
-    }
-
-    bool finish()
-    {
-        if (m_painter.isActive() && !m_painter.end())
-            m_failed = true;
-        return !m_failed;
-    }
-
-private:
-    QPdfWriter m_writer;
-    QPainter m_painter;
-    bool m_failed = false;
-};
 
 }  // namespace
 
@@ -85,14 +43,14 @@ bool ExportPng(const TPreparedPage &page, QIODevice &device, double dpi)
 
 bool ExportPdf(const TPreparedReport &report, QIODevice &device)
 {
-    PdfPageWriter writer(device);
-    for (const TPreparedPage &page : report.pages) writer.paint(page);
+    TPdfReportWriter writer(device);
+    for (const TPreparedPage &page : report.pages) writer.addKeptPage(page);
     return writer.finish();
 }
 
 QStringList ExportReportToPdf(TReport &report, QIODevice &device)
 {
-    PdfPageWriter writer(device);
+    TPdfReportWriter writer(device);
     QStringList errors = PrepareReport(report, writer);
     if (!writer.finish() && errors.isEmpty())
         errors << _("The PDF file cannot be written.");
