@@ -124,6 +124,21 @@ ImageDifference CompareImages(const QImage &ours, const QImage &theirs)
     return result;
 }
 
+// qpdf's check of the file's structure and streams: its exit status is 0 when it finds no fault.
+void ExpectQpdfFindsNoFault(const QByteArray &pdf)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("check.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(pdf), pdf.size());
+    file.close();
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file.fileName()});
+    ASSERT_TRUE(check.waitForFinished());
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                   << check.readAllStandardError().toStdString();
+}
+
 class ReportExport : public ::testing::Test {
 protected:
     TMasterDataBand &addLabelPage(double widthMm, double heightMm)
@@ -299,16 +314,7 @@ TEST_F(ReportExport, APdfIsSoundWithItsFontsEmbeddedAsSubsetsAndItsTextReadable)
     ASSERT_TRUE(result.succeeded());
     const QByteArray pdf = pdfOf(*result.report);
 
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("check.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(pdf), pdf.size());
-    file.close();
-    QProcess check;
-    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file.fileName()});
-    ASSERT_TRUE(check.waitForFinished());
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
-                                   << check.readAllStandardError().toStdString();
+    ExpectQpdfFindsNoFault(pdf);
 
     EXPECT_TRUE(
         test::PdfToolOutput(QStringLiteral("pdfinfo"), pdf).contains(QStringLiteral("Quorvel")));
@@ -377,15 +383,7 @@ TEST_F(ReportExport, TextsInEveryKindOfFontLookTheSameAndReadBack)
     EXPECT_GT(drawnInk, 0.02);
     EXPECT_NEAR(readInk, drawnInk, drawnInk / 10);
 
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("fonts.pdf")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(pdf), pdf.size());
-    file.close();
-    QProcess check;
-    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file.fileName()});
-    ASSERT_TRUE(check.waitForFinished());
-    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    ExpectQpdfFindsNoFault(pdf);
 }
 
 TEST_F(ReportExport, APdfThatCannotBeWrittenWholeIsReported)
