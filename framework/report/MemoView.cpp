@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "framework/report/PdfPaintEngine.h"
 #include "framework/report/ReportDataSet.h"
 #include "framework/report/ReportRenderer.h"
 
@@ -98,9 +97,8 @@ double TMemoView::calcHeight() const
     double textHeight = 0;
     if (look().wordWrap) {
         const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
-        textHeight =
-            metrics.boundingRect(room, TextFlags(look().hAlign) | Qt::TextWordWrap, m_text)
-                .height();
+        textHeight = metrics.boundingRect(room, TextFlags(look().hAlign) | Qt::TextWordWrap, m_text)
+                         .height();
     } else {
         textHeight = metrics.lineSpacing() * double(lines().size());
     }
@@ -128,12 +126,9 @@ void TMemoView::paintText(QPainter &painter) const
     painter.setPen(Qt::black);
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
     if (design.wordWrap) {
-        // Most texts of a list fit their cells: a report PDF writes those without Qt's layout,
-        // which would cost it most of its time.
-        if (!TPdfPageDevice::drawTextInBox(painter, textRect, design.hAlign, m_text, design.font)) {
-            painter.drawText(textRect, TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap,
-                             m_text);
-        }
+        DrawTextInBox(painter, textRect, design.hAlign,
+                      TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap, m_text,
+                      design.font);
     } else {
         // Placed by the report-unit metrics that shrinking measured with.
         const QFontMetricsF metrics = design.font.metrics();

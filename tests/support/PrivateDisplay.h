@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -57,19 +59,10 @@ public:
     QMap<QString, QSize> windows(bool withBoxes = false) const
     {
         QMap<QString, QSize> sizes;
-        const QString ids = xdotool(
-            {"search", "--onlyvisible", withBoxes ? "--class" : "--name", "Quorvel"});
-        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
-            QSize size;
-            for (const QString &line :
-                 xdotool({"getwindowgeometry", "--shell", id}).split('\n', Qt::SkipEmptyParts)) {
-                if (line.startsWith("WIDTH="))
-                    size.setWidth(line.mid(6).toInt());
-                else if (line.startsWith("HEIGHT="))
-                    size.setHeight(line.mid(7).toInt());
-            }
-            sizes.insert(id, size);
-        }
+        const QString ids =
+            xdotool({"search", "--onlyvisible", withBoxes ? "--class" : "--name", "Quorvel"});
+        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts))
+            sizes.insert(id, windowGeometry(id).size());
         return sizes;
     }
     QList<QSize> windowSizes() const { return windows().values(); }
@@ -123,8 +116,7 @@ public:
     bool waitForWindowGone(const QString &text, int milliseconds = 20000) const
     {
         QDeadlineTimer deadline(milliseconds);
-        while (!xdotool({"search", "--onlyvisible", "--name", text})
-                    .isEmpty()) {
+        while (!xdotool({"search", "--onlyvisible", "--name", text}).isEmpty()) {
             if (deadline.hasExpired())
                 return false;
             QThread::msleep(50);
@@ -136,24 +128,25 @@ public:
     QStringList windowTitles() const
     {
         QStringList titles;
-        for (const QString &id : xdotool({"search", "--onlyvisible", "--name", "."})
-                                     .split('\n', Qt::SkipEmptyParts))
+        for (const QString &id :
+             xdotool({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
             titles << xdotool({"getwindowname", id}).trimmed();
         return titles;
     }
 
     // Where a window's top left corner lies on the screen.
-    QPoint windowPosition(const QString &window) const
+    QPoint windowPosition(const QString &window) const { return windowGeometry(window).topLeft(); }
+
+    // Where a window lies on the screen and how large it is, as xdotool reads it ("X=", "Y=",
+    // "WIDTH=", "HEIGHT=" lines).
+    QRect windowGeometry(const QString &window) const
     {
-        QPoint position;
+        QHash<QString, int> values;
         for (const QString &line :
-             xdotool({"getwindowgeometry", "--shell", window}).split('\n', Qt::SkipEmptyParts)) {
-            if (line.startsWith("X="))
-                position.setX(line.mid(2).toInt());
-            else if (line.startsWith("Y="))
-                position.setY(line.mid(2).toInt());
-        }
-        return position;
+             xdotool({"getwindowgeometry", "--shell", window}).split('\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        return QRect(values.value("X"), values.value("Y"), values.value("WIDTH", -1),
+                     values.value("HEIGHT", -1));
     }
 
     // Whether the window is a top-level window of the screen, not a part of another window.
@@ -178,10 +171,7 @@ public:
     }
 
     // The whole screen as a PNG file (ImageMagick's import).
-    bool screenshot(const QString &path) const
-    {
-        return run("import", {"-window", "root", path});
-    }
+    bool screenshot(const QString &path) const { return run("import", {"-window", "root", path}); }
 
 private:
     QString xdotool(const QStringList &arguments) const
