@@ -7,11 +7,13 @@
 //   QV_BENCH_DIR    folder of the data (kept between runs; the items are added once)
 //   QV_BENCH_TRACE  set: where the time of the slowest grid moves went, event by event
 //
-// Between the grid moves the benchmark also times a fixed piece of work as long as a typical move
-// ("machine reference"): on a virtual machine that shares its processors with other guests, the
-// share of these over 20 ms is what the machine adds to any work of that length, whatever the
-// program does. The processor-time figures cannot tell that apart: a guest counts the time its
-// processor was taken from it as the thread's own.
+// Between the grid moves the benchmark also times, in turns, two fixed pieces of work as long as a
+// typical move ("machine reference"): one in the processor's caches, and one touching as many
+// pages of memory as an arrow key does (counted from the kernel's referenced bits in each round).
+// On a virtual machine whose host pauses its guests' memory, the share of these over 20 ms is what
+// the machine adds to any work of that length and footprint, whatever the program does. The
+// processor-time figures cannot tell that apart: a guest counts the time its processor was taken
+// from it as the thread's own.
 
 #include "bench/LabelItems.h"
 #include "bench/WindowTiming.h"
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -46,6 +49,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +78,8 @@ constexpr double MoveGoalMs = 20;
 constexpr double KeyRepeatMs = 33;
 // About the median grid move.
 constexpr double ReferenceWorkMs = 3;
-constexpr const char *MachineReference = "machine reference (3 ms)";
+// Arrow keys whose pages are counted, before each round's walk.
+constexpr int FootprintMoves = 21;
 
 void Report(const char *name, int items, std::vector<double> times)
 {
@@ -85,7 +90,7 @@ void Report(const char *name, int items, std::vector<double> times)
     const auto withinGoal =
         std::count_if(times.begin(), times.end(), [](double time) { return time < MoveGoalMs; });
     std::printf(
-        "%-26s %8d items  %5zu times  median %7.2f ms  p99 %7.2f ms  max %7.2f ms  "
+        "%-42s %8d items  %5zu times  median %7.2f ms  p99 %7.2f ms  max %7.2f ms  "
         "under %.0f ms %5.1f %%\n",
         name, items, times.size(), percentile(0.5), percentile(0.99), times.back(), MoveGoalMs,
         100.0 * double(withinGoal) / double(times.size()));
@@ -118,42 +123,78 @@ struct MoveTime {
     double cpu;
 };
 
-// A fixed amount of work of about `ms` milliseconds on this machine at full speed: arithmetic and
-// scattered writes over a quarter of a megabyte, as painting and reading rows do.
+constexpr size_t PageBytes = 4096;
+// A quarter of a megabyte: stays in the processor's caches.
+constexpr size_t CachedPages = 64;
+
+// A fixed amount of work of about `ms` milliseconds on this machine at full speed: one write to
+// each of `pages` pages of memory, then arithmetic and scattered writes over a quarter of a
+// megabyte, as painting and reading rows do.
 class FixedWork {
 public:
-    explicit FixedWork(double ms) : m_memory(Bytes)
+    FixedWork(double ms, size_t pages)
+        : m_memory(std::max(pages, CachedPages) * PageBytes), m_pages(pages)
     {
         constexpr long Trial = 20000;
-        double fastest = 1e9;
+        double fastestTouch = 1e9;
+        double fastestTrial = 1e9;
         for (int i = 0; i < 20; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            run(Trial);
-            fastest = std::min(fastest, double(clock.nsecsElapsed()) / 1e6);
+            fastestTouch = std::min(fastestTouch, timed(0));
+            fastestTrial = std::min(fastestTrial, timed(Trial));
         }
-        m_steps = long(ms / fastest * double(Trial));
+        const double perStep = std::max(fastestTrial - fastestTouch, 1e-6) / double(Trial);
+        m_steps = std::max(0L, long((ms - fastestTouch) / perStep));
     }
 
     void run() { run(m_steps); }
 
 private:
-    static constexpr size_t Bytes = size_t(1) << 18;
+    static constexpr size_t ScatterMask = CachedPages * PageBytes - 1;
+
+    double timed(long steps)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        run(steps);
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
 
     void run(long steps)
     {
+        for (size_t page = 0; page < m_pages; ++page) ++m_memory[page * PageBytes];
         std::uint32_t x = 1;
         for (long i = 0; i < steps; ++i) {
             x = x * 1103515245u + 12345u;
-            m_memory[(x >> 8) & (Bytes - 1)] += char(x);
+            m_memory[(x >> 8) & ScatterMask] += char(x);
         }
         m_sink = x;
     }
 
     std::vector<char> m_memory;
+    size_t m_pages;
     long m_steps = 0;
     volatile std::uint32_t m_sink = 0;
 };
+
+// The pages of memory the process touches while `work` runs, from the kernel's referenced bits
+// (Linux); 0 where they cannot be read.
+size_t PagesTouched(const std::function<void()> &work)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("1") != 1)
+        return 0;
+    clear.close();
+    work();
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Referenced:"))
+            return size_t(line.mid(11).trimmed().split(' ').value(0).toLongLong()) * 1024 /
+                   PageBytes;
+    }
+    return 0;
+}
 
 // The events the window handled, each with its time, for the trace of the slowest moves.
 struct TracedEvent {
@@ -267,6 +308,13 @@ void ReportSlowestMoves(std::vector<TracedMove> traces)
     }
 }
 
+// Handles what a key posted until its label is shown: a handled message may post the next (the
+// label rebuilt posts its paint).
+void HandlePostedWork()
+{
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+}
+
 // Keys at the pace of a held key. A move is timed from its key until its label is shown (the
 // messages and paints it posted are handled); what it left for a timer runs between the keys,
 // and whatever of that runs past the next key's moment counts against that key. The machine's
@@ -287,13 +335,25 @@ public:
         work();
         if (trace)
             trace->keyMs = now() - start;
-        // A handled message may post the next (the label rebuilt posts its paint).
-        for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+        HandlePostedWork();
         const double shown = now();
         m_nextKey = std::max(keyMoment, start) + KeyRepeatMs;
         if (trace && Tracer())
             trace->events = Tracer()->takeSince(traceKeyMoment);
         return {overrun.wall + shown - start, overrun.cpu + ThreadCpuMs() - startCpu};
+    }
+
+    // The pages of memory a move touches from its key until its label is shown; not timed.
+    size_t pagesOfMove(const std::function<void()> &work)
+    {
+        idleUntil(m_nextKey);
+        const double start = now();
+        const size_t pages = PagesTouched([&] {
+            work();
+            HandlePostedWork();
+        });
+        m_nextKey = start + KeyRepeatMs;
+        return pages;
     }
 
     // Halfway to the next key, the time of `work`; the work the last move left still runs first.
@@ -331,12 +391,32 @@ private:
 
 using MoveTimes = std::map<std::string, std::vector<double>>;
 
+constexpr const char *CachedReference = "machine reference (3 ms, 64 pages)";
+constexpr const char *MovePagesReference = "machine reference (3 ms, a move's pages)";
+
+// Work of a move's length, timed between the keys in turns: one that stays in the processor's
+// caches, and one that touches as many pages of memory as a move does (known once the first
+// round has counted them).
+struct MachineReferences {
+    FixedWork cached{ReferenceWorkMs, CachedPages};
+    std::optional<FixedWork> movePages;
+};
+
 // The user's moves through the grid, by kind: the time until each label is shown, and the
-// window thread's processor time for it.
-void MoveThroughGrid(TscxGrid &grid, int items, FixedWork &reference, MoveTimes &moves,
-                     std::vector<TracedMove> &traces)
+// window thread's processor time for it. First, the pages that arrow keys touch.
+void MoveThroughGrid(TscxGrid &grid, int items, MachineReferences &references, MoveTimes &moves,
+                     std::vector<size_t> &movePages, std::vector<TracedMove> &traces)
 {
     UserPace pace;
+    grid.setFocus();
+    std::vector<size_t> pages;
+    for (int i = 0; i < FootprintMoves; ++i)
+        pages.push_back(pace.pagesOfMove([&] { PressKey(grid, Qt::Key_Down); }));
+    std::sort(pages.begin(), pages.end());
+    movePages.push_back(pages[pages.size() / 2]);
+    if (!references.movePages && movePages.back() > 0)
+        references.movePages.emplace(ReferenceWorkMs, movePages.back());
+    int keys = 0;
     const auto timeKey = [&](const std::string &kind, int key, const QString &text = {}) {
         TracedMove trace{kind, 0, 0, 0, {}};
         const MoveTime time = pace.move([&] { PressKey(grid, key, text); }, &trace);
@@ -346,9 +426,11 @@ void MoveThroughGrid(TscxGrid &grid, int items, FixedWork &reference, MoveTimes 
             trace.wall = time.wall;
             traces.push_back(std::move(trace));
         }
-        moves[MachineReference].push_back(pace.timeBetweenKeys([&] { reference.run(); }));
+        FixedWork &reference =
+            keys++ % 2 == 0 || !references.movePages ? references.cached : *references.movePages;
+        moves[&reference == &references.cached ? CachedReference : MovePagesReference].push_back(
+            pace.timeBetweenKeys([&] { reference.run(); }));
     };
-    grid.setFocus();
     for (int i = 0; i < ArrowsDown; ++i) timeKey("arrow keys", Qt::Key_Down);
     for (int i = 0; i < ArrowsUp; ++i) timeKey("arrow keys", Qt::Key_Up);
     for (int i = 0; i < PagesDown; ++i) timeKey("page keys", Qt::Key_PageDown);
@@ -388,7 +470,8 @@ int Run(int items)
     std::vector<double> moving;
     MoveTimes gridMoves;
     std::vector<TracedMove> traces;
-    FixedWork reference(ReferenceWorkMs);
+    MachineReferences references;
+    std::vector<size_t> movePages;
     for (int round = 0; round < Rounds; ++round) {
         TfrmMain *window = nullptr;
         opening.push_back(Elapsed([&] {
@@ -406,8 +489,8 @@ int Run(int items)
             }));
         window->tblItm().first();
         QApplication::processEvents();
-        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, reference,
-                        gridMoves, traces);
+        MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, references,
+                        gridMoves, movePages, traces);
         if (!window->labelReport().preparedReport())
             std::fprintf(stderr, "No label was shown.\n");
         window->close();
@@ -419,13 +502,18 @@ int Run(int items)
     MoveTimes everyMove;
     for (const auto &[kind, times] : gridMoves) {
         Report(kind.c_str(), items, times);
-        if (kind == MachineReference)
+        if (kind.starts_with("machine reference"))
             continue;
         const bool cpu = kind.ends_with(" (cpu)");
         auto &all = everyMove[cpu ? "every grid move (cpu)" : "every grid move"];
         all.insert(all.end(), times.begin(), times.end());
     }
     for (const auto &[kind, times] : everyMove) Report(kind.c_str(), items, times);
+    std::sort(movePages.begin(), movePages.end());
+    std::printf("%-42s %8d items  %5zu rounds median %7zu pages (%.1f MB)\n",
+                "pages an arrow key touches", items, movePages.size(),
+                movePages[movePages.size() / 2],
+                double(movePages[movePages.size() / 2] * PageBytes) / (1 << 20));
     ReportSlowestMoves(traces);
     SetTableQuestions(nullptr);
     Data = nullptr;
