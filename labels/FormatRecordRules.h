@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "framework/core/AppExceptions.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace qv {
 
@@ -10,10 +10,11 @@ class TDataSet;
 struct TPaperType;
 
 // A format refused before it is stored; what() is the heading of the message the user sees, in
-// English: it is translated where it is shown.
-class EFormatRefused : public std::runtime_error {
+// English: it is translated where it is shown. Once shown, the refusal stops whatever was leaving
+// the format as a silent abort, which the program's handler passes over.
+class EFormatRefused : public EAbort {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFormatRefused(const char *heading) : EAbort(QString::fromLatin1(heading)) {}
 };
 
 // The layout of a new format (a QVFormats record being inserted): every field at 0, 0, 120 mm

@@ -243,7 +243,7 @@ void TfrmLabelFormat::connectControls()
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmLabelFormat::showRecordRules);
     connect(m_formats.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::showRecordRules);
 
-    // A refused post is told here, in the editor's words, and the format stays in its edit state.
+    // Post takes the text being typed first; a refused post leaves the format in its edit state.
     QToolButton *post = ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost);
     disconnect(post, &QToolButton::clicked, ui->sDBNavEditPanel1->sDBNavigator, nullptr);
     connect(post, &QToolButton::clicked, this, &TfrmLabelFormat::postFormat);
@@ -382,8 +382,7 @@ void TfrmLabelFormat::formClose(TCloseAction &action)
     });
     try {
         TsBaseChildForm::formClose(action);
-    } catch (const EFormatRefused &refusal) {
-        ShowRefusal(refusal);
+    } catch (const EFormatRefused &) {
         action = TCloseAction::caNone;
     }
     closing = action != TCloseAction::caNone;
@@ -433,7 +432,14 @@ void TfrmLabelFormat::tblFmtNewRecord()
 
 void TfrmLabelFormat::tblFmtBeforePost()
 {
-    CheckFormatSizes(*m_formats);
+    // Told here, whichever command is leaving the format: the Post button, a move to another
+    // format, a new one, a preview build or the closing window.
+    try {
+        CheckFormatSizes(*m_formats);
+    } catch (const EFormatRefused &refusal) {
+        ShowRefusal(refusal);
+        throw;
+    }
     CopyFieldGridToFormat(*m_fields, *m_formats);
     m_formats->fieldByName(QStringLiteral("Type")).setAsString(m_labelType);
     m_formats->fieldByName(QStringLiteral("Username")).setAsString(AppSystemSettings.Username);
@@ -450,8 +456,8 @@ void TfrmLabelFormat::postFormat()
     commitTyping();
     try {
         ui->sDBNavEditPanel1->sDBNavigator->PostButtonClick();
-    } catch (const EFormatRefused &refusal) {
-        ShowRefusal(refusal);
+    } catch (const EFormatRefused &) {
+        // Told by the check; the format stays in its edit state.
     }
 }
 
@@ -631,8 +637,7 @@ void TfrmLabelFormat::returnToFormat(QVariant key)
         } else {
             try {
                 m_formats->post();
-            } catch (const EFormatRefused &refusal) {
-                ShowRefusal(refusal);
+            } catch (const EFormatRefused &) {
                 return;
             }
             // A new format has its key only once it is stored; the user stays on it.

@@ -1,5 +1,6 @@
 #include "framework/widgets/TGridView.h"
 
+#include "framework/core/AppExceptions.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/db/DataSetModel.h"
 
@@ -107,6 +108,10 @@ void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &pr
     if (!m_followingDataSet && !m_modelResetting && m_model) {
         try {
             m_model->moveToRow(current.row());
+        } catch (const EAbort &) {
+            // The user has been told already.
+            focusDataSetRecord();
+            return;
         } catch (const std::exception &failure) {
             // The edit of the record left could not be posted: the focus goes back to it.
             ShowErrorBox(QString::fromUtf8(failure.what()), QString(), true);

@@ -6,6 +6,7 @@
 
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
+#include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TFindDialog.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QToolButton>
+
+#include <functional>
 
 #include <map>
 
@@ -251,6 +254,52 @@ TEST_F(FormatEditor, RefusedPostDuringAPreviewBuildLeavesTheEditorUnlocked)
     editor->ButtonClick(6160);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_EQ(text("Description"), "changed");
+}
+
+// Leaving a format that the size checks refuse, by any command, tells the check's own message
+// once, as the Post button does, and keeps the format being edited: the refusal is no failure of
+// the program.
+TEST_F(FormatEditor, EveryWayOutOfARefusedFormatTellsTheCheckOnce)
+{
+    openEditor();
+    TscxGrid &list = *editor->ui->grdFmt;
+    const int nameColumn = formats().definition().fieldIndex(QStringLiteral("Name"));
+    const struct {
+        const char *command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Duplicate", [&] { editor->ButtonClick(3100); }},
+        {"Template",
+         [&] {
+             whenOpen<TdlgLabelSet>([](TdlgLabelSet &dialog) {
+                 dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+             });
+             editor->ButtonClick(3200);
+         }},
+        {"Next", [&] { navigate(TNavigateBtn::nbNext); }},
+        {"Insert", [&] { navigate(TNavigateBtn::nbInsert); }},
+        {"Refresh", [&] { navigate(TNavigateBtn::nbRefresh); }},
+        {"format list", [&] { list.setCurrentIndex(list.model()->index(1, nameColumn)); }},
+    };
+    for (const auto &command : commands) {
+        SCOPED_TRACE(command.command);
+        boxes.boxes.clear();
+        formats().edit();
+        formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(0);
+        // What a command lets out goes to the program's handler, as from a click.
+        try {
+            command.run();
+        } catch (...) {
+            HandleAppException(std::current_exception());
+            ShowPendingExceptionBoxes();
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].heading, "Paper width or height cannot be zero.");
+        EXPECT_EQ(formats().state(), TDataSetState::Edit);
+        EXPECT_EQ(text("Name"), "Shelf");
+        formats().cancel();
+    }
+    EXPECT_EQ(storedFormats()->recordCount(), 2);
 }
 
 TEST_F(FormatEditor, PaperTypeFixesTheSizesItHas)
