@@ -8,6 +8,7 @@
 #include "framework/db/RecordText.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/UserGuide.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -166,10 +167,11 @@ void TfrmLabelFormat::edImageFieldNamePropertiesButtonClick()
         _(PictureFilter));
     if (chosen.isEmpty())
         return;
-    m_formats->edit();
-    m_formats->fieldByName(QStringLiteral("Image")).setAsString(chosen);
-    ui->edImageFieldName->showField();
-    cxDBTextEdit21PropertiesEditValueChanged();
+    // Taken as a typed name is, so that a name the column cannot hold is refused in the field's
+    // words and the image field is cleared only for a name that was taken.
+    TDBEdit &fileName = *ui->edImageFieldName;
+    fileName.selectAll();
+    fileName.typeText(chosen);
 }
 
 QString LabelFormatsCaption(const char *captionSuffix)

@@ -14,10 +14,12 @@
 #include "framework/widgets/TscxGrid.h"
 #include "labels/PaperTypes.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -366,6 +368,63 @@ TEST_F(FormatEditor, ImageFileAndImageFieldExcludeEachOther)
     EXPECT_EQ(text("Image"), "/pictures/logo.jpg");
     EXPECT_TRUE(text("ImageF").isEmpty());
     EXPECT_FALSE(field.isEnabled());
+}
+
+// A picture chosen through Browse is taken as a typed name is: one the column cannot hold is
+// refused with the field's own message and changes nothing.
+TEST_F(FormatEditor, BrowseTakesAPictureAsTypingDoes)
+{
+    const QTemporaryDir pictures;
+    const QDir folder(pictures.path());
+    const QString nested = QStringLiteral("shop pictures/labels for the shelves of the dairy aisle");
+    ASSERT_TRUE(folder.mkpath(nested));
+    const struct {
+        const char *what;
+        QString picture;
+        bool taken;
+    } cases[] = {
+        {"a short name", folder.filePath(QStringLiteral("logo.png")), true},
+        {"a name longer than the column", folder.filePath(nested + QStringLiteral("/logo.png")),
+         false},
+    };
+    openEditor();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile(c.picture).open(QIODevice::WriteOnly);
+        formats().edit();
+        formats().fieldByName(QStringLiteral("ImageF")).setAsString(QStringLiteral("ImageFile"));
+        formats().fieldByName(QStringLiteral("Image")).setAsString(QString());
+        boxes.boxes.clear();
+        QTimer::singleShot(0, editor, [&] {
+            auto *picker = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!picker) {
+                ADD_FAILURE() << "no picture picker";
+                return;
+            }
+            picker->selectFile(c.picture);
+            QMetaObject::invokeMethod(picker, "accept");
+        });
+        // What the command lets out goes to the program's handler, as from a click.
+        try {
+            editor->ui->btnBrowse->click();
+        } catch (...) {
+            HandleAppException(std::current_exception());
+            ShowPendingExceptionBoxes();
+        }
+        if (c.taken) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(text("Image"), c.picture);
+            EXPECT_TRUE(text("ImageF").isEmpty());
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_TRUE(boxes.boxes[0].heading.startsWith(QStringLiteral("Field 'Image' holds")))
+                << boxes.boxes[0].heading.toStdString();
+            EXPECT_TRUE(text("Image").isEmpty());
+            EXPECT_EQ(text("ImageF"), "ImageFile");
+            EXPECT_TRUE(editor->ui->edImageFieldName->text().isEmpty());
+        }
+        formats().cancel();
+    }
 }
 
 TEST_F(FormatEditor, ZoomStepsByATenthWithinTheMainWindowsBounds)
