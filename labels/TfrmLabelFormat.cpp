@@ -282,6 +282,14 @@ void TfrmLabelFormat::processBeforeCreate()
     captionFieldGrid();
 }
 
+void TfrmLabelFormat::captionFormatList()
+{
+    if (!m_formats->active())
+        return;
+    ui->grdFmt->model()->setHeaderData(
+        m_formats->definition().fieldIndex(QStringLiteral("Name")), Qt::Horizontal, _("Name"));
+}
+
 void TfrmLabelFormat::setCaptionSuffix(const char *suffix)
 {
     m_captionSuffix = suffix;
@@ -298,6 +306,7 @@ void TfrmLabelFormat::processAfterTranslate()
     TsBaseChildForm::processAfterTranslate();
     showTitle();
     captionFieldGrid();
+    captionFormatList();
     UpdateFormatSortStatus();
 }
 
@@ -336,6 +345,7 @@ void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &ite
         header.setSectionHidden(column, column != name);
     header.moveSection(header.visualIndex(name), 0);
     header.setStretchLastSection(true);
+    captionFormatList();
     restoreGridLayouts();
 
     ui->cxPageControl1->setEnabled(!m_formats->isEmpty());

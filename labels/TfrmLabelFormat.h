@@ -80,6 +80,8 @@ private:
     void fillFieldNames(const QString &itemTable, const QString &extraNames);
     void setupFieldGrid();
     void captionFieldGrid();
+    // The format list's column in the language shown, once the format table is open.
+    void captionFormatList();
     void showTitle();
 
     void tblFmtNewRecord();

@@ -99,18 +99,24 @@ TEST_F(FormatEditor, FollowsALanguageSwitchWithItsTitleGridAndLists)
     const auto fontCaption = [&] {
         return editor->ui->grdLbl->model()->headerData(fontColumn, Qt::Horizontal).toString();
     };
+    const int nameColumn = formats().definition().fieldIndex(QStringLiteral("Name"));
+    const auto listCaption = [&] {
+        return editor->ui->grdFmt->model()->headerData(nameColumn, Qt::Horizontal).toString();
+    };
     const struct {
         const char *button;
         const char *title;
         const char *fontCaption;
+        const char *listCaption;
         const char *landscape;
-    } languages[] = {{"btnFrench", "Formats d'étiquettes - Style", "Police", "Paysage"},
-                     {"btnEnglish", "Label Formats - Style", "Font Name", "Landscape"}};
+    } languages[] = {{"btnFrench", "Formats d'étiquettes - Style", "Police", "Nom", "Paysage"},
+                     {"btnEnglish", "Label Formats - Style", "Font Name", "Name", "Landscape"}};
     for (const auto &language : languages) {
         SCOPED_TRACE(language.button);
         switchTo(language.button);
         EXPECT_EQ(editor->windowTitle(), QString::fromUtf8(language.title));
         EXPECT_EQ(fontCaption(), QString::fromUtf8(language.fontCaption));
+        EXPECT_EQ(listCaption(), QString::fromUtf8(language.listCaption));
         EXPECT_EQ(editor->ui->edOrientation->itemText(1), QString::fromUtf8(language.landscape));
         EXPECT_EQ(editor->ui->edPrinter->itemText(0), "Zebra");
         EXPECT_EQ(editor->ui->edPrinter->itemText(4), "Print");
