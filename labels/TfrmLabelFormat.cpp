@@ -286,8 +286,8 @@ void TfrmLabelFormat::captionFormatList()
 {
     if (!m_formats->active())
         return;
-    ui->grdFmt->model()->setHeaderData(
-        m_formats->definition().fieldIndex(QStringLiteral("Name")), Qt::Horizontal, _("Name"));
+    ui->grdFmt->model()->setHeaderData(m_formats->definition().fieldIndex(QStringLiteral("Name")),
+                                       Qt::Horizontal, _("Name"));
 }
 
 void TfrmLabelFormat::setCaptionSuffix(const char *suffix)

@@ -382,7 +382,8 @@ TEST_F(FormatEditor, BrowseTakesAPictureAsTypingDoes)
 {
     const QTemporaryDir pictures;
     const QDir folder(pictures.path());
-    const QString nested = QStringLiteral("shop pictures/labels for the shelves of the dairy aisle");
+    const QString nested =
+        QStringLiteral("shop pictures/labels for the shelves of the dairy aisle");
     ASSERT_TRUE(folder.mkpath(nested));
     const struct {
         const char *what;
