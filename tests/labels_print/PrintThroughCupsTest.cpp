@@ -47,14 +47,15 @@ void ExpectSize(const QSizeF &actual, const QSizeF &expected)
     EXPECT_NEAR(actual.height(), expected.height(), 0.5);
 }
 
-// A queue of its own on the test scheduler, passing its jobs to the PDF queue's listener, so that
-// what a test does to it leaves the shared queues alone. Removed at the end unless already gone.
+// A queue of its own on the test scheduler, passing its jobs to the listener of a shared queue
+// ("raw" or "pdf"), so that what a test does to it leaves the shared queues alone. Removed at the
+// end unless already gone.
 class OwnQueue {
 public:
-    explicit OwnQueue(const QString &name) : m_name(name)
+    explicit OwnQueue(const QString &name, const QString &listenerOf = "pdf") : m_name(name)
     {
         const QString device =
-            QStringLiteral("socket://127.0.0.1:%1").arg(CupsTestServer::queuePort("pdf"));
+            QStringLiteral("socket://127.0.0.1:%1").arg(CupsTestServer::queuePort(listenerOf));
         m_made = admin("lpadmin", {"-p", name, "-E", "-v", device});
     }
     ~OwnQueue() { admin("lpadmin", {"-x", m_name}); }
@@ -340,6 +341,30 @@ TEST_F(ReceiptThroughCups, SessionReportTellsWhenTheReceiptPrinterFails)
     EXPECT_FALSE(PrintSessionReport(session));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].message, "The receipt printer could not start the job.");
+}
+
+TEST_F(ReceiptThroughCups, AReceiptCutShortLeavesTheNextOneWhole)
+{
+    AppSystemSettings.ReceiptPrinter = "counter";
+    {
+        OwnQueue queue("counter", "raw");
+        ASSERT_TRUE(queue.made());
+        ASSERT_TRUE(StartReceipt(QString(), QString()));
+        PrintWrapped(QStringLiteral("cut short"), false, false);
+        // The printer goes away while the receipt is on its way.
+        ASSERT_TRUE(OwnQueue::admin("lpadmin", {"-x", "counter"}));
+        EXPECT_FALSE(EndReceipt(false));
+        EXPECT_EQ(ReceiptRawPrinter().level(), 0);
+    }
+    rawQueue.receive(3000);
+
+    OwnQueue queue("counter", "raw");
+    ASSERT_TRUE(queue.made());
+    EXPECT_TRUE(PrintSessionReport(session));
+    const QByteArray received = rawQueue.receive();
+    EXPECT_TRUE(received.contains("Caf\x82"));
+    EXPECT_FALSE(received.contains("cut short"));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace
