@@ -89,9 +89,13 @@ public:
     }
 
 private:
+    // A job the scheduler no longer has (its printer was removed) or has already ended prints
+    // nothing more either.
     bool cancelJob()
     {
-        return cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.constData(), m_job, 0) == IPP_STATUS_OK;
+        const ipp_status_t status = cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.constData(), m_job, 0);
+        return status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND ||
+               status == IPP_STATUS_ERROR_NOT_POSSIBLE;
     }
 
     void disconnect()

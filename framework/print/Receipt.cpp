@@ -169,7 +169,11 @@ bool EndReceipt(bool openDrawer)
     SendCodes(AppSystemSettings.PrinterCutPaperChar);
     printer.WriteBytes(QByteArray(1, char(AppSystemSettings.PrinterFormFeed)));
     const bool complete = !printer.writeFailed();
-    return printer.EndDoc() && complete;
+    if (printer.EndDoc())
+        return complete;
+    // A job left half-ended would take the next receipt in as its own, and fail it as well.
+    printer.Abort();
+    return false;
 }
 
 }  // namespace qv

@@ -31,7 +31,8 @@ void PrintMultiLine(const QString &text, bool centred, bool keepEmpty);
 void PrintReceiptBarcode(const QString &code);
 void PrintSeparator();
 // Feeds, opens the drawer when asked, cuts and ends the job. False when a write of the receipt
-// was cut short or the job could not be ended.
+// was cut short or the job could not be ended; such a job is discarded, so the next receipt
+// starts a job of its own.
 bool EndReceipt(bool openDrawer);
 
 }  // namespace qv

@@ -47,6 +47,35 @@ void ExpectSize(const QSizeF &actual, const QSizeF &expected)
     EXPECT_NEAR(actual.height(), expected.height(), 0.5);
 }
 
+// A queue of its own on the test scheduler, passing its jobs to the listener of a shared queue
+// ("raw" or "pdf"), so that what a test does to it leaves the shared queues alone. Removed at the
+// end unless already gone.
+class OwnQueue {
+public:
+    explicit OwnQueue(const QString &name, const QString &listenerOf = "pdf") : m_name(name)
+    {
+        const QString device =
+            QStringLiteral("socket://127.0.0.1:%1").arg(CupsTestServer::queuePort(listenerOf));
+        m_made = admin("lpadmin", {"-p", name, "-E", "-v", device});
+    }
+    ~OwnQueue() { admin("lpadmin", {"-x", m_name}); }
+
+    bool made() const { return m_made; }
+
+    // Runs one of CUPS's administration commands against the test scheduler.
+    static bool admin(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, QStringList{"-h", qEnvironmentVariable("CUPS_SERVER")} + arguments);
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+private:
+    QString m_name;
+    bool m_made = false;
+};
+
 class PrintThroughCups : public LabelBuild {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
@@ -206,6 +235,36 @@ TEST_F(PrintThroughCups, DialogDecidesTheCopiesAndACancelAddsNothing)
     EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
 }
 
+TEST_F(PrintThroughCups, AJobThePrinterDoesNotTakeIsToldAndAddsNoSessionLines)
+{
+    OwnQueue queue("refusing");
+    ASSERT_TRUE(queue.made());
+    AppSystemSettings.LabelPrinter[1] = "refusing";
+    ASSERT_TRUE(OwnQueue::admin("cupsreject", {"refusing"}));
+    EXPECT_EQ(print(2), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The label cannot be printed.");
+    EXPECT_TRUE(session.lines().isEmpty());
+
+    // The printer goes away while the user looks at the print dialog.
+    ASSERT_TRUE(OwnQueue::admin("cupsaccept", {"refusing"}));
+    struct RemovingDialog : ScriptedPrintDialog {
+        bool exec(QPrintDialog &dialog) override
+        {
+            removed = OwnQueue::admin("lpadmin", {"-x", "refusing"});
+            return ScriptedPrintDialog::exec(dialog);
+        }
+        bool removed = false;
+    } dialog;
+    ProductSettings.ShowLabelPrinterDialog = true;
+    EXPECT_EQ(print(1), 0);
+    ASSERT_TRUE(dialog.removed);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].heading, "The label cannot be printed.");
+    EXPECT_TRUE(session.lines().isEmpty());
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
+}
+
 TEST_F(PrintThroughCups, LabelThatFailedToBuildIsRefused)
 {
     EXPECT_EQ(PrintLabel(label, format, item, 1, session), 0);
@@ -282,6 +341,30 @@ TEST_F(ReceiptThroughCups, SessionReportTellsWhenTheReceiptPrinterFails)
     EXPECT_FALSE(PrintSessionReport(session));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].message, "The receipt printer could not start the job.");
+}
+
+TEST_F(ReceiptThroughCups, AReceiptCutShortLeavesTheNextOneWhole)
+{
+    AppSystemSettings.ReceiptPrinter = "counter";
+    {
+        OwnQueue queue("counter", "raw");
+        ASSERT_TRUE(queue.made());
+        ASSERT_TRUE(StartReceipt(QString(), QString()));
+        PrintWrapped(QStringLiteral("cut short"), false, false);
+        // The printer goes away while the receipt is on its way.
+        ASSERT_TRUE(OwnQueue::admin("lpadmin", {"-x", "counter"}));
+        EXPECT_FALSE(EndReceipt(false));
+        EXPECT_EQ(ReceiptRawPrinter().level(), 0);
+    }
+    rawQueue.receive(3000);
+
+    OwnQueue queue("counter", "raw");
+    ASSERT_TRUE(queue.made());
+    EXPECT_TRUE(PrintSessionReport(session));
+    const QByteArray received = rawQueue.receive();
+    EXPECT_TRUE(received.contains("Caf\x82"));
+    EXPECT_FALSE(received.contains("cut short"));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace
