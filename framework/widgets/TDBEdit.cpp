@@ -26,6 +26,9 @@ bool TDBEdit::startEdit()
     // Going into edit mode shows the field again, so the typed text is kept across it.
     const QString typed = text();
     const int cursor = cursorPosition();
+    // In an empty table the edit starts a new record, and the dataset asks its editors for their
+    // text first: this editor's text belongs to the new record, not to one posted before it.
+    const QScopedValueRollback starting(m_committing, true);
     try {
         m_dataSet->edit();
     } catch (const EDatabaseError &error) {
