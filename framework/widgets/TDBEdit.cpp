@@ -142,8 +142,14 @@ void TDBEdit::typeText(const QString &text)
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_edited)
-        setText(fieldText(true));
+    if (m_edited)
+        return;
+    // Entered with Tab the whole text is selected, so that what is typed replaces it; the text
+    // for editing takes the place of the one shown and must stay selected as well.
+    const bool wholeTextSelected = hasSelectedText() && selectedText() == text();
+    setText(fieldText(true));
+    if (wholeTextSelected)
+        selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)
