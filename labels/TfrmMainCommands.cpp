@@ -386,6 +386,8 @@ void TfrmMain::ButtonClick(int tag)
             ShowGridFilterDialog(*ui->grdItm, this);
             break;
         case 2200:
+            // The copy is of the item as shown, with what the focused editor still holds.
+            resetActiveControl();
             DuplicateRecord(*m_items, QStringLiteral("LabelNo\tItemCode"));
             break;
         case 3000:

@@ -26,6 +26,9 @@ bool TDBEdit::startEdit()
     // Going into edit mode shows the field again, so the typed text is kept across it.
     const QString typed = text();
     const int cursor = cursorPosition();
+    // In an empty table the edit starts a new record, and the dataset asks its editors for their
+    // text first: this editor's text belongs to the new record, not to one posted before it.
+    const QScopedValueRollback starting(m_committing, true);
     try {
         m_dataSet->edit();
     } catch (const EDatabaseError &error) {
@@ -139,8 +142,14 @@ void TDBEdit::typeText(const QString &text)
 void TDBEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
-    if (!m_edited)
-        setText(fieldText(true));
+    if (m_edited)
+        return;
+    // Entered with Tab the whole text is selected, so that what is typed replaces it; the text
+    // for editing takes the place of the one shown and must stay selected as well.
+    const bool wholeTextSelected = hasSelectedText() && selectedText() == text();
+    setText(fieldText(true));
+    if (wholeTextSelected)
+        selectAll();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent *event)

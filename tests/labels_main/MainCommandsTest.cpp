@@ -213,6 +213,27 @@ TEST_F(MainCommands, DuplicateCopiesTheItemWithoutNumberAndCode)
     EXPECT_TRUE(window->ui->btnDuplicate->isEnabled());
 }
 
+// The tool bar button leaves the focus in the editor: what was typed there, not yet written into
+// the item, is saved with the item and is in the copy as well.
+TEST_F(MainCommands, DuplicateCopiesTheTextStillBeingTypedIntoAnEditor)
+{
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    window->tblItm().first();
+    TDBEdit *editor = window->ui->edDescription;
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Plantains"));
+    QTest::mouseClick(window->ui->btnDuplicate, Qt::LeftButton);
+    ASSERT_EQ(window->tblItm().state(), TDataSetState::Insert);
+    EXPECT_EQ(window->tblItm().fieldByName("Description").asString(), "Plantains");
+    EXPECT_EQ(editor->text(), "Plantains");
+    window->tblItm().cancel();
+    EXPECT_EQ(window->tblItm().fieldByName("Description").asString(), "Plantains")
+        << "the item itself was saved as typed";
+}
+
 TEST_F(MainCommands, TheFilterBuilderKeepsTheItemsOfTheValuesGiven)
 {
     openWindow().show();

@@ -2,6 +2,7 @@
 #include "framework/db/DataSetModel.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/TsBaseChildForm.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -173,6 +175,35 @@ TEST_P(FormGridTest, AfterAMoveTheRowsBeyondTheFocusedBlockAreReadAhead)
     // Rows 0-3 and 8-10 lie in the blocks beside the focused one (4-7).
     for (const int row : {0, 3, 8, 10})
         EXPECT_NE(model->data(model->index(row, description)).toString(), "changed") << row;
+}
+
+// The first key typed into an editor of an empty table starts a new record; the grid showing
+// that record's row must leave it unsaved, for the user to go on typing, post or cancel.
+TEST_P(FormGridTest, TypingIntoAnEmptyTableStartsANewRecordThatIsNotSavedYet)
+{
+    exec(QStringLiteral("DELETE FROM \"Items\""));
+    table->refresh();
+    ASSERT_TRUE(table->isEmpty());
+    QWidget window;
+    auto *box = new QVBoxLayout(&window);
+    auto *editor = new TDBEdit(&window);
+    editor->setDataSource(table.get());
+    editor->setDataField(QStringLiteral("Description"));
+    box->addWidget(editor);
+    TscxGrid *grid = newGrid().release();
+    grid->setParent(&window);
+    box->addWidget(grid);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+
+    QTest::keyClicks(editor, QStringLiteral("Bolts"));
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+
+    EXPECT_EQ(table->state(), TDataSetState::Insert);
+    EXPECT_EQ(editor->text(), QStringLiteral("Bolts"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM \"Items\"")), QVariantList{0});
+    table->cancel();
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(FormGridTest);

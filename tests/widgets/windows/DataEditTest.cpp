@@ -3,6 +3,7 @@
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -89,6 +90,24 @@ TEST_F(DataEdit, TypedTextReachesTheRecordItWasTypedFor)
     table->cancel();
     EXPECT_EQ(code.text(), "A3");
     EXPECT_EQ(value("Code"), "A3");
+}
+
+// A shop tabs from field to field and types each new value over the old one, as in any form.
+TEST_F(DataEdit, TabbingIntoAnEditorSelectsItsTextSoTypingReplacesIt)
+{
+    QApplication::setActiveWindow(&window);
+    code.setFocus();
+    for (const auto &[key, editor] : {std::pair{Qt::Key_Tab, &weight}, {Qt::Key_Backtab, &code}}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->selectedText(), editor->text());
+    }
+    QTest::keyClicks(&code, "C");
+    QTest::keyClick(&code, Qt::Key_Tab);
+    QTest::keyClicks(&weight, "3");
+    QTest::keyClick(&weight, Qt::Key_Return);
+    EXPECT_EQ(value("Code"), "C");
+    EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 3);
 }
 
 TEST_F(DataEdit, ATextTheFieldRefusesIsReportedAndTheValueShownAgain)
