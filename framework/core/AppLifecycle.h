@@ -33,8 +33,8 @@ void SetRestartPreparation(std::function<void()> prepare);
 // closes the main window.
 void RestartProgram();
 
-// Turns SIGTERM and SIGINT into a Qt signal on the main thread, so a logout or `kill` closes the
-// program the normal way and its settings are written.
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread, so a logout, a closed
+// terminal or `kill` closes the program the normal way and its settings are written.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -105,12 +105,12 @@ TGridLayout ReadGridLayout(const IniFile &ini, const QString &viewName)
     return layout;
 }
 
-void StoreGridLayout(const QString &path, const QString &viewName, const TGridLayout &layout)
+bool StoreGridLayout(const QString &path, const QString &viewName, const TGridLayout &layout,
+                     QString &error)
 {
     IniFile ini(path);
     WriteGridLayout(ini, viewName, layout);
-    QString ignored;
-    ini.save(ignored);
+    return ini.save(error);
 }
 
 TGridLayout LoadGridLayout(const QString &path, const QString &viewName)

@@ -38,8 +38,9 @@ void WriteGridLayout(IniFile &ini, const QString &viewName, const TGridLayout &l
 TGridLayout ReadGridLayout(const IniFile &ini, const QString &viewName);
 
 // The whole stored file with one view's layout written; a failure leaves the file as it was and
-// is not reported, since the grid then only opens in its designed layout.
-void StoreGridLayout(const QString &path, const QString &viewName, const TGridLayout &layout);
+// returns false with the reason in `error`.
+bool StoreGridLayout(const QString &path, const QString &viewName, const TGridLayout &layout,
+                     QString &error);
 TGridLayout LoadGridLayout(const QString &path, const QString &viewName);
 
 // The layout as it would be restored after ResetGridLayoutFile: unsorted and ungrouped. Worked

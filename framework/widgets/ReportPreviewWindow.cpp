@@ -270,7 +270,8 @@ private:
     bool m_closed = false;
 };
 
-// A new window, not yet shown, sized to the screen and centred on the main window.
+// A new window, not yet shown, sized to the screen and centred on the main window as far as the
+// screen allows: a main window near an edge would otherwise push the title bar out of reach.
 TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
                                     std::shared_ptr<const TPreparedReport> prepared)
 {
@@ -281,7 +282,9 @@ TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     window->resize(QSize(900, 1000).boundedTo(available.size() * 0.9));
     const QPoint centre = main ? main->frameGeometry().center() : available.center();
-    window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+    const QPoint corner = centre - QPoint(window->width() / 2, window->height() / 2);
+    window->move(std::clamp(corner.x(), available.left(), available.right() + 1 - window->width()),
+                 std::clamp(corner.y(), available.top(), available.bottom() + 1 - window->height()));
     return window;
 }
 

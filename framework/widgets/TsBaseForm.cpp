@@ -358,11 +358,18 @@ void TsBaseForm::storeGridViewLayouts() const
 {
     if (GridIniFileName.isEmpty())
         return;
-    if (auto *grid = qobject_cast<TscxGrid *>(m_mainView))
-        grid->gStoreToIniFile(GridIniFileName, m_baseFormName);
-    for (size_t i = 0; i < m_views.size(); ++i)
-        if (auto *grid = qobject_cast<TscxGrid *>(m_views[i]))
-            grid->gStoreToIniFile(GridIniFileName, m_baseFormName + QString::number(i + 1));
+    // All views share the file: after the first failure the others would fail alike, so the
+    // user is told once.
+    QString error;
+    const auto stored = [&error](TGridView *view, const QString &viewName) {
+        auto *grid = qobject_cast<TscxGrid *>(view);
+        return !grid || grid->gStoreToIniFile(GridIniFileName, viewName, error);
+    };
+    bool allStored = stored(m_mainView, m_baseFormName);
+    for (size_t i = 0; allStored && i < m_views.size(); ++i)
+        allStored = stored(m_views[i], m_baseFormName + QString::number(i + 1));
+    if (!allStored)
+        ShowErrorBox(_("Ini file cannot be saved."), error, false);
 }
 
 TDataSet *TsBaseForm::mainTable() const

@@ -614,9 +614,10 @@ void TscxGrid::applyLayout(const TGridLayout &layout)
     setCaseInsensitive(layout.CaseInsensitive);
 }
 
-void TscxGrid::gStoreToIniFile(const QString &iniFileName, const QString &viewName) const
+bool TscxGrid::gStoreToIniFile(const QString &iniFileName, const QString &viewName,
+                               QString &error) const
 {
-    StoreGridLayout(iniFileName, viewName, currentLayout());
+    return StoreGridLayout(iniFileName, viewName, currentLayout(), error);
 }
 
 void TscxGrid::gRestoreFromIniFile(const QString &iniFileName, const QString &viewName)

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -93,10 +94,15 @@ public:
     int terminate()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
-        return m_process.exitCode();
+        return waitForNormalExit();
+    }
+
+    // What the end of a desktop session sends: SIGTERM and, right after it, SIGHUP.
+    int endSession()
+    {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        ::kill(pid_t(m_process.processId()), SIGHUP);
+        return waitForNormalExit();
     }
 
     int waitForExit()
@@ -119,6 +125,15 @@ public:
     QString errors;
 
 private:
+    // The exit code, or -1 when the program was killed or did not end in time.
+    int waitForNormalExit()
+    {
+        if (!m_process.waitForFinished(15000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitCode();
+    }
+
     // User and system clock ticks the program has used, or -1 once it is gone.
     long long processorTicks() const
     {

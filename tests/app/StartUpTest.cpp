@@ -171,6 +171,47 @@ TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
 
+// The end of a desktop session sends SIGTERM and SIGHUP at once: the program closes as it does on
+// Exit, keeping what was typed into a new label and storing its window state.
+TEST(StartUp, TheEndOfTheSessionClosesNormallyAndKeepsWhatWasTyped)
+{
+    // The navigator's insert button and the label's Description editor in the main window.
+    const QPoint insertButton(138, 132);
+    const QPoint descriptionEditor(245, 283);
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
+    AnswerTheLogin(program, display, "Return");
+    const QString mainWindow = display.waitForWindow(IsMainWindow, 90000);
+    ASSERT_FALSE(mainWindow.isEmpty()) << program.account();
+    display.focus(mainWindow);
+    ASSERT_TRUE(program.waitUntilIdle());
+    const QPoint corner = display.windowPosition(mainWindow);
+    display.click(corner + insertButton);
+    ASSERT_TRUE(program.waitUntilIdle());
+    display.click(corner + descriptionEditor);
+    display.type("Typed before logout");
+    ASSERT_TRUE(program.waitUntilIdle());
+    EXPECT_EQ(program.endSession(), 0) << program.account();
+    const QString folder = dataHome.filePath("Zubrintek/QV3/");
+    QFile form(folder + "QV3Form.ini");
+    ASSERT_TRUE(form.open(QIODevice::ReadOnly)) << program.account();
+    EXPECT_TRUE(form.readAll().contains("[QV3.frmMain]"));
+    QStringList descriptions;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "session-end-reader");
+        db.setDatabaseName(folder + "Dta/Quorvel.db");
+        QSqlQuery query(db);
+        if (db.open() && query.exec("SELECT Description FROM QVLabels"))
+            while (query.next())
+                descriptions << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("session-end-reader");
+    EXPECT_EQ(descriptions, QStringList{"Typed before logout"}) << program.account();
+}
+
 // A close that arrives while a box waits for its answer ends the box first; the main window then
 // closes as usual, storing its state, and the program ends normally.
 TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)

@@ -29,9 +29,11 @@ bool loopEndsByItself()
 
 }  // namespace
 
+// SIGHUP comes with the end of a desktop session (right after SIGTERM) and with the closing of the
+// terminal the program was started from.
 TEST(AppLifecycle, TerminationSignalsArriveOnTheEventLoop)
 {
-    for (int signalNumber : {SIGTERM, SIGINT}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         TerminationSignals watcher;
         int received = 0;
         QEventLoop loop;

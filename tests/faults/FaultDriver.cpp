@@ -86,8 +86,9 @@ bool WriteLayout(const QString &folder, const QString &tag)
                                   TGridLayout::TSortOrder::None});
     layout.LockGrid = Generation(tag) % 2 == 1;
     const QString path = folder + u'/' + GridLayoutName;
-    StoreGridLayout(path, QStringLiteral("frmMain"), layout);
-    return LoadGridLayout(path, QStringLiteral("frmMain")) == layout;
+    QString error;
+    return StoreGridLayout(path, QStringLiteral("frmMain"), layout, error) &&
+           LoadGridLayout(path, QStringLiteral("frmMain")) == layout;
 }
 
 const std::vector<TFileKind> &FileKinds()

@@ -99,6 +99,18 @@ TEST_P(FormGridTest, TheLayoutIsStoredOnCloseAndRestoredWithTheSettingsFilterCas
     }
 }
 
+TEST_P(FormGridTest, ALayoutThatCannotBeStoredIsReportedOnceAndTheWindowStillCloses)
+{
+    GridIniFileName = m_dir.path(QStringLiteral("missing/QV3Grid.ini"));
+    QPointer<TListForm> form = newForm();
+    form->show();
+    EXPECT_TRUE(form->close());
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].heading, "Ini file cannot be saved.");
+    EXPECT_TRUE(m_boxes.boxes[0].message.contains(GridIniFileName))
+        << m_boxes.boxes[0].message.toStdString();
+}
+
 // The filter panel is the last of the window's status bar and takes the rest of its width, so
 // that what filters can be read.
 TEST_P(FormGridTest, TheStatusBarShowsTheWholeFilter)

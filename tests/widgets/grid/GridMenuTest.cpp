@@ -43,7 +43,9 @@ TEST_P(GridMenuTest, StoredLayoutBringsColumnsAndSwitchesBack)
         header.moveSection(header.visualIndex(fieldIndex("Price")), 0);
         grid->popMenuClick(TscxGrid::LockColumnViewTag);
         grid->popMenuClick(TscxGrid::CaseInsensitiveTag);
-        grid->gStoreToIniFile(file, QStringLiteral("frmItems"));
+        QString error;
+        ASSERT_TRUE(grid->gStoreToIniFile(file, QStringLiteral("frmItems"), error))
+            << error.toStdString();
     }
     auto grid = newGrid();
     const TGridLayout designed = grid->currentLayout();
@@ -74,7 +76,9 @@ TEST_P(GridMenuTest, StoredColumnsApplyOnlyToTheColumnOfExactlyTheirName)
     const QString file = m_dir.path(QStringLiteral("QV3Grid.ini"));
     TGridLayout stored;
     stored.Columns = {{QStringLiteral("Code"), 0, 200, false, TGridLayout::TSortOrder::None}};
-    StoreGridLayout(file, QStringLiteral("frmItems"), stored);
+    QString error;
+    ASSERT_TRUE(StoreGridLayout(file, QStringLiteral("frmItems"), stored, error))
+        << error.toStdString();
     auto grid = newGrid();
     const TGridLayout designed = grid->currentLayout();
     grid->gRestoreFromIniFile(file, QStringLiteral("frmItems"));

@@ -9,6 +9,8 @@
 #include "framework/widgets/TMessageDialog.h"
 #include "tests/widgets/designer/SampleLabel.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -124,6 +126,10 @@ TEST_F(MainFormTest, ClosingTheMainWindowClosesAnOpenReportPreview)
         auto *shell = CreateForm<TShellForm>();
         SetMainForm(shell);
         shell->show();
+        // In the middle of the screen, so that the preview has room to be centred on it.
+        QRect middle = shell->frameGeometry();
+        middle.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        shell->move(middle.topLeft());
         auto design = std::make_unique<TReport>();
         design->addPage().addPageHeader().addMemo().setText(QStringLiteral("Items"));
         auto alive = std::make_shared<int>(0);

@@ -18,6 +18,8 @@
 #include "framework/widgets/ReportFileExport.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/ReportPreviewWindow.h"
+#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/WindowRoutines.h"
 #include "tests/report/TestReports.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/PdfTool.h"
@@ -257,6 +259,32 @@ TEST_F(ReportPreviewWindow, ClosingFreesTheWindowAndTheDesign)
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(designAlive.expired());
         EXPECT_TRUE(pages.expired());
+    }
+}
+
+// The preview is centred on the main window but never leaves the screen: its title bar must stay
+// where the user can take hold of it, wherever the main window stands.
+TEST_F(ReportPreviewWindow, OpensWhollyOnTheScreenWhereverTheMainWindowStands)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize mainSize(300, 200);
+    const std::pair<const char *, QPoint> corners[] = {
+        {"top left", screen.topLeft()},
+        {"bottom right", screen.bottomRight() - QPoint(mainSize.width(), mainSize.height())},
+    };
+    TsBaseForm main;
+    SetMainForm(&main);
+    const auto noMainForm = qScopeGuard([] { SetMainForm(nullptr); });
+    for (const auto &[where, corner] : corners) {
+        SCOPED_TRACE(where);
+        main.setGeometry(QRect(corner, mainSize));
+        main.show();
+        delete window.data();
+        openPreview();
+        // Where the window manager puts its decorations is known only once it is shown: the
+        // frame's corner and the window's own size are what is placed.
+        const QRect placed(window->pos(), window->size());
+        EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
     }
 }
 
