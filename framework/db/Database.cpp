@@ -3,8 +3,9 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
-#include "framework/db/SQLiteHandle.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/SQLiteHandle.h"
+#include "framework/db/ServerConnectionSettings.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -17,14 +18,11 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 namespace qv {
 
 namespace {
-
-// libpq waits for an unreachable host as long as the network lets it; the caller offers another
-// server instead after this many seconds.
-constexpr const char *ConnectTimeoutSeconds = "10";
 
 // On SQLite the longest lock wait stands for "no limit".
 constexpr int UnlimitedBusyWait = std::numeric_limits<int>::max();
@@ -99,7 +97,10 @@ void TDatabase::configurePostgreSQL(const QString &host, int port, const QString
     db.setPort(port);
     db.setDatabaseName(databaseName);
     db.setUserName(userName);
-    db.setConnectOptions(QStringLiteral("connect_timeout=") + QLatin1String(ConnectTimeoutSeconds));
+    QStringList options;
+    for (const TServerConnectionSetting &setting : ServerConnectionSettings)
+        options.append(QLatin1String(setting.key) + u'=' + QLatin1String(setting.value));
+    db.setConnectOptions(options.join(u';'));
 }
 
 bool TDatabase::open(QString &error)
@@ -237,10 +238,12 @@ bool TDatabase::serverAnswers() const
     const QSqlDatabase db = connection();
     const QByteArray host = db.hostName().toUtf8();
     const QByteArray port = QByteArray::number(db.port());
-    const char *const keys[] = {"host", "port", "connect_timeout", nullptr};
-    const char *const values[] = {host.constData(), port.constData(), ConnectTimeoutSeconds,
-                                  nullptr};
-    const PGPing ping = PQpingParams(keys, values, 0);
+    std::vector<const char *> keys{"host", "port"};
+    std::vector<const char *> values{host.constData(), port.constData()};
+    AddServerConnectionSettings(keys, values);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing ping = PQpingParams(keys.data(), values.data(), 0);
     return ping == PQPING_OK || ping == PQPING_REJECT;
 }
 
@@ -414,7 +417,8 @@ bool TDatabase::applyStatementTimeout(QString &error)
 {
     QString statement;
     if (m_engine == TEngine::PostgreSQL) {
-        statement = QStringLiteral("SET statement_timeout = %1").arg(std::max(m_statementTimeout, 0));
+        statement =
+            QStringLiteral("SET statement_timeout = %1").arg(std::max(m_statementTimeout, 0));
     } else {
         const int wait = m_statementTimeout < 0    ? DefaultLockWaitMilliseconds
                          : m_statementTimeout == 0 ? UnlimitedBusyWait

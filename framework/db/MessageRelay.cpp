@@ -2,6 +2,7 @@
 
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseErrorCode.h"
+#include "framework/db/ServerConnectionSettings.h"
 
 #include <QByteArrayList>
 #include <QSocketNotifier>
@@ -22,7 +23,6 @@ namespace {
 // one-number ones): "QVR1". The second is a client's identifier, or 0 for the lock that keeps two
 // registrations from setting up the table at once.
 constexpr int RelayLockClass = 0x51565231;
-constexpr const char *ConnectTimeoutSeconds = "10";
 
 // A client (a row c of the table) is connected while the server holds its session lock.
 QByteArray ConnectedCondition()
@@ -180,9 +180,9 @@ bool TMessageRelay::activate(const TDatabase &session, QString &error)
     const QByteArray port = QByteArray::number(settings.port());
     const QByteArray name = settings.databaseName().toUtf8();
     const QByteArray user = settings.userName().toUtf8();
-    std::vector<const char *> keys{"host", "port", "dbname", "connect_timeout", "client_encoding"};
-    std::vector<const char *> values{host.constData(), port.constData(), name.constData(),
-                                     ConnectTimeoutSeconds, "UTF8"};
+    std::vector<const char *> keys{"host", "port", "dbname", "client_encoding"};
+    std::vector<const char *> values{host.constData(), port.constData(), name.constData(), "UTF8"};
+    AddServerConnectionSettings(keys, values);
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(user.constData());

@@ -5,6 +5,7 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Version.h"
 #include "framework/db/DataNexus.h"
+#include "framework/db/ServerConnectionSettings.h"
 
 #include <libpq-fe.h>
 
@@ -16,10 +17,9 @@ namespace qv {
 namespace {
 
 constexpr const char *ReportDatabase = "ZT";
-// libpq would wait for an unreachable host as long as the network lets it, and an insert for a
-// lock as long as it is held; the report thread, which the program waits for when it ends, gives
-// up after these.
-constexpr const char *ConnectTimeoutSeconds = "10";
+// An insert would wait for a lock as long as it is held; the report thread, which the program
+// waits for when it ends, gives up after this, and on a server that does not answer after the
+// connection settings' limits.
 constexpr const char *StatementTimeoutOption = "-c statement_timeout=5000";
 
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
@@ -31,12 +31,14 @@ Connection Connect(const QString &server)
     const QByteArray port = QByteArray::number(SplitServerPort(host));
     const QByteArray hostName = host.toUtf8();
     // No user and no password: libpq takes them from its own sources.
-    const char *const keys[] = {"host",    "port",           "dbname",           "connect_timeout",
-                                "options", "client_encoding", "application_name", nullptr};
-    const char *const values[] = {hostName.constData(),   port.constData(), ReportDatabase,
-                                  ConnectTimeoutSeconds,  StatementTimeoutOption,
-                                  "UTF8",                 "Quorvel",        nullptr};
-    return Connection(PQconnectdbParams(keys, values, 0), &PQfinish);
+    std::vector<const char *> keys{"host",    "port",           "dbname",
+                                   "options", "client_encoding", "application_name"};
+    std::vector<const char *> values{hostName.constData(),  port.constData(), ReportDatabase,
+                                     StatementTimeoutOption, "UTF8",           "Quorvel"};
+    AddServerConnectionSettings(keys, values);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return Connection(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);
 }
 
 // Local time with its offset, so that a column with a time zone gets the right moment and one

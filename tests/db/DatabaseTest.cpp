@@ -1,9 +1,15 @@
 #include "framework/core/Currency.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/PgValue.h"
 #include "framework/db/TableStore.h"
 #include "tests/db/EngineTest.h"
 
 #include <QDateTime>
+
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <limits>
 
@@ -111,6 +117,32 @@ TEST_P(DatabaseTest, StatementTimeoutStopsLongStatements)
     EXPECT_FALSE(sleep.exec(QStringLiteral("SELECT pg_sleep(5)")));
     db().setStatementTimeout(0);
     EXPECT_TRUE(sleep.exec(QStringLiteral("SELECT pg_sleep(0.3)")));
+}
+
+// A server machine that vanishes from the network must not hold a statement for the system's
+// hours: the connection asks an idle peer whether it is still there, and gives up on data the
+// peer leaves unacknowledged, each within a minute.
+TEST_P(DatabaseTest, ConnectionToAServerNoticesAVanishedPeerWithinAMinute)
+{
+    if (GetParam() == TEngine::SQLite)
+        GTEST_SKIP() << "an embedded database has no peer";
+    PGconn *connection = PostgreSQLHandle(db());
+    ASSERT_NE(connection, nullptr);
+    const int socket = PQsocket(connection);
+    const auto option = [socket](int level, int name) {
+        int value = -1;
+        socklen_t length = sizeof value;
+        EXPECT_EQ(getsockopt(socket, level, name, &value, &length), 0) << name;
+        return value;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idleSeconds = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    const int probeSeconds = option(IPPROTO_TCP, TCP_KEEPINTVL) * option(IPPROTO_TCP, TCP_KEEPCNT);
+    EXPECT_GT(idleSeconds, 0);
+    EXPECT_LE(idleSeconds + probeSeconds, 60);
+    const int unacknowledgedMs = option(IPPROTO_TCP, TCP_USER_TIMEOUT);
+    EXPECT_GT(unacknowledgedMs, 0);
+    EXPECT_LE(unacknowledgedMs, 60000);
 }
 
 TEST_P(DatabaseTest, TableNamesLeaveOutTheLayersOwnTables)
