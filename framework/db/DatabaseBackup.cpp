@@ -54,15 +54,10 @@ constexpr int FillCacheKiB = 131072;
 // The keys of an index are sorted in runs of this size on helper threads, then merged.
 constexpr int SortRunKiB = 4096;
 
-class BackupFailure : public std::runtime_error {
-public:
-    explicit BackupFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
-
 void run(QSqlQuery &query, const QString &statement)
 {
     if (!query.exec(statement))
-        throw BackupFailure(statement + QStringLiteral(": ") + query.lastError().text());
+        throw EBackupFailure(statement + QStringLiteral(": ") + query.lastError().text());
 }
 
 void run(const TDatabase &database, const QString &statement)
@@ -81,7 +76,7 @@ TTableDef storedDefinition(TDatabase &source, const QString &tableName)
 {
     std::optional<TTableDef> definition = StoredTableDef(source, tableName);
     if (!definition)
-        throw BackupFailure(_("The table has no stored definition."));
+        throw EBackupFailure(_("The table has no stored definition."));
     // Stored under the name the catalog gives, which is the one the rows are read from.
     definition->Name = tableName;
     return *definition;
@@ -153,7 +148,7 @@ void syncFile(const QString &path)
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         if (descriptor >= 0)
             ::close(descriptor);
-        throw BackupFailure(path + QStringLiteral(": ") + reason);
+        throw EBackupFailure(path + QStringLiteral(": ") + reason);
     }
     ::close(descriptor);
 }
@@ -337,7 +332,7 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw BackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
+        throw EBackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
                                      : QStringLiteral("The new file gives no SQLite handle."));
     }
 
@@ -542,7 +537,7 @@ public:
             syncFile(m_partialPath);
             if (std::rename(QFile::encodeName(m_partialPath).constData(),
                             QFile::encodeName(m_finalPath).constData()) != 0)
-                throw BackupFailure(QStringLiteral("%1: %2").arg(
+                throw EBackupFailure(QStringLiteral("%1: %2").arg(
                     m_finalPath, QString::fromLocal8Bit(std::strerror(errno))));
             partial.keep();
             syncFolder(m_folder);
@@ -569,11 +564,17 @@ private:
 
     std::unique_ptr<TDatabase> openTarget()
     {
+        // Made here first: a folder that cannot be written is then told with the system's reason,
+        // where the engine would only say that it cannot open a database file.
+        QFile created(m_partialPath);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw EBackupFailure(created.errorString());
+        created.close();
         auto target = std::make_unique<TDatabase>(QStringLiteral("qv_backup_target"));
         target->configureSQLite(m_partialPath);
         QString error;
         if (!target->open(error))
-            throw BackupFailure(m_partialPath + QStringLiteral(": ") + error);
+            throw EBackupFailure(m_partialPath + QStringLiteral(": ") + error);
         // Pages four times the usual size, set before the file is first written: a million
         // rows fill a quarter as many of them, so storing the rows writes fewer and building
         // each index reads fewer. The program opens a file of any page size.
@@ -598,7 +599,7 @@ private:
                                                .arg(QLatin1String(AttachedSource)),
                                false);
         if (!attach.exec({m_source.connection().databaseName()}))
-            throw BackupFailure(attach.lastError().text());
+            throw EBackupFailure(attach.lastError().text());
     }
 
     // The table is made without its indexes, filled, and then indexed: building an index once
@@ -612,7 +613,7 @@ private:
         bare.Indexes.clear();
         QString error;
         if (!CreateTable(*m_target, bare, error))
-            throw BackupFailure(error);
+            throw EBackupFailure(error);
         QStringList columns;
         for (const QString &column : columnNames(definition))
             columns.append(m_source.quoteIdentifier(column));
@@ -626,7 +627,7 @@ private:
         {
             const ParallelIndexSort sort(*m_target);
             if (!CreateTableIndexes(*m_target, definition, error))
-                throw BackupFailure(error);
+                throw EBackupFailure(error);
         }
         m_events.tableProgress(100);
     }
@@ -642,9 +643,9 @@ private:
             return false;
         QString error;
         if (!CreateTable(*m_target, definition, error))
-            throw BackupFailure(error);
+            throw EBackupFailure(error);
         if (tableColumns(*m_target, QStringLiteral("main"), definition.Name) != expected)
-            throw BackupFailure(_("%1: the new table's columns differ from the stored table's.")
+            throw EBackupFailure(_("%1: the new table's columns differ from the stored table's.")
                                     .arg(definition.Name));
         const QString from =
             QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(definition.Name);
@@ -656,7 +657,7 @@ private:
                                               .arg(m_target->quoteIdentifier(definition.Name), from));
             progress.rethrowFailure();
             if (!copied)
-                throw BackupFailure(copy.lastError().text());
+                throw EBackupFailure(copy.lastError().text());
         });
         m_events.tableProgress(100);
         return true;
@@ -683,14 +684,14 @@ private:
                 : 0;
         QSqlDatabase target = m_target->connection();
         if (!target.transaction())
-            throw BackupFailure(target.lastError().text());
+            throw EBackupFailure(target.lastError().text());
         try {
             m_events.tableProgress(0);
             fill();
             if (highWater > 0)
                 SetKeySequence(*m_target, definition.Name, keyColumn(definition), highWater);
             if (!target.commit())
-                throw BackupFailure(target.lastError().text());
+                throw EBackupFailure(target.lastError().text());
         } catch (...) {
             target.rollback();
             throw;
@@ -703,7 +704,7 @@ private:
         TBoundStatement info(database, QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
                              false);
         if (!info.exec({table, schema}))
-            throw BackupFailure(info.lastError().text());
+            throw EBackupFailure(info.lastError().text());
         QStringList names;
         while (info.next()) names.append(info.value(0).toString());
         return names;
@@ -803,13 +804,13 @@ private:
         int reported = 0;
         for (;;) {
             if (!step.exec({lastRow}))
-                throw BackupFailure(step.lastError().text());
+                throw EBackupFailure(step.lastError().text());
             const int rows = step.numRowsAffected();
             copied += rows;
             if (rows < SQLiteRowsPerStep)
                 break;
             if (!last.exec() || !last.next())
-                throw BackupFailure(last.lastError().text());
+                throw EBackupFailure(last.lastError().text());
             lastRow = last.value(0).toLongLong();
             last.finish();
             reportRows(copied, total, reported);
@@ -841,7 +842,7 @@ private:
         if (!rows.start(
                 m_source,
                 QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), from)))
-            throw BackupFailure(rows.error());
+            throw EBackupFailure(rows.error());
         std::vector<ServerColumn> converters;
         const bool hiddenKey = definition.autoIncField() < 0;
         for (size_t column = 0; column < rows.columnTypes().size(); ++column) {
@@ -877,7 +878,7 @@ private:
             reportRows(copied, total, reported);
         }
         if (!stream.error().isEmpty())
-            throw BackupFailure(stream.error());
+            throw EBackupFailure(stream.error());
         reportRows(copied, total, reported);
     }
 

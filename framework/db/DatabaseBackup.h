@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 namespace qv {
 
 class TDatabase;
@@ -17,6 +19,13 @@ public:
     virtual void tableProgress(int percentDone) = 0;
     // The table could not be copied; the backup goes on with the next one.
     virtual void reportError(const QString &tableName, const QString &message) = 0;
+};
+
+// A backup that cannot be made at all; the message gives the reason as the system tells it.
+class EBackupFailure : public std::runtime_error {
+public:
+    explicit EBackupFailure(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
 };
 
 struct TBackupResult {
@@ -40,7 +49,7 @@ QStringList BackupTableNames(TDatabase &source);
 // source is read in one repeatable-read transaction, so the copy is one moment of the database
 // even while others write. Only when every table is in does the new file replace the previous
 // backup, in one rename; until then, and after any failure or a crash, the previous backup stays
-// as it was. Throws std::runtime_error when the backup cannot be made at all (the new file cannot
+// as it was. Throws EBackupFailure when the backup cannot be made at all (the new file cannot
 // be created, the source cannot be read in one transaction, the rename fails).
 TBackupResult BackupDatabaseTo(TDatabase &source, const QString &backupFolder,
                                TBackupEvents &events);

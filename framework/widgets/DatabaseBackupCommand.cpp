@@ -95,13 +95,23 @@ void BackupDatabase(TDatabase &source, const QString &backupFolder)
     progress.show();
     QElapsedTimer elapsed;
     elapsed.start();
-    const TBackupResult result = BackupDatabaseTo(source, backupFolder, progress);
-    progress.repaint();
-    const QString summary =
-        progress.summary().text(result.tablesCopied, !result.replaced, elapsed.elapsed());
-    progress.finish();
-    progress.close();
-    ShowInfoBox(_("Backup"), summary, false);
+    try {
+        const TBackupResult result = BackupDatabaseTo(source, backupFolder, progress);
+        progress.repaint();
+        const QString summary =
+            progress.summary().text(result.tablesCopied, !result.replaced, elapsed.elapsed());
+        progress.finish();
+        progress.close();
+        ShowInfoBox(_("Backup"), summary, false);
+    } catch (const EBackupFailure &failure) {
+        // The folder or the medium refused the backup: the shop's matter, not the program's.
+        progress.finish();
+        progress.close();
+        ShowErrorBox(_("Backup"),
+                     Format(_("No backup could be made in %s: %s"),
+                            {backupFolder, failure.message()}),
+                     true);
+    }
 }
 
 void BackupApplicationDatabase()

@@ -173,6 +173,24 @@ TEST_F(BackupWindowTest, ProgressWindowHoldsTheProgramWhileItRuns)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A folder the backup cannot write into (a write-protected stick, a folder of another user) is
+// told as the backup's own error with the system's reason, not as a program error, and the
+// progress window is gone.
+TEST_F(BackupWindowTest, FolderThatCannotBeWrittenIsToldAsTheBackupsError)
+{
+    // Nobody, not even root, may create a file there.
+    const QString folder = "/proc/sys/";
+    EXPECT_NO_THROW(BackupDatabase(source(), folder));
+    ASSERT_EQ(m_boxes.boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.boxes[0].type, TMsgDlgType::Error);
+    EXPECT_EQ(m_boxes.boxes[0].heading, "Backup");
+    EXPECT_TRUE(m_boxes.boxes[0].message.startsWith("No backup could be made in /proc/sys/: "))
+        << qPrintable(m_boxes.boxes[0].message);
+    EXPECT_FALSE(m_boxes.boxes[0].message.contains("database"))
+        << qPrintable(m_boxes.boxes[0].message);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(BackupWindowTest, FolderFromAnotherSystemAsksWhereToBackUp)
 {
     test::TempDataDir data;
