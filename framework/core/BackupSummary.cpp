@@ -15,14 +15,21 @@ void TBackupSummary::addFailure(const QString &tableName, const QString &message
                   u'\n';
 }
 
-QString TBackupSummary::text(int tablesCopied, bool previousBackupKept,
-                             qint64 elapsedMilliseconds) const
+QString TBackupSummary::text(int tablesCopied, TBackupEnd end, qint64 elapsedMilliseconds) const
 {
     QString summary = m_failures + u'\n' +
                       Format(_("%d tables successfully processed."), {tablesCopied}) + u'\n' +
                       ElapsedTimeText(elapsedMilliseconds) + u'\n';
-    if (previousBackupKept)
-        summary += _("Not every table could be copied: the previous backup was kept.") + u'\n';
+    switch (end) {
+        case TBackupEnd::Replaced:
+            break;
+        case TBackupEnd::PreviousKept:
+            summary += _("Not every table could be copied: the previous backup was kept.") + u'\n';
+            break;
+        case TBackupEnd::NoneMade:
+            summary += _("Not every table could be copied: no backup was made.") + u'\n';
+            break;
+    }
     return summary;
 }
 

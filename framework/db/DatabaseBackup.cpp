@@ -333,7 +333,7 @@ private:
     [[noreturn]] void fail() const
     {
         throw EBackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
-                                     : QStringLiteral("The new file gives no SQLite handle."));
+                                      : QStringLiteral("The new file gives no SQLite handle."));
     }
 
     sqlite3 *m_handle = nullptr;
@@ -646,7 +646,7 @@ private:
             throw EBackupFailure(error);
         if (tableColumns(*m_target, QStringLiteral("main"), definition.Name) != expected)
             throw EBackupFailure(_("%1: the new table's columns differ from the stored table's.")
-                                    .arg(definition.Name));
+                                     .arg(definition.Name));
         const QString from =
             QLatin1String(AttachedSource) + u'.' + m_target->quoteIdentifier(definition.Name);
         fillInOneTransaction(definition, [&] {

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -98,8 +99,13 @@ void BackupDatabase(TDatabase &source, const QString &backupFolder)
     try {
         const TBackupResult result = BackupDatabaseTo(source, backupFolder, progress);
         progress.repaint();
+        // A backup that was not replaced is the one there before, if there was one.
+        const TBackupEnd end = result.replaced ? TBackupEnd::Replaced
+                               : QFile::exists(BackupDatabasePath(backupFolder))
+                                   ? TBackupEnd::PreviousKept
+                                   : TBackupEnd::NoneMade;
         const QString summary =
-            progress.summary().text(result.tablesCopied, !result.replaced, elapsed.elapsed());
+            progress.summary().text(result.tablesCopied, end, elapsed.elapsed());
         progress.finish();
         progress.close();
         ShowInfoBox(_("Backup"), summary, false);
@@ -107,10 +113,10 @@ void BackupDatabase(TDatabase &source, const QString &backupFolder)
         // The folder or the medium refused the backup: the shop's matter, not the program's.
         progress.finish();
         progress.close();
-        ShowErrorBox(_("Backup"),
-                     Format(_("No backup could be made in %s: %s"),
-                            {backupFolder, failure.message()}),
-                     true);
+        ShowErrorBox(
+            _("Backup"),
+            Format(_("No backup could be made in %s: %s"), {backupFolder, failure.message()}),
+            true);
     }
 }
 

@@ -78,14 +78,14 @@ TEST(BackupSummaryTest, FailuresComeFirstAndOnlyRealSuccessesAreCounted)
     TBackupSummary allFailed;
     allFailed.addFailure("Items", "disk full");
     allFailed.addFailure("Formats", "no definition");
-    EXPECT_EQ(allFailed.text(0, true, 61000),
+    EXPECT_EQ(allFailed.text(0, TBackupEnd::PreviousKept, 61000),
               "\nTable Items triggered an exception during operation: disk full\n"
               "\nTable Formats triggered an exception during operation: no definition\n"
               "\n0 tables successfully processed.\n"
               "Total time elapsed 1 minutes 1 seconds\n"
               "Not every table could be copied: the previous backup was kept.\n");
 
-    EXPECT_EQ(TBackupSummary().text(3, false, 59600),
+    EXPECT_EQ(TBackupSummary().text(3, TBackupEnd::Replaced, 59600),
               "\n3 tables successfully processed.\nTotal time elapsed 0 minutes 60 seconds\n");
 }
 

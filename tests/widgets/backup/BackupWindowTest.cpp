@@ -129,6 +129,7 @@ TEST_F(BackupWindowTest, MissingFolderIsCreatedOnlyOnYes)
         << qPrintable(m_boxes.boxes[0].message);
 }
 
+// The summary says whether a previous backup is still there: with none, nothing was kept.
 TEST_F(BackupWindowTest, FailingTableIsListedFirstAndTheOthersStillCopied)
 {
     QSqlQuery query(source().connection());
@@ -139,7 +140,21 @@ TEST_F(BackupWindowTest, FailingTableIsListedFirstAndTheOthersStillCopied)
     EXPECT_TRUE(summary.startsWith("\nTable Loose triggered an exception during operation: "))
         << qPrintable(summary);
     EXPECT_TRUE(summary.contains("\n\n3 tables successfully processed.\n")) << qPrintable(summary);
-    EXPECT_TRUE(summary.endsWith("Not every table could be copied: the previous backup was kept.\n"));
+    EXPECT_TRUE(summary.endsWith("Not every table could be copied: no backup was made.\n"))
+        << qPrintable(summary);
+    EXPECT_FALSE(QFile::exists(backupFile(m_folder.path())));
+
+    const QByteArray previous = "the backup of last week";
+    QFile old(backupFile(m_folder.path()));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write(previous) == previous.size());
+    old.close();
+    BackupDatabase(source(), m_folder.path());
+    ASSERT_EQ(m_boxes.boxes.size(), 2u);
+    EXPECT_TRUE(m_boxes.boxes[1].message.endsWith(
+        "Not every table could be copied: the previous backup was kept.\n"))
+        << qPrintable(m_boxes.boxes[1].message);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), previous);
 }
 
 // While the backup runs, its window is the modal one: other windows take no input, a second
