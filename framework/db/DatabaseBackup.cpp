@@ -140,6 +140,27 @@ private:
     QString m_statement;
 };
 
+// The failure of the new file's storage, a full or failing medium, as the system tells it (in the
+// user's language, where the engine's own words are not translated); else the engine's text.
+QString targetFailureText(sqlite3 *handle, const QString &engineText)
+{
+    if (!handle)
+        return engineText;
+    int systemError = 0;
+    switch (sqlite3_extended_errcode(handle) & 0xFF) {
+        case SQLITE_FULL:
+            systemError = ENOSPC;
+            break;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            systemError = sqlite3_system_errno(handle);
+            break;
+        default:
+            break;
+    }
+    return systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : engineText;
+}
+
 // Makes the new file durable before the rename puts it in place.
 void syncFile(const QString &path)
 {
@@ -332,8 +353,9 @@ private:
 
     [[noreturn]] void fail() const
     {
-        throw EBackupFailure(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle))
-                                      : QStringLiteral("The new file gives no SQLite handle."));
+        throw EBackupFailure(
+            m_handle ? targetFailureText(m_handle, QString::fromUtf8(sqlite3_errmsg(m_handle)))
+                     : QStringLiteral("The new file gives no SQLite handle."));
     }
 
     sqlite3 *m_handle = nullptr;
@@ -547,6 +569,12 @@ public:
     }
 
 private:
+    // A statement on the new file failed: told by the system's reason when the medium refused.
+    [[noreturn]] void failOnTarget(const QString &engineText) const
+    {
+        throw EBackupFailure(targetFailureText(SQLiteHandle(m_target->connection()), engineText));
+    }
+
     // Each table is opened, copied and counted; its failure is told and the next one follows.
     void copyEach(const QStringList &tables)
     {
@@ -613,7 +641,7 @@ private:
         bare.Indexes.clear();
         QString error;
         if (!CreateTable(*m_target, bare, error))
-            throw EBackupFailure(error);
+            failOnTarget(error);
         QStringList columns;
         for (const QString &column : columnNames(definition))
             columns.append(m_source.quoteIdentifier(column));
@@ -627,7 +655,7 @@ private:
         {
             const ParallelIndexSort sort(*m_target);
             if (!CreateTableIndexes(*m_target, definition, error))
-                throw EBackupFailure(error);
+                failOnTarget(error);
         }
         m_events.tableProgress(100);
     }
@@ -643,7 +671,7 @@ private:
             return false;
         QString error;
         if (!CreateTable(*m_target, definition, error))
-            throw EBackupFailure(error);
+            failOnTarget(error);
         if (tableColumns(*m_target, QStringLiteral("main"), definition.Name) != expected)
             throw EBackupFailure(_("%1: the new table's columns differ from the stored table's.")
                                      .arg(definition.Name));
@@ -657,7 +685,7 @@ private:
                                               .arg(m_target->quoteIdentifier(definition.Name), from));
             progress.rethrowFailure();
             if (!copied)
-                throw EBackupFailure(copy.lastError().text());
+                failOnTarget(copy.lastError().text());
         });
         m_events.tableProgress(100);
         return true;
@@ -691,7 +719,7 @@ private:
             if (highWater > 0)
                 SetKeySequence(*m_target, definition.Name, keyColumn(definition), highWater);
             if (!target.commit())
-                throw EBackupFailure(target.lastError().text());
+                failOnTarget(target.lastError().text());
         } catch (...) {
             target.rollback();
             throw;
@@ -804,7 +832,7 @@ private:
         int reported = 0;
         for (;;) {
             if (!step.exec({lastRow}))
-                throw EBackupFailure(step.lastError().text());
+                failOnTarget(step.lastError().text());
             const int rows = step.numRowsAffected();
             copied += rows;
             if (rows < SQLiteRowsPerStep)

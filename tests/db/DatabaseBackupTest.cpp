@@ -2,6 +2,7 @@
 #include "framework/db/DatabaseBackup.h"
 #include "framework/db/TableStore.h"
 #include "tests/support/EngineTestDatabase.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -69,13 +72,15 @@ public:
         lastPercent = percentDone;
         percents.push_back(percentDone);
     }
-    void reportError(const QString &tableName, const QString &) override
+    void reportError(const QString &tableName, const QString &message) override
     {
         failed.append(tableName);
+        failures.append(message);
     }
 
     QStringList opened;
     QStringList failed;
+    QStringList failures;
     int lastPercent = -1;
     std::vector<int> percents;
     bool failMidway = false;
@@ -290,6 +295,35 @@ TEST(DatabaseBackupTest, FailingTableIsToldAndKeepsThePreviousBackup)
     EXPECT_EQ(events.failed, QStringList({"Loose"}));
     EXPECT_EQ(result.tablesCopied, 2);
     EXPECT_EQ(result.tablesFailed, 1);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(fileHash(BackupDatabasePath(folder.path())), previous);
+    EXPECT_FALSE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
+}
+
+// A medium that fills up is told with the system's reason, in the user's language like every
+// system message, not with the engine's untranslated words; the previous backup stays.
+TEST(DatabaseBackupTest, FullMediumIsToldWithTheSystemsReason)
+{
+    test::EngineTestDatabase source(TEngine::SQLite, "qv_backup_source");
+    ASSERT_TRUE(source.ready()) << qPrintable(source.error());
+    fillSQLite(source.database(), 45000);
+    QTemporaryDir folder;
+    RecordingEvents first;
+    ASSERT_TRUE(BackupDatabaseTo(source.database(), folder.path(), first).replaced);
+    const QByteArray previous = fileHash(BackupDatabasePath(folder.path()));
+
+    RecordingEvents events;
+    TBackupResult result;
+    {
+        const test::FileSizeLimit full(200000);
+        result = BackupDatabaseTo(source.database(), folder.path(), events);
+    }
+    EXPECT_EQ(events.failed, QStringList({"Items"}));
+    // A write past the limit fails as on a full disk, with EFBIG where the disk gives ENOSPC.
+    const QStringList reasons = {QString::fromLocal8Bit(std::strerror(EFBIG)),
+                                 QString::fromLocal8Bit(std::strerror(ENOSPC))};
+    for (const QString &failure : events.failures)
+        EXPECT_TRUE(reasons.contains(failure)) << qPrintable(failure);
     EXPECT_FALSE(result.replaced);
     EXPECT_EQ(fileHash(BackupDatabasePath(folder.path())), previous);
     EXPECT_FALSE(QFile::exists(BackupDatabasePath(folder.path()) + ".partial"));
