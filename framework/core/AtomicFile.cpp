@@ -138,6 +138,16 @@ private:
     bool m_placed = false;
 };
 
+// A writer's failure told about the file the user knows: its hidden temporary file stands for it.
+QString WriterFailure(const QString &path, const QString &temporaryPath, QString reason)
+{
+    if (reason.isEmpty())
+        return SystemReason(path, EIO);
+    const QString shown = QDir::toNativeSeparators(path);
+    reason.replace(QDir::toNativeSeparators(temporaryPath), shown);
+    return reason.contains(shown) ? reason : shown + QStringLiteral(": ") + reason;
+}
+
 // The file a link points at is the one to replace; the link stays.
 QString FinalTarget(const QString &path)
 {
@@ -181,7 +191,7 @@ bool WriteFileAtomically(const QString &path, const TFileByNameWriter &writeFile
     }
     QString reason;
     if (!writeFile(QFile::decodeName(file.name()), reason)) {
-        error = reason.isEmpty() ? SystemReason(path, EIO) : reason;
+        error = WriterFailure(path, QFile::decodeName(file.name()), reason);
         return false;
     }
     if (const int placed = file.putInPlace()) {

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace qv {
 
 bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows, QString &error)
@@ -27,12 +29,20 @@ bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &row
             if (!rows[row][column].isEmpty())
                 result = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
                                                 rows[row][column].toUtf8().constData(), nullptr);
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
     if (result == LXW_NO_ERROR)
         result = closed;
-    if (result != LXW_NO_ERROR)
+    if (result == LXW_NO_ERROR)
+        return true;
+    // The library's own texts are English and name its zip calls: a file that could not be
+    // written is told by the system's reason, in the user's language.
+    if (result >= LXW_ERROR_CREATING_XLSX_FILE && result <= LXW_ERROR_ZIP_CLOSE)
+        error = systemError ? qt_error_string(systemError) : _("The workbook cannot be written.");
+    else
         error = QString::fromUtf8(lxw_strerror(result));
-    return result == LXW_NO_ERROR;
+    return false;
 }
 
 }  // namespace qv

@@ -8,8 +8,12 @@ namespace qv {
 
 namespace {
 
+// A failure of the system (a full disk, a folder that cannot be written) in the user's language;
+// libzip's own texts are English.
 QString ZipErrorText(zip_error_t *zipError)
 {
+    if (zip_error_system_type(zipError) == ZIP_ET_SYS)
+        return qt_error_string(zip_error_code_system(zipError));
     return QString::fromUtf8(zip_error_strerror(zipError));
 }
 

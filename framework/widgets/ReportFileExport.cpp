@@ -26,11 +26,14 @@ bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
 {
     const QString name =
         report.options.name.isEmpty() ? _("Report") : report.options.name;
-    const QString path = ExportFileChooser()(
+    QString path = ExportFileChooser()(
         parent, name + QLatin1Char('.') + filter.suffix,
         _(filter.title.toUtf8().constData()) + QStringLiteral(" (*.") + filter.suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return false;
+    // A name typed without its type would give a file nothing opens.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + filter.suffix;
     // Pictures of several pages are saved under other names than the one chosen: each of them is
     // asked about.
     QStringList existing;

@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 
 #include "TestReports.h"
+#include "framework/core/AtomicFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
@@ -198,6 +202,37 @@ TEST(ReportExportFilters, PicturesAreOneFilePerPageNumberedOnlyWhenThereAreSever
     const TReportExportFilter &pdf = *FindReportExportFilter(QStringLiteral("pdf"));
     EXPECT_EQ(ReportExportPaths(pdf, twoPages, QStringLiteral("/out/Items.pdf")),
               QStringList{QStringLiteral("/out/Items.pdf")});
+}
+
+// A disk that fills up while the file is written: the old file stays whole, nothing is left
+// beside it, and the failure names the file the user chose with the system's reason, not a
+// hidden temporary file or a library's own wording.
+TEST(ReportExportFilters, AFullDiskKeepsTheOldFileAndTellsWhyInTheUsersTerms)
+{
+    const std::shared_ptr<const TPreparedReport> report = ItemListReport();
+    const QString reason = qt_error_string(EFBIG);
+    for (const TFormatCase &format : FormatCases) {
+        SCOPED_TRACE(format.key);
+        const TReportExportFilter &filter = *FindReportExportFilter(QString::fromLatin1(format.key));
+        QTemporaryDir folder;
+        const QStringList paths =
+            ReportExportPaths(filter, *report, folder.filePath(QStringLiteral("Items.") + filter.suffix));
+        QString error;
+        ASSERT_TRUE(WriteFileAtomically(paths.front(), "old", error));
+        bool written = true;
+        {
+            const test::FileSizeLimit fullDisk(200);
+            written = filter.write(*report, folder.filePath(QStringLiteral("Items.") + filter.suffix), error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(paths.front()))) << error.toStdString();
+        EXPECT_TRUE(error.contains(reason)) << error.toStdString();
+        QFile old(paths.front());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(paths.front()).fileName()});
+    }
 }
 
 }  // namespace
