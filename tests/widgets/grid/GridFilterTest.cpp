@@ -310,6 +310,29 @@ TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
     EXPECT_EQ(labelNo(*table), 6);
 }
 
+// The index orders texts without regard to accents, so "Crème" stands among the keys beginning
+// with CRE: taking it for a key that does not begin so would leave "Crepe" out of reach.
+TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
+{
+    insert({{"e1", "Éclair", 5}, {"e2", "Eggs", 5}, {"c1", "Crème", 5}, {"c2", "Crepe", 5}});
+    table->refresh();
+    table->setIndexName(QStringLiteral("Description"));
+    auto grid = newGrid();
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(2), 0);
+    const struct {
+        QChar typed;
+        const char *searchKey;
+        int labelNo;
+    } steps[] = {{u'e', "E", 12}, {u'g', "EG", 13}, {BackspaceKey, "E", 12}, {BackspaceKey, "", 12},
+                 {u'c', "C", 14}, {u'r', "CR", 14}, {u'e', "CRE", 14},       {u'p', "CREP", 15}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.searchKey);
+        grid->gridKeyPress(step.typed);
+        EXPECT_EQ(grid->searchKey(), QLatin1String(step.searchKey));
+        EXPECT_EQ(labelNo(*table), step.labelNo);
+    }
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(GridFilterTest);
 
 }  // namespace
