@@ -333,6 +333,34 @@ TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
     }
 }
 
+// A click on a column header orders the grid anew, so what was typed for the old order must not
+// lead the search in the new one.
+TEST_P(GridFilterTest, AClickOnAColumnHeaderEndsTheSearch)
+{
+    table->setIndexName(QStringLiteral("Item Code"));
+    auto grid = newGrid();
+    QHeaderView &header = *grid->horizontalHeader();
+    header.moveSection(header.visualIndex(fieldIndex("ItemCode")), 0);
+    grid->OnColumnHeaderClick = [&](int column) {
+        if (column == fieldIndex("Description")) {
+            table->setIndexName(QStringLiteral("Description"));
+            header.moveSection(header.visualIndex(column), 0);
+        }
+    };
+    grid->show();
+    for (const QChar key : QStringLiteral("b2")) grid->gridKeyPress(key);
+    ASSERT_EQ(grid->searchKey(), QStringLiteral("B2"));
+
+    const int description = fieldIndex("Description");
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header.sectionViewportPosition(description) + 5, 5));
+    EXPECT_TRUE(grid->searchKey().isEmpty());
+    EXPECT_TRUE(MessageText.isEmpty());
+    grid->gridKeyPress(u'w');
+    EXPECT_EQ(grid->searchKey(), QStringLiteral("W"));
+    EXPECT_EQ(labelNo(*table), 8);
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(GridFilterTest);
 
 }  // namespace
