@@ -58,9 +58,9 @@ bool TIncrementalSearch::type(QChar key, TSearchKeyKind indexKind, TSearchKeyKin
 void TIncrementalSearch::searchText(TSearchTarget &target)
 {
     // The text indexes order keys without regard to case and accents: a key that begins with
-    // "É" stands among those that begin with "E", and is one of them.
+    // "É" stands among those that begin with "E", and one with "ß" among those with "SS".
     const QString found = target.seekNearest(m_searchKey);
-    if (FoldedText(found).startsWith(FoldedText(m_searchKey)))
+    if (FoldedText(found).toUpper().startsWith(m_searchKey))
         return;
     m_refused = true;
     m_searchKey.chop(1);

@@ -311,25 +311,32 @@ TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
 }
 
 // The index orders texts without regard to accents, so "Crème" stands among the keys beginning
-// with CRE: taking it for a key that does not begin so would leave "Crepe" out of reach.
+// with CRE: taking it for a key that does not begin so would leave "Crepe" out of reach. Likewise
+// "Straße" begins with STRASS.
 TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
 {
-    insert({{"e1", "Éclair", 5}, {"e2", "Eggs", 5}, {"c1", "Crème", 5}, {"c2", "Crepe", 5}});
+    insert({{"e1", "Éclair", 5},
+            {"e2", "Eggs", 5},
+            {"c1", "Crème", 5},
+            {"c2", "Crepe", 5},
+            {"s1", "Straße", 5}});
     table->refresh();
     table->setIndexName(QStringLiteral("Description"));
     auto grid = newGrid();
     grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(2), 0);
     const struct {
-        QChar typed;
+        const char *typed;
         const char *searchKey;
         int labelNo;
-    } steps[] = {{u'e', "E", 12}, {u'g', "EG", 13}, {BackspaceKey, "E", 12}, {BackspaceKey, "", 12},
-                 {u'c', "C", 14}, {u'r', "CR", 14}, {u'e', "CRE", 14},       {u'p', "CREP", 15}};
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.searchKey);
-        grid->gridKeyPress(step.typed);
-        EXPECT_EQ(grid->searchKey(), QLatin1String(step.searchKey));
-        EXPECT_EQ(labelNo(*table), step.labelNo);
+    } cases[] = {{"e", "E", 12},       {"eg", "EG", 13},     {"cre", "CRE", 14},
+                 {"crep", "CREP", 15}, {"st", "ST", 16},     {"strass", "STRASS", 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        QApplication::sendEvent(grid.get(), &home);
+        for (const char *key = c.typed; *key; ++key) grid->gridKeyPress(QChar(*key));
+        EXPECT_EQ(grid->searchKey(), QLatin1String(c.searchKey));
+        EXPECT_EQ(labelNo(*table), c.labelNo);
     }
 }
 
