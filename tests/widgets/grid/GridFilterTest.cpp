@@ -340,6 +340,31 @@ TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
     }
 }
 
+// A letter beyond ASCII starts no search of any kind, not even the view's own search by the
+// shown texts, which would move to another record (the windows' grids edit nothing in place).
+TEST_P(GridFilterTest, AnAccentedLetterTypedInTheGridMovesNothing)
+{
+    insert({{"e1", "Éclair", 5}});
+    table->refresh();
+    table->setIndexName(QStringLiteral("Description"));
+    auto grid = newGrid();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->show();
+    grid->setFocus();
+    QHeaderView &header = *grid->horizontalHeader();
+    header.moveSection(header.visualIndex(fieldIndex("Description")), 0);
+    ASSERT_TRUE(table->locate(QStringLiteral("LabelNo"), {1}));
+    grid->setCurrentIndex(grid->model()->index(table->recNo() - 1, fieldIndex("Description")));
+    for (const QString &typed : {QStringLiteral("é"), QStringLiteral("É")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, typed);
+        QApplication::sendEvent(grid.get(), &press);
+        EXPECT_EQ(labelNo(*table), 1);
+        EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
+        EXPECT_TRUE(grid->searchKey().isEmpty());
+    }
+}
+
 // A click on a column header orders the grid anew, so what was typed for the old order must not
 // lead the search in the new one.
 TEST_P(GridFilterTest, AClickOnAColumnHeaderEndsTheSearch)
