@@ -1,6 +1,7 @@
 #include "framework/widgets/IncrementalSearch.h"
 
 #include "framework/core/DateTime.h"
+#include "framework/db/Collations.h"
 
 #include <limits>
 
@@ -56,8 +57,10 @@ bool TIncrementalSearch::type(QChar key, TSearchKeyKind indexKind, TSearchKeyKin
 
 void TIncrementalSearch::searchText(TSearchTarget &target)
 {
+    // The text indexes order keys without regard to case and accents: a key that begins with
+    // "É" stands among those that begin with "E", and one with "ß" among those with "SS".
     const QString found = target.seekNearest(m_searchKey);
-    if (found.left(m_searchKey.size()).toUpper() == m_searchKey)
+    if (FoldedText(found).toUpper().startsWith(m_searchKey))
         return;
     m_refused = true;
     m_searchKey.chop(1);

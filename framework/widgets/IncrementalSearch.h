@@ -6,7 +6,8 @@
 namespace qv {
 
 // How a key compares while it is typed: texts by their leading characters without regard to
-// case, dates once a whole date is typed, numbers by the leading digits of their decimal text.
+// case or accents, dates once a whole date is typed, numbers by the leading digits of their
+// decimal text.
 enum class TSearchKeyKind { Text, Date, Number };
 
 // Where the search moves: the dataset's current index.

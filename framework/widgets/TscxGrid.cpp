@@ -132,6 +132,8 @@ TscxGrid::TscxGrid(QWidget *parent)
     QFont gridFont = font();
     gridFont.setPointSize(9);
     setFont(gridFont);
+    // A header click may order the grid anew: what was typed belonged to the old order.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, &TscxGrid::endSearch);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (OnColumnHeaderClick)
             OnColumnHeaderClick(column);

@@ -123,6 +123,9 @@ public:
     const QString &searchKey() const { return m_search.searchKey(); }
     // The view's key press, reachable without an event.
     void gridKeyPress(QChar key);
+    // The typed search on the current index is the grid's only one: the view's own search by the
+    // shown texts would move to another record on a key that search ignores.
+    void keyboardSearch(const QString &) override {}
 
     bool BaseFilterActive = false;
     TGridFilter BaseFilter;

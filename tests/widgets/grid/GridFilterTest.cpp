@@ -310,6 +310,89 @@ TEST_P(GridFilterTest, TypingSearchesTheIndexOfTheFirstColumn)
     EXPECT_EQ(labelNo(*table), 6);
 }
 
+// The index orders texts without regard to accents, so "Crème" stands among the keys beginning
+// with CRE: taking it for a key that does not begin so would leave "Crepe" out of reach. Likewise
+// "Straße" begins with STRASS.
+TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
+{
+    insert({{"e1", "Éclair", 5},
+            {"e2", "Eggs", 5},
+            {"c1", "Crème", 5},
+            {"c2", "Crepe", 5},
+            {"s1", "Straße", 5}});
+    table->refresh();
+    table->setIndexName(QStringLiteral("Description"));
+    auto grid = newGrid();
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(2), 0);
+    const struct {
+        const char *typed;
+        const char *searchKey;
+        int labelNo;
+    } cases[] = {{"e", "E", 12},       {"eg", "EG", 13},     {"cre", "CRE", 14},
+                 {"crep", "CREP", 15}, {"st", "ST", 16},     {"strass", "STRASS", 16}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        QApplication::sendEvent(grid.get(), &home);
+        for (const char *key = c.typed; *key; ++key) grid->gridKeyPress(QChar(*key));
+        EXPECT_EQ(grid->searchKey(), QLatin1String(c.searchKey));
+        EXPECT_EQ(labelNo(*table), c.labelNo);
+    }
+}
+
+// A letter beyond ASCII starts no search of any kind, not even the view's own search by the
+// shown texts, which would move to another record (the windows' grids edit nothing in place).
+TEST_P(GridFilterTest, AnAccentedLetterTypedInTheGridMovesNothing)
+{
+    insert({{"e1", "Éclair", 5}});
+    table->refresh();
+    table->setIndexName(QStringLiteral("Description"));
+    auto grid = newGrid();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->show();
+    grid->setFocus();
+    QHeaderView &header = *grid->horizontalHeader();
+    header.moveSection(header.visualIndex(fieldIndex("Description")), 0);
+    ASSERT_TRUE(table->locate(QStringLiteral("LabelNo"), {1}));
+    grid->setCurrentIndex(grid->model()->index(table->recNo() - 1, fieldIndex("Description")));
+    for (const QString &typed : {QStringLiteral("é"), QStringLiteral("É")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, typed);
+        QApplication::sendEvent(grid.get(), &press);
+        EXPECT_EQ(labelNo(*table), 1);
+        EXPECT_EQ(grid->currentIndex().row(), table->recNo() - 1);
+        EXPECT_TRUE(grid->searchKey().isEmpty());
+    }
+}
+
+// A click on a column header orders the grid anew, so what was typed for the old order must not
+// lead the search in the new one.
+TEST_P(GridFilterTest, AClickOnAColumnHeaderEndsTheSearch)
+{
+    table->setIndexName(QStringLiteral("Item Code"));
+    auto grid = newGrid();
+    QHeaderView &header = *grid->horizontalHeader();
+    header.moveSection(header.visualIndex(fieldIndex("ItemCode")), 0);
+    grid->OnColumnHeaderClick = [&](int column) {
+        if (column == fieldIndex("Description")) {
+            table->setIndexName(QStringLiteral("Description"));
+            header.moveSection(header.visualIndex(column), 0);
+        }
+    };
+    grid->show();
+    for (const QChar key : QStringLiteral("b2")) grid->gridKeyPress(key);
+    ASSERT_EQ(grid->searchKey(), QStringLiteral("B2"));
+
+    const int description = fieldIndex("Description");
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header.sectionViewportPosition(description) + 5, 5));
+    EXPECT_TRUE(grid->searchKey().isEmpty());
+    EXPECT_TRUE(MessageText.isEmpty());
+    grid->gridKeyPress(u'w');
+    EXPECT_EQ(grid->searchKey(), QStringLiteral("W"));
+    EXPECT_EQ(labelNo(*table), 8);
+}
+
 QV_INSTANTIATE_ON_BOTH_ENGINES(GridFilterTest);
 
 }  // namespace
