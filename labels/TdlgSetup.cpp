@@ -230,6 +230,16 @@ bool TdlgSetup::commitRecordEditors()
     return true;
 }
 
+void TdlgSetup::formClose(TCloseAction &action)
+{
+    // Left without OK, a text still being typed is thrown away with the rest: the editor must not
+    // hand it to the record, nor report it refused, as the window hides.
+    if (modalResult() != ModalOk) {
+        for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->showField();
+    }
+    TsBaseChildForm::formClose(action);
+}
+
 void TdlgSetup::btnOkClick()
 {
     // A number still being typed counts as it reads, or goes back to the value before it.
