@@ -219,7 +219,10 @@ TEST_F(SoftwarePreferences, ANumberLeftHalfTypedIsDroppedWithoutABoxWhenTheDialo
 {
     setDefaults({{"PriceRoundup", 1.0}});
     const std::pair<const char *, std::function<void(TdlgSetup &)>> closes[] = {
-        {"Cancel", [](TdlgSetup &d) { click(d, "btnCancel"); }},
+        {"Cancel clicked",
+         [](TdlgSetup &d) {
+             QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+         }},
         {"Esc", [](TdlgSetup &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
         {"window closed", [](TdlgSetup &d) { d.close(); }},
     };
@@ -233,6 +236,9 @@ TEST_F(SoftwarePreferences, ANumberLeftHalfTypedIsDroppedWithoutABoxWhenTheDialo
             round->setFocus();
             type(round, "-");
             close(dialog);
+            EXPECT_FALSE(dialog.isVisible()) << "the first click closes";
+            if (dialog.isVisible())
+                click(dialog, "btnCancel");
         });
         EXPECT_TRUE(boxes.boxes.empty()) << "nothing of what was typed is wanted";
         boxes.boxes.clear();
