@@ -116,6 +116,9 @@ TdlgSetup::TdlgSetup(TTable &defaults, QWidget *owner)
     m_ui->setupUi(this);
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSetup::btnOkClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
+    // Clicked, Cancel leaves the focus where it is: an editor losing it would first hand over, and
+    // report, a text that Cancel then throws away, and its box would swallow the click.
+    m_ui->btnCancel->setFocusPolicy(Qt::TabFocus);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { ShowHelpContext(HelpContextOf(this)); });
 }
@@ -228,6 +231,16 @@ bool TdlgSetup::commitRecordEditors()
         }
     }
     return true;
+}
+
+void TdlgSetup::formClose(TCloseAction &action)
+{
+    // Left without OK, a text still being typed is thrown away with the rest: the editor must not
+    // hand it to the record, nor report it refused, as the window hides.
+    if (modalResult() != ModalOk) {
+        for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->showField();
+    }
+    TsBaseChildForm::formClose(action);
 }
 
 void TdlgSetup::btnOkClick()

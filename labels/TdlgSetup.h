@@ -31,6 +31,7 @@ public:
 
 protected:
     void processBeforeCreate() override;
+    void formClose(TCloseAction &action) override;
 
 private:
     void btnOkClick();

@@ -215,6 +215,38 @@ TEST_F(SoftwarePreferences, CancelChangesNeitherTheSettingsNorTheDefaultsRecord)
     }
 }
 
+TEST_F(SoftwarePreferences, ANumberLeftHalfTypedIsDroppedWithoutABoxWhenTheDialogIsLeft)
+{
+    setDefaults({{"PriceRoundup", 1.0}});
+    const std::pair<const char *, std::function<void(TdlgSetup &)>> closes[] = {
+        {"Cancel clicked",
+         [](TdlgSetup &d) {
+             QTest::mouseClick(child<QPushButton>(d, "btnCancel"), Qt::LeftButton);
+         }},
+        {"Esc", [](TdlgSetup &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"window closed", [](TdlgSetup &d) { d.close(); }},
+    };
+    for (const auto &[how, close] : closes) {
+        SCOPED_TRACE(how);
+        show([&close](TdlgSetup &dialog) {
+            child<QTabWidget>(dialog, "pagMain")->setCurrentIndex(1);
+            dialog.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto *round = child<TDBEdit>(dialog, "edRound");
+            round->setFocus();
+            type(round, "-");
+            close(dialog);
+            EXPECT_FALSE(dialog.isVisible()) << "the first click closes";
+            if (dialog.isVisible())
+                click(dialog, "btnCancel");
+        });
+        EXPECT_TRUE(boxes.boxes.empty()) << "nothing of what was typed is wanted";
+        boxes.boxes.clear();
+        EXPECT_EQ(Data->tblDef.state(), TDataSetState::Browse);
+        EXPECT_DOUBLE_EQ(stored("PriceRoundup").toDouble(), 1.0);
+    }
+}
+
 TEST_F(SoftwarePreferences, AStoredLineSettingTheSystemCannotUseShowsWhyAndIsKept)
 {
     struct Case {
