@@ -39,8 +39,8 @@ bool AnsweredBefore(PGconn *connection, QDeadlineTimer deadline)
     return true;
 }
 
-// Without it the server would carry the statement out when it goes on, behind the back of a user
-// who was told that it was not.
+// A statement the server is working on (held by another's lock, say) would otherwise be carried
+// out once the server goes on, behind the back of a user who was told that it was not.
 void CancelStatement(PGconn *connection)
 {
     PGcancel *request = PQgetCancel(connection);
