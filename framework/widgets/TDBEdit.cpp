@@ -5,11 +5,19 @@
 #include "framework/db/DataSet.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Field.h"
+#include "framework/db/FieldConversion.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
 namespace qv {
+
+namespace {
+
+// A line edit's own limit.
+constexpr int UnlimitedLength = 32767;
+
+}  // namespace
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -49,7 +57,7 @@ void TDBEdit::setDataSource(TDataSet *dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     m_dataSet = dataSet;
     if (dataSet) {
-        connect(dataSet, &TDataSet::updateRecord, this, &TDBEdit::commitText);
+        connect(dataSet, &TDataSet::updateRecord, this, &TDBEdit::handOverTyping);
         // Moves and posts take the user's text first, so a change of the record's values keeps
         // the text being typed; a cancel or new records drop it.
         connect(dataSet, &TDataSet::recordChanged, this, [this] { refresh(true); });
@@ -73,6 +81,21 @@ void TDBEdit::setDisplayFormat(const QString &mask)
     showField();
 }
 
+void TDBEdit::setLimitedToFieldLength(bool limited)
+{
+    m_limitedToFieldLength = limited;
+    applyLengthLimit();
+}
+
+void TDBEdit::applyLengthLimit()
+{
+    const TField *shown = m_limitedToFieldLength ? field() : nullptr;
+    const int length = shown ? TextFieldLength(shown->definition()) : 0;
+    const int limit = length > 0 ? length : UnlimitedLength;
+    if (maxLength() != limit)
+        setMaxLength(limit);
+}
+
 TField *TDBEdit::field() const
 {
     if (!m_dataSet || !m_dataSet->active() || m_dataField.isEmpty())
@@ -92,6 +115,8 @@ QString TDBEdit::fieldText(bool forEditing) const
 
 void TDBEdit::showField()
 {
+    // The field is known once the dataset is open, and may be another after it opened again.
+    applyLengthLimit();
     m_edited = false;
     const QString shown = fieldText(hasFocus());
     // Moving from record to record leaves many fields as they were: the same text set again
@@ -111,6 +136,27 @@ void TDBEdit::refresh(bool keepTyping)
 
 bool TDBEdit::commitText()
 {
+    QString refusal;
+    if (writeTyping(refusal))
+        return true;
+    if (!refusal.isEmpty()) {
+        ShowErrorBox(refusal, QString(), true);
+        showField();
+    }
+    return false;
+}
+
+void TDBEdit::handOverTyping()
+{
+    QString refusal;
+    if (writeTyping(refusal) || refusal.isEmpty() || m_dataSet->updateRefused())
+        return;
+    ShowErrorBox(refusal, QString(), true);
+    m_dataSet->refuseUpdate(refusal);
+}
+
+bool TDBEdit::writeTyping(QString &refusal)
+{
     if (!m_edited)
         return true;
     TField *target = field();
@@ -124,8 +170,8 @@ bool TDBEdit::commitText()
     try {
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
-        ShowErrorBox(error.message(), QString(), true);
-        showField();
+        refusal = error.message();
+        m_edited = true;
         return false;
     }
     emit userChanged();

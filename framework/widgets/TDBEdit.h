@@ -11,13 +11,15 @@ class TField;
 // A one-line editor of one field of a dataset's current record. It follows the dataset as it
 // moves or changes, shows a number through its display format while it does not have the focus,
 // puts the dataset into edit mode at the first key that changes the text, and writes what the
-// user typed into the field when the user leaves it, presses Enter or the record is posted. A text the field cannot take is reported and the field's
-// value shown again.
+// user typed into the field when the user leaves it, presses Enter or the record is posted. A text
+// the field cannot take is reported and the field's value shown again; when the record is posted
+// or left, the text stays typed instead and the post or move is refused with the field's reason.
 class TDBEdit : public QLineEdit {
     Q_OBJECT
     // Set by the window definitions.
     Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
     Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(bool LimitedToFieldLength READ limitedToFieldLength WRITE setLimitedToFieldLength)
 public:
     explicit TDBEdit(QWidget *parent = nullptr);
 
@@ -28,6 +30,10 @@ public:
     // A FormatFloat mask such as "0.00"; empty shows the value as stored.
     void setDisplayFormat(const QString &mask);
     const QString &displayFormat() const { return m_displayFormat; }
+    // Takes no more characters, typed or pasted, than the bound text field holds; a field of
+    // another kind or of any length sets no limit.
+    void setLimitedToFieldLength(bool limited);
+    bool limitedToFieldLength() const { return m_limitedToFieldLength; }
 
     // The field's value as the editor shows it, read again.
     void showField();
@@ -50,6 +56,13 @@ private:
     void refresh(bool keepTyping);
     // Puts the dataset into edit mode; false (reported, the field shown again) when it refused.
     bool startEdit();
+    // Writes a changed text into the field. False when it was not written; a refusal of the
+    // field's leaves its reason and the text typed.
+    bool writeTyping(QString &refusal);
+    // The record is being posted or left: what was typed goes into the field, or the user and
+    // the dataset are told why it cannot.
+    void handOverTyping();
+    void applyLengthLimit();
     TField *field() const;
     QString fieldText(bool forEditing) const;
 
@@ -58,6 +71,7 @@ private:
     QString m_displayFormat;
     bool m_edited = false;
     bool m_committing = false;
+    bool m_limitedToFieldLength = false;
 };
 
 }  // namespace qv
