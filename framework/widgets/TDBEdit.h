@@ -39,6 +39,9 @@ public:
     void showField();
     // Writes a changed text into the field; false when the field refused it.
     bool commitText();
+    // Whether the editor holds a text typed that its field does not have yet, one it refused
+    // when the record was posted included.
+    bool holdsTyping() const { return m_edited; }
     // Types the text over the selection as the user would, and writes it into the field.
     void typeText(const QString &text);
 

@@ -362,6 +362,8 @@ TEST_F(SoftwarePreferences, ANumberThatCannotBeStoredKeepsTheDialogOpenAndStores
         click(dialog, "btnOk");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(boxes.boxes.size(), 1u) << "the editor says why";
+        EXPECT_EQ(child<TDBEdit>(dialog, "edRound")->text(), "-") << "kept for correction";
+        EXPECT_EQ(child<TDBEdit>(dialog, "edField1")->text(), "Colour");
         EXPECT_EQ(ProductSettings.BaudRate, 9600);
         EXPECT_EQ(Data->tblDef.state(), TDataSetState::Edit) << "nothing posted";
         click(dialog, "btnCancel");
