@@ -1,5 +1,6 @@
 #include "labels/TdlgSetup.h"
 
+#include "framework/core/Currency.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
@@ -103,6 +104,10 @@ QValidator *NumberValidator(QObject *owner)
         QRegularExpression(QStringLiteral("-?\\d*(%1\\d*)?").arg(separator)), owner);
 }
 
+// Every new item takes the default multiplier, and the item's editors work in whole
+// ten-thousandths (Currency): a default they cannot hold would fail each new item.
+constexpr double LargestMultiplier = double(std::numeric_limits<int64_t>::max() / Currency::Scale);
+
 bool IsEditing(const TTable &table)
 {
     return table.state() == TDataSetState::Edit || table.state() == TDataSetState::Insert;
@@ -134,6 +139,7 @@ void TdlgSetup::processBeforeCreate()
     for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->setDataSource(&m_defaults);
     for (TDBEdit *editor : {m_ui->edMultiplier, m_ui->edRound, m_ui->edRemove})
         editor->setValidator(NumberValidator(editor));
+    m_ui->edMultiplier->setNumberRange(-LargestMultiplier, LargestMultiplier);
     auto *binding = new TFieldControlBinding(m_defaults, this);
     binding->bindCheckBox(m_ui->edUseWeightMultiplier, QStringLiteral("UseWeight"));
     const PickerItems fieldItems = FillFieldCombo();

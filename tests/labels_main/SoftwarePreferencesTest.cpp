@@ -370,6 +370,39 @@ TEST_F(SoftwarePreferences, ANumberThatCannotBeStoredKeepsTheDialogOpenAndStores
     EXPECT_EQ(stored("Field1").toString(), "");
 }
 
+// Each new item takes the default multiplier into editors that hold Currency amounts: a default
+// beyond them would fail every new item, so the dialog refuses it and keeps the largest they hold.
+TEST_F(SoftwarePreferences, AMultiplierNewItemsCannotHoldIsRefused)
+{
+    show([this](TdlgSetup &dialog) {
+        auto *multiplier = child<TDBEdit>(dialog, "edMultiplier");
+        for (const char *typed : {"99999999999999999999999", "-922337203685478"}) {
+            SCOPED_TRACE(typed);
+            type(multiplier, typed);
+            click(dialog, "btnOk");
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].heading,
+                      "\"Multiplier\" takes numbers from -922,337,203,685,477 to "
+                      "922,337,203,685,477.");
+            EXPECT_EQ(boxes.boxes[0].message, QString(typed) + " is outside that range.");
+            boxes.boxes.clear();
+        }
+        type(multiplier, "922337203685477");
+        click(dialog, "btnOk");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(stored("DefMultiplier").toDouble(), 922337203685477.0);
+
+    openWindow().show();
+    window->tblItm().append();
+    EXPECT_EQ(window->tblItm().fieldByName(QStringLiteral("Multiplier")).asFloat(),
+              922337203685477.0);
+    window->tblItm().cancel();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCaptions)
 {
     openWindow().show();
