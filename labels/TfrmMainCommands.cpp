@@ -376,9 +376,13 @@ void TfrmMain::ButtonClick(int tag)
                              _("No label format is chosen under \"Select Label\"."), false);
                 break;
             }
-            PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
-                       ui->edNoofLabels->value(), m_session);
+        {
+            QString printerNotice;
+            if (PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
+                           ui->edNoofLabels->value(), m_session, &printerNotice) > 0)
+                showPanelNotice(TPanelNotice::PrinterUsed, printerNotice);
             break;
+        }
         case 1260:
             PrintSessionReport(m_session);
             break;
