@@ -9,6 +9,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/DesktopLauncher.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridFilterDialog.h"
 #include "framework/widgets/OnlineUpdate.h"
@@ -41,7 +42,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -51,7 +51,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QWidgetAction>
 
 #include <utility>
@@ -571,8 +570,8 @@ void TfrmMain::UpdateGlobalVariables(int tag)
 
 void TfrmMain::openLink(const QString &url)
 {
-    if (!QDesktopServices::openUrl(QUrl(url)))
-        ShowInfoBox(_("EX_Error"), QString(), false);
+    LaunchDesktopProgram(QStringLiteral("xdg-open"), {url},
+                         [](const QString &) { ShowInfoBox(_("EX_Error"), QString(), false); });
 }
 
 }  // namespace qv
