@@ -1,10 +1,9 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
 #include "framework/widgets/ReportPreview.h"
+#include "tests/support/TestPictures.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,13 +91,8 @@ protected:
     // A photo-like picture written as its format does, less the last bytes.
     QString picture(const char *name, const char *format, int cut) const
     {
-        QImage image(120, 90, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 2, y * 2, x ^ y));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_TRUE(image.save(&buffer, format));
+        const QByteArray bytes = EncodedPicture(format, QSize(120, 90));
+        EXPECT_FALSE(bytes.isEmpty()) << format;
         const QString path = pictures.filePath(QLatin1String(name));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

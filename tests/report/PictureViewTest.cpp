@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
-#include <functional>
 
 #include "framework/report/PictureView.h"
 #include "framework/report/ReportError.h"
+#include "tests/support/TestPictures.h"
 
 using namespace qv;
 
@@ -17,15 +14,8 @@ namespace {
 
 QByteArray Encoded(const char *format, bool progressive = false)
 {
-    QImage picture(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 5, x ^ y));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(picture)) << format;
+    const QByteArray bytes = test::EncodedPicture(format, QSize(64, 48), progressive);
+    EXPECT_FALSE(bytes.isEmpty()) << format;
     return bytes;
 }
 
