@@ -57,7 +57,7 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
     QPrinter printer(QPrinter::HighResolution);
     const QString &named = label.report().printOptions().printer;
     SetFormatPaper(printer, named, format);
-    // The printer chosen by name stands in for the default printer when none has that name.
+    // No installed printer has that name: the default printer was taken instead.
     const bool namedIsMissing =
         !named.isEmpty() && printer.printerName().compare(named, Qt::CaseInsensitive) != 0;
     // The format's margins count from the paper's edge, not from the printable area.
@@ -73,7 +73,8 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
         return 0;
     }
     for (int i = 0; i < printed; ++i) session.AddSessionLines(format, item);
-    if (printerNotice && namedIsMissing &&
+    // A label the print dialog sent to a file went to no printer.
+    if (printerNotice && namedIsMissing && printer.outputFileName().isEmpty() &&
         printer.printerName().compare(named, Qt::CaseInsensitive) != 0)
         *printerNotice = Format(_("The label printer \"%s\" of the format is not installed: the "
                                   "label went to the printer \"%s\"."),
