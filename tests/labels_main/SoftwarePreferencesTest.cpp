@@ -375,20 +375,31 @@ TEST_F(SoftwarePreferences, ANumberThatCannotBeStoredKeepsTheDialogOpenAndStores
 TEST_F(SoftwarePreferences, AMultiplierNewItemsCannotHoldIsRefused)
 {
     show([this](TdlgSetup &dialog) {
-        auto *multiplier = child<TDBEdit>(dialog, "edMultiplier");
-        for (const char *typed : {"99999999999999999999999", "-922337203685478"}) {
-            SCOPED_TRACE(typed);
-            type(multiplier, typed);
+        const struct {
+            const char *editor;
+            const char *caption;
+            const char *typed;
+        } cases[] = {
+            {"edMultiplier", "Multiplier", "99999999999999999999999"},
+            {"edMultiplier", "Multiplier", "-922337203685478"},
+            // The price rule's amounts are named by their captions too, not by their columns.
+            {"edRound", "To be rounded", "1000000000000000000000"},
+            {"edRemove", "and remove", "-99999999999999999999"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            type(child<TDBEdit>(dialog, c.editor), c.typed);
             click(dialog, "btnOk");
             EXPECT_TRUE(dialog.isVisible());
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_EQ(boxes.boxes[0].heading,
-                      "\"Multiplier\" takes numbers from -922,337,203,685,477 to "
-                      "922,337,203,685,477.");
-            EXPECT_EQ(boxes.boxes[0].message, QString(typed) + " is outside that range.");
+                      QString("\"%1\" takes numbers from -922,337,203,685,477 to "
+                              "922,337,203,685,477.")
+                          .arg(c.caption));
+            EXPECT_EQ(boxes.boxes[0].message, QString(c.typed) + " is outside that range.");
             boxes.boxes.clear();
         }
-        type(multiplier, "922337203685477");
+        type(child<TDBEdit>(dialog, "edMultiplier"), "922337203685477");
         click(dialog, "btnOk");
         EXPECT_FALSE(dialog.isVisible());
     });
