@@ -4,8 +4,8 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/core/Format.h"
-#include "framework/core/OemText.h"
 #include "framework/core/MessageBoxes.h"
+#include "framework/core/OemText.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/TextRoutines.h"
 #include "framework/core/Translation.h"

@@ -366,7 +366,7 @@ void TfrmMain::ButtonClick(int tag)
             if (std::optional<TListReportRequest> request = ShowFormatListReport())
                 PrintListReport(std::move(*request));
             break;
-        case 1250:
+        case 1250: {
             resetActiveControl();
             // The format table stands on some format even when none is chosen; a label of it is
             // not what the user asked for.
@@ -375,7 +375,6 @@ void TfrmMain::ButtonClick(int tag)
                              _("No label format is chosen under \"Select Label\"."), false);
                 break;
             }
-        {
             QString printerNotice;
             if (PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
                            ui->edNoofLabels->value(), m_session, &printerNotice) > 0)

@@ -89,8 +89,8 @@ class OemPage {
 public:
     OemPage()
     {
-        for (const QByteArray &page : {OemCodePage(), QByteArray(DefaultOemCodePage),
-                                       QByteArray("ASCII")}) {
+        for (const QByteArray &page :
+             {OemCodePage(), QByteArray(DefaultOemCodePage), QByteArray("ASCII")}) {
             if (m_page.open(page)) {
                 m_transliteration.open(page + "//TRANSLIT");
                 return;
@@ -142,8 +142,8 @@ template <typename Use>
 void ForEachCharacter(const QString &text, Use use)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
-            text.at(i + 1).isLowSurrogate();
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
         use(QStringView(text).mid(i, pair ? 2 : 1));
         if (pair)
             ++i;

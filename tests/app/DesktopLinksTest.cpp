@@ -36,7 +36,8 @@ TEST(DesktopLinks, AGuidePageOrLinkTheDesktopCannotOpenIsTold)
     display.focus(main);
 
     display.press("F1");
-    const bool guideTold = program.waitForMessage("The user guide cannot be opened in the browser.");
+    const bool guideTold =
+        program.waitForMessage("The user guide cannot be opened in the browser.");
     EXPECT_TRUE(guideTold) << program.account();
     EXPECT_TRUE(program.errors.contains("No program is set up on this desktop to open it."));
     EXPECT_TRUE(qv::test::FileBytes(given).contains("/help/")) << program.account();

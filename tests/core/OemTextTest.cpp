@@ -57,7 +57,8 @@ TEST_F(OemText, UnknownCodePageFallsBackToTheDefault)
     for (const QByteArray &name : {QByteArray("NO-SUCH-PAGE"), QByteArray()}) {
         SetOemCodePage(name);
         EXPECT_EQ(OemCodePage(), name);
-        EXPECT_EQ(StrToOem(QString::fromUtf8("é€")), "\x82""EUR") << name.toStdString();
+        EXPECT_EQ(StrToOem(QString::fromUtf8("é€")), QByteArray("\x82") + "EUR")
+            << name.toStdString();
     }
 }
 

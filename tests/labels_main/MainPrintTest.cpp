@@ -77,8 +77,9 @@ TEST_F(MainPrint, ALabelSentToAnotherPrinterThanItsFormatNamesSaysSo)
     window->ui->btnPrint->click();
     EXPECT_EQ(rawQueue.receive().count("%PDF-"), 1);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(messagePanel(), "The label printer \"Zebra 2\" of the format is not installed: the "
-                              "label went to the printer \"raw\".");
+    EXPECT_EQ(messagePanel(),
+              "The label printer \"Zebra 2\" of the format is not installed: the "
+              "label went to the printer \"raw\".");
     EXPECT_EQ(dashLines(), 1);
 
     for (QString &printer : AppSystemSettings.LabelPrinter) printer = QStringLiteral("PDF");

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-
 #include "framework/report/PictureView.h"
 #include "framework/report/ReportError.h"
 #include "tests/support/TestPictures.h"

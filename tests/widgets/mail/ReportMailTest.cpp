@@ -121,8 +121,9 @@ protected:
     // An xdg-email that writes its arguments, each ended by a NUL, to stubArguments().
     void installMailProgramStub()
     {
-        installMailProgram("for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.tmp\"\n"
-                           "mv \"$0.tmp\" \"$0.args\"\n");
+        installMailProgram(
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.tmp\"\n"
+            "mv \"$0.tmp\" \"$0.args\"\n");
     }
     // The stub folder first on the PATH, with an xdg-email of this script unless it is empty.
     void installMailProgram(const QByteArray &script)
