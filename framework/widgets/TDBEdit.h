@@ -33,8 +33,8 @@ public:
     const QString &displayFormat() const { return m_displayFormat; }
 
     // A typed number outside [minimum, maximum] is refused as a text the field cannot take is,
-    // the message naming the editor by its label: for a number whose field holds more than what
-    // it is later given to can hold.
+    // the message naming the editor by its label: for a field that holds more than what its value
+    // is later handed to can.
     void setNumberRange(double minimum, double maximum);
 
     // The field's value as the editor shows it, read again.
