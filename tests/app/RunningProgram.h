@@ -186,8 +186,8 @@ const QPoint DevicePreferencesInEnglish(179, 71);
 }  // namespace MainWindow
 
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
-                    const QString &key)
+inline void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
+                           const QString &key)
 {
     // A sanitizer build among a full parallel test run can take long to get there.
     ASSERT_FALSE(
