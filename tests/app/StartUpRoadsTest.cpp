@@ -6,6 +6,8 @@
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/TestFiles.h"
 
+#include <QTcpServer>
+
 // Each road through the program's start-up, followed from outside by the steps it logs on
 // standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
 
@@ -257,4 +259,33 @@ TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
             << second.account();
     }
     EXPECT_EQ(first.terminate(), 0) << first.account();
+}
+
+// With no update server named (none is built in and "AppSystem.ini" names none), the start-up
+// check has nothing to ask: no request leaves the program, not even to the proxy the environment
+// names, which would take an address without a host.
+TEST(StartUpRoads, WithoutAnUpdateServerTheCheckSendsNoRequest)
+{
+    if (!qv::IsOnline())
+        GTEST_SKIP() << "the update check runs only on a machine with a network";
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    const QString proxyAddress = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
+    QTemporaryDir dataHome;
+    CreateTablesAsTheFirstStartDoes(dataHome.path());
+    writeFile(appSystemIni(dataHome.path()), "[Update]\nCheck for Updates=1\nUpdate Server=\n");
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    QProcessEnvironment environment = display.environment();
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+        environment.insert(name, proxyAddress);
+    environment.insert("no_proxy", "");
+    {
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        AnswerTheLogin(program, display, "Escape");
+        EXPECT_EQ(program.waitForExit(), 0) << program.account();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter("9.6 login"))
+            << program.account();
+    }
+    EXPECT_FALSE(proxy.waitForNewConnection(0)) << "a request went out through the proxy";
 }

@@ -159,6 +159,15 @@ TEST(UpdateAddress, ByConnectionType)
             << c.name << " " << c.type;
         EXPECT_EQ(probes, c.probes) << c.name << " " << c.type;
     }
+    // Without an update server there is no address and nothing is probed; a full address needs
+    // no server.
+    probes = 0;
+    for (int type : {0, 1, 2})
+        EXPECT_EQ(UpdateFileURL("qv3/QV3.INF", type, "", answering(ProbePlainAnswered)), "")
+            << type;
+    EXPECT_EQ(UpdateFileURL("https://x/y.INF", 0, "", answering(ProbePlainAnswered)),
+              "https://x/y.INF");
+    EXPECT_EQ(probes, 0);
 }
 
 TEST(WebUpdate, VersionCheck)
