@@ -24,6 +24,9 @@ TProgramUnits::~TProgramUnits()
     // A box or question asked after this gets the default answers, not a presenter that is gone.
     SetTableQuestions(nullptr);
     SetMessageBoxPresenter(nullptr);
+    // Last, once the main window and the data modules are gone: a new version the update
+    // installed finds the settings written and the database free.
+    StartProgramWaitingForTheEnd();
 }
 
 }  // namespace qv

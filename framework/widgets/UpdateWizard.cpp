@@ -20,23 +20,6 @@ namespace qv {
 
 namespace {
 
-QString controlFailure(UpdateControlError error)
-{
-    switch (error) {
-        case UpdateControlError::Unreachable:
-            return _("The update server could not be reached.");
-        case UpdateControlError::NotSigned:
-        case UpdateControlError::BadSignature:
-            return _("The update description is not signed by the maker. Nothing was installed.");
-        case UpdateControlError::None:
-        case UpdateControlError::TooLarge:
-        case UpdateControlError::NotAControlFile:
-        case UpdateControlError::Malformed:
-            break;
-    }
-    return _("The update description could not be read. Nothing was installed.");
-}
-
 QString downloadFailure(UpdateDownloadError error, const QString &file)
 {
     switch (error) {
@@ -62,6 +45,23 @@ QString downloadFailure(UpdateDownloadError error, const QString &file)
 }
 
 }  // namespace
+
+QString UpdateControlFailureText(UpdateControlError error)
+{
+    switch (error) {
+        case UpdateControlError::Unreachable:
+            return _("The update server could not be reached.");
+        case UpdateControlError::NotSigned:
+        case UpdateControlError::BadSignature:
+            return _("The update description is not signed by the maker. Nothing was installed.");
+        case UpdateControlError::None:
+        case UpdateControlError::TooLarge:
+        case UpdateControlError::NotAControlFile:
+        case UpdateControlError::Malformed:
+            break;
+    }
+    return _("The update description could not be read. Nothing was installed.");
+}
 
 class TUpdateProgressPage : public QWizardPage {
 public:
@@ -207,7 +207,7 @@ TUpdateWizard::TUpdateWizard(TsWebUpdate &update, QString installDir, QWidget *p
     setPage(ResultPage, m_resultPage);
 
     if (!update.control()) {
-        m_failure = controlFailure(update.controlError());
+        m_failure = UpdateControlFailureText(update.controlError());
         setStartId(ResultPage);
     } else if (!CanReplaceInstall(m_installDir, update.control()->files)) {
         m_failure = QString(_("The program's folder \"%1\" cannot be changed by this user. Ask the "

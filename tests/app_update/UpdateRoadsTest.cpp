@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/net/NetworkInfo.h"
+#include "framework/update/ProcessRoutines.h"
 #include "framework/update/UpdateControl.h"
 #include "tests/app/RunningProgram.h"
 #include "tests/app/StartUpSteps.h"
@@ -17,6 +18,58 @@
 
 namespace {
 
+// QV3 started as RunningProgram starts it, but with its standard error appended to a file: a new
+// version it starts when it ends writes there too, where a pipe to the test would close with the
+// old program.
+class ProgramWithLogFile {
+public:
+    ProgramWithLogFile(const QString &executable, const QString &dataHome,
+                       const QProcessEnvironment &display, const QString &logFile)
+        : m_logFile(logFile)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", dataHome);
+        environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
+        for (const QString &name : display.keys())
+            environment.insert(name, display.value(name));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardErrorFile(logFile, QIODevice::Append);
+        m_process.start(executable, {});
+    }
+    ~ProgramWithLogFile()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString log() const { return QString::fromLocal8Bit(qv::test::FileBytes(m_logFile)); }
+
+    bool waitForLog(const QString &text, int milliseconds, int times = 1) const
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (log().count(text) < times) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+        return true;
+    }
+
+    // The exit code, or -1 when the program was killed or did not end in time.
+    int waitForExit()
+    {
+        return m_process.waitForFinished(30000) && m_process.exitStatus() == QProcess::NormalExit
+                   ? m_process.exitCode()
+                   : -1;
+    }
+
+private:
+    QString m_logFile;
+    QProcess m_process;
+};
+
 // A shop's data folder whose settings ask for tabbed child windows and name the test update
 // server, a copy of the program, and the server's folder, where offer() puts a new build.
 class UpdateRoads : public ::testing::Test {
@@ -31,6 +84,8 @@ protected:
         CreateTablesAsTheFirstStartDoes(dataHome.path());
         ASSERT_TRUE(display.started());
     }
+    // A new version the program started ends with the test, however the test ended.
+    void TearDown() override { qv::KillProcessByName(name); }
 
     // The server offers `newBuild` as version 3.3.0.0, to replace the program, signed by the test
     // key; the settings name the server and whether the start-up checks it.
@@ -106,4 +161,44 @@ TEST_F(UpdateRoads, UpdateThatNeedsARestartEndsStartUpBeforeTheVerification)
     again.start(program, {});
     ASSERT_TRUE(again.waitForFinished(10000));
     EXPECT_EQ(again.readAllStandardOutput().trimmed(), "new");
+}
+
+// Help > Software Update installs a new version that needs a restart, and Finish leaves "Start
+// the new version now" on: the old program closes as the user closes it (its settings written,
+// the single-user data let go), and only then the new version starts, on the same data, up to its
+// login. The new build is the program itself with a few bytes more.
+TEST_F(UpdateRoads, TheNewVersionStartsOnceTheOldHasClosed)
+{
+    const QByteArray newBuild = qv::test::FileBytes(program) + "\nthe new build\n";
+    offer(newBuild, false);
+    const QString logFile = dataHome.filePath("session.log");
+    {
+        ProgramWithLogFile old(program, dataHome.path(), display.environment(), logFile);
+        ASSERT_FALSE(
+            display.waitForWindow([](QSize size) { return size == LoginSize; }, 90000).isEmpty())
+            << old.log().toStdString();
+        display.press("Return");
+        const QString main = display.waitForWindow(IsMainWindow, 60000);
+        ASSERT_FALSE(main.isEmpty()) << old.log().toStdString();
+        ASSERT_TRUE(old.waitForLog("Start-up: 11 message loop", 60000)) << old.log().toStdString();
+        ClickSoftwareUpdate(display, main);
+        const QString wizard = display.waitForWindowTitled("Software Update", 60000);
+        ASSERT_FALSE(wizard.isEmpty()) << old.log().toStdString();
+        display.focus(wizard);
+        pressInTheBox(display, "Return");
+        ASSERT_TRUE(waitUntilInstalled(newBuild)) << old.log().toStdString();
+        pressInTheBox(display, "Return");
+        EXPECT_EQ(old.waitForExit(), 0) << old.log().toStdString();
+        const QString oldLog = old.log().section("Start-up: 12 end", 0, 0) + "Start-up: 12 end";
+        EXPECT_EQ(loggedSteps(oldLog), EveryStep) << old.log().toStdString();
+        EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome.path())).contains("Application Type=0"));
+
+        // The new version, from the replaced file, gets through the data's verification to its
+        // login.
+        EXPECT_TRUE(old.waitForLog("Start-up: 9.6 login", 90000, 2)) << old.log().toStdString();
+        EXPECT_FALSE(old.log().contains("could not be opened more than once"))
+            << old.log().toStdString();
+        qv::KillProcessByName(name);
+        EXPECT_TRUE(old.waitForLog("Start-up: 12 end", 30000, 2)) << old.log().toStdString();
+    }
 }

@@ -182,7 +182,10 @@ TEST(WebUpdate, VersionCheck)
         {"newer build", body("3.2.4.1"), UpdateType::MinorUpdate, true},
         {"same", body("3.2.4.0"), UpdateType::MinorUpdate, false},
         {"older", body("3.1.9.9"), UpdateType::MinorUpdate, false},
+        // An old signed file served again never offers its older version to a check.
         {"older, unconditional", body("3.1.0.0", "Unconditional=1\n"), UpdateType::MinorUpdate,
+         false},
+        {"same, unconditional", body("3.2.4.0", "Unconditional=1\n"), UpdateType::MinorUpdate,
          true},
         {"older, full update", body("3.1.0.0"), UpdateType::FullUpdate, true},
     };
