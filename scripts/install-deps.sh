@@ -51,7 +51,8 @@ wait_for_package_manager() {
             exit 1
         fi
         if [[ -z $told ]]; then
-            echo "Another program is installing packages; waiting for it (at most ${wait_seconds} s)..."
+            echo "Another program is installing packages; waiting for it" \
+                 "(at most ${wait_seconds} s)..."
             told=1
         fi
         sleep 1

@@ -173,9 +173,9 @@ QStringList RemoveAbandonedStagingFolders(const QString &installDir)
         return {};
     QStringList removed;
     const QStringList names =
-        QDir(installDir).entryList({StagingPrefix + u'*'},
-                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks |
-                                       QDir::NoDotAndDotDot);
+        QDir(installDir)
+            .entryList({StagingPrefix + u'*'},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString folder = installDir + u'/' + name;
         const InstallFolderLock unused(folder);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -48,8 +48,8 @@ private:
 
 // Puts an interrupted installation back to the version before it. Found a journal: every file
 // that had an old copy gets it back, every file the installation added is removed with the
-// folders that are then left empty, the staging folder and then the journal are removed. Each step can be repeated, so a recovery that is
-// itself interrupted is finished at the next start.
+// folders that are then left empty, the staging folder and then the journal are removed. Each
+// step can be repeated, so a recovery that is itself interrupted is finished at the next start.
 enum class InstallRecoveryOutcome {
     NothingToRecover,
     Restored,

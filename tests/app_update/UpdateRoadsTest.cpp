@@ -191,7 +191,8 @@ TEST_F(UpdateRoads, TheNewVersionStartsOnceTheOldHasClosed)
         EXPECT_EQ(old.waitForExit(), 0) << old.log().toStdString();
         const QString oldLog = old.log().section("Start-up: 12 end", 0, 0) + "Start-up: 12 end";
         EXPECT_EQ(loggedSteps(oldLog), EveryStep) << old.log().toStdString();
-        EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome.path())).contains("Application Type=0"));
+        EXPECT_TRUE(
+            qv::test::FileBytes(appSystemIni(dataHome.path())).contains("Application Type=0"));
 
         // The new version, from the replaced file, gets through the data's verification to its
         // login.

@@ -16,9 +16,11 @@ trap '[[ -n $holder ]] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 
 root=$work/root
 mkdir -p "$root"/etc/apt/{apt.conf.d,sources.list.d,preferences.d} "$root"/var/lib/dpkg/updates \
-         "$root"/var/lib/apt/lists/partial "$root"/var/cache/apt/archives/partial "$root"/var/log/apt
+         "$root"/var/lib/apt/lists/partial "$root"/var/cache/apt/archives/partial \
+         "$root"/var/log/apt
 touch "$root"/etc/apt/sources.list "$root"/var/lib/dpkg/status
-printf 'Dir "%s/";\nDir::State::status "%s/var/lib/dpkg/status";\n' "$root" "$root" > "$work/apt.conf"
+printf 'Dir "%s/";\nDir::State::status "%s/var/lib/dpkg/status";\n' "$root" "$root" \
+    > "$work/apt.conf"
 export APT_CONFIG=$work/apt.conf DPKG_ADMINDIR=$root/var/lib/dpkg
 mkdir "$work/scripts"
 cp "$1" "$work/scripts/install-deps.sh"
