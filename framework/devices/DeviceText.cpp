@@ -14,28 +14,26 @@ QString TrimBlanksAndControls(const QString &text)
 
 QString ShowControlCharacters(const QString &text)
 {
+    const auto name = [](char16_t code) -> QString {
+        switch (code) {
+            case 0x02:
+                return QStringLiteral("STX");
+            case 0x03:
+                return QStringLiteral("ETX");
+            case 0x0A:
+                return QStringLiteral("LF");
+            case 0x0D:
+                return QStringLiteral("CR");
+            default:
+                return QString::number(code, 16).rightJustified(2, u'0').toUpper();
+        }
+    };
     QString shown;
     for (const QChar c : text) {
-        switch (c.unicode()) {
-            case 0x02:
-                shown += QLatin1String("<STX>");
-                break;
-            case 0x03:
-                shown += QLatin1String("<ETX>");
-                break;
-            case 0x0A:
-                shown += QLatin1String("<LF>");
-                break;
-            case 0x0D:
-                shown += QLatin1String("<CR>");
-                break;
-            default:
-                if (c.unicode() < u' ' || c.unicode() == 0x7F)
-                    shown +=
-                        QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-                else
-                    shown += c;
-        }
+        if (c.unicode() < u' ' || c.unicode() == 0x7F)
+            shown += u'<' + name(c.unicode()) + u'>';
+        else
+            shown += c;
     }
     return shown;
 }

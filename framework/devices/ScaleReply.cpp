@@ -4,6 +4,7 @@
 #include "framework/devices/DeviceText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -27,6 +28,7 @@ void ScaleReply::clear()
 {
     m_frame.clear();
     m_skipToFrameEnd = false;
+    m_cutShort = false;
     startReply();
 }
 
@@ -72,7 +74,9 @@ void ScaleReply::completeFrame(std::vector<ScaleReading> &readings)
 {
     const qsizetype completeLength = std::max(m_start + m_length - 1, 1);
     const qsizetype length = m_frame.size();
-    if (!m_readingLength || length == *m_readingLength || length >= completeLength) {
+    if (std::exchange(m_cutShort, false)) {
+        // The rest of a reply cut short: no number in it is the weight.
+    } else if (!m_readingLength || length == *m_readingLength || length >= completeLength) {
         readings.push_back({TrimBlanksAndControls(m_frame.mid(m_start - 1, m_length)), m_frame});
         if (!m_readingLength)
             m_readingLength = length;
@@ -86,6 +90,7 @@ std::optional<QString> ScaleReply::finish()
     if (!TrimBlanksAndControls(m_frame).isEmpty())
         cutShort = m_received;
     clear();
+    m_cutShort = cutShort.has_value();
     return cutShort;
 }
 

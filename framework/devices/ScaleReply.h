@@ -45,7 +45,8 @@ public:
     // What the reply has brought so far, as received (its first ReceivedKept characters).
     const QString &received() const { return m_received; }
     // Ends the reply when the scale has gone quiet. When a frame was left unfinished, with more
-    // than blanks and line ends in it, the reply as received: it was cut short.
+    // than blanks and line ends in it, the reply as received: it was cut short, and the next frame
+    // completed before a weigh command is taken for its rest, not a reading.
     std::optional<QString> finish();
 
     static constexpr qsizetype ReceivedKept = 120;
@@ -63,6 +64,7 @@ private:
     std::optional<qsizetype> m_readingLength;
     // An ETX ended the reply; the next byte begins another.
     bool m_ended = false;
+    bool m_cutShort = false;
 };
 
 // The number in a cut reply, read with the system's decimal separator or a point, since scales

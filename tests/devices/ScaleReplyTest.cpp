@@ -86,6 +86,23 @@ TEST(ScaleReply, AReplyGivesItsWeightFrameAndTheFramesThatRepeatIt)
     }
 }
 
+TEST(ScaleReply, TheRestOfAReplyCutShortIsNoReading)
+{
+    ScaleReply reply(1, 7);
+    EXPECT_TRUE(reply.append("  4.5").empty());
+    EXPECT_EQ(reply.finish(), "  4.5");
+    // The scale goes on after the quiet: "67" is not a weight of 67.
+    EXPECT_TRUE(reply.append("67\r\n").empty());
+    const std::vector<ScaleReading> next = reply.append("  1.250kg\r\n");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].text, "1.250");
+
+    EXPECT_TRUE(reply.append("  4.5").empty());
+    EXPECT_TRUE(reply.finish());
+    reply.clear();
+    EXPECT_EQ(reply.append("  4.567kg\r\n").size(), 1u);
+}
+
 TEST(ScaleReply, AWeighCommandDropsAnUnfinishedReply)
 {
     ScaleReply reply(1, 8);
