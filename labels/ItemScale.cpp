@@ -70,7 +70,7 @@ QString ItemScale::currentItemName() const
     const QString code = m_items.fieldByName(QStringLiteral("ItemCode")).asString();
     if (!code.isEmpty())
         return code;
-    const QString number = m_items.fieldByName(QStringLiteral("LabelNo")).asString();
+    const QString number = currentNumber().toString();
     return number.isEmpty() ? _("(new item)") : number;
 }
 
