@@ -4,6 +4,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/PgValue.h"
 #include "framework/db/SQLiteHandle.h"
 #include "framework/db/ServerConnectionSettings.h"
 
@@ -192,6 +193,14 @@ bool TDatabase::connectionLost() const
     // follows it: reading what waits on the line lets it see that the connection is gone.
     PQconsumeInput(connection);
     return PQstatus(connection) == CONNECTION_BAD;
+}
+
+bool TDatabase::awaitingAnswer() const
+{
+    if (m_engine != TEngine::PostgreSQL)
+        return false;
+    PGconn *connection = PostgreSQLHandle(*this);
+    return connection && PQtransactionStatus(connection) == PQTRANS_ACTIVE;
 }
 
 std::optional<TChangeMark> TDatabase::changeMark() const

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "framework/core/DateTime.h"
+#include "framework/core/OemText.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/print/PrintDialog.h"
 #include "framework/print/RawPrinter.h"
@@ -29,6 +30,7 @@
 #include "tests/support/MemorySpooler.h"
 #include "tests/support/PdfTool.h"
 #include "tests/support/ScriptedPrintDialog.h"
+#include "tests/support/TestFiles.h"
 
 namespace qv::test {
 namespace {
@@ -227,9 +229,32 @@ TEST_F(PrintThroughCups, PaperChosenInTheDialogsPageSetupIsPrinted)
 TEST_F(PrintThroughCups, EveryCopyPrintsAndAddsTheItemsSessionLines)
 {
     EXPECT_EQ(print(3), 3);
-    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 3);
+    // One page in the job: the queue makes the copies.
+    EXPECT_EQ(PdfPageCounts(pdfQueue.receive()), QList<int>({1, 1, 1}));
     EXPECT_EQ(dashLines(), 3);
     EXPECT_EQ(session.lines().first().left(5), "Dairy");
+}
+
+// Qt writes a file chosen in the print dialog itself and ignores the copies asked for there.
+TEST_F(PrintThroughCups, PrintedToAFileEveryCopyIsAPageAndAddsTheSessionLines)
+{
+    QTemporaryDir folder;
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    int expectedLines = 0;
+    for (const char *file : {"labels.pdf", "labels.out"}) {
+        SCOPED_TRACE(file);
+        dialog.outputFile = folder.filePath(file);
+        for (const int copies : {1, 4}) {
+            EXPECT_EQ(print(copies), copies);
+            const QByteArray pdf = FileBytes(dialog.outputFile);
+            EXPECT_EQ(PdfPageCount(pdf), copies);
+            EXPECT_EQ(PdfToolOutput("pdftotext", pdf, {"-"}).count("Dairy"), copies);
+            expectedLines += copies;
+            EXPECT_EQ(dashLines(), expectedLines);
+        }
+    }
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
 }
 
 TEST_F(PrintThroughCups, DialogDecidesTheCopiesAndACancelAddsNothing)
@@ -327,6 +352,31 @@ TEST_F(ReceiptThroughCups, SessionReportArrivesByteForByteOnTheDefaultPrinter)
     EXPECT_TRUE(expected.contains("Date: " + DateToStr(EncodeDate(2026, 3, 14)).toLatin1()));
     EXPECT_TRUE(expected.contains("Caf\x82"));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The euro sign of a price: spelled "EUR" in the default CP850, which has none; its own byte in
+// CP858, which has it.
+TEST_F(ReceiptThroughCups, APriceArrivesInTheReceiptPrintersCodePage)
+{
+    const struct {
+        QByteArray codePage;
+        QByteArray price;
+    } cases[] = {
+        {"CP850", "Prix : 3,50 EUR"},
+        {"CP858", "Prix : 3,50 \xD5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codePage.toStdString());
+        SetOemCodePage(c.codePage);
+        TSessionLines prices;
+        prices.AddSessionLines(TVariantRecord({{"PrintField1", true}}),
+                               TVariantRecord({{"Field1", QStringLiteral("Prix : 3,50 \u20ac")}}));
+        ASSERT_TRUE(PrintSessionReport(prices));
+        const QByteArray received = rawQueue.receive();
+        EXPECT_TRUE(received.contains(c.price)) << received.toStdString();
+        EXPECT_FALSE(received.contains("3,50 ?"));
+    }
+    SetOemCodePage(AppSystemSettings.OemCodePage.toLatin1());
 }
 
 TEST_F(ReceiptThroughCups, HighBytesPassUnchangedAndAnAbortedJobPrintsNothing)
