@@ -166,6 +166,10 @@ private:
 
 const QString CreateQuestion = "File does not exist. Create?";
 
+// The exit status of a start that ended before its data was open, whether a failure stopped it or
+// it was ended while it asked a question.
+constexpr int StartNotCompleted = 1;
+
 // The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
 // into.
 const QSize SplashSize(590, 340);
