@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
+#include "framework/core/AtomicFile.h"
 #include "framework/core/ExceptionTable.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -14,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 namespace qv {
 
@@ -110,10 +110,8 @@ bool askForAnotherServer(const QString &failure)
 // way brings the system's words for it.
 QString writeProblem(const QString &folder)
 {
-    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
-    if (probe.open() && probe.write("x", 1) == 1 && probe.flush())
-        return _("The lock file cannot be created.");
-    return probe.errorString();
+    const QString problem = FolderWriteProblem(folder);
+    return problem.isEmpty() ? _("The lock file cannot be created.") : problem;
 }
 
 }  // namespace

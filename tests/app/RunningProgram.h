@@ -90,6 +90,9 @@ public:
         return false;
     }
 
+    // SIGTERM without waiting for the end, for a close that asks something on the way.
+    void requestEnd() { m_process.terminate(); }
+
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
     int terminate()
     {
@@ -219,7 +222,7 @@ inline QString CopyOfTheProgram(const QString &folder, const QString &name)
     return folder + u'/' + name;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
+inline void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
