@@ -2,8 +2,13 @@
 
 #include "framework/core/TextRoutines.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace qv {
 
@@ -25,6 +30,36 @@ QString ResolvedPath(const QString &path)
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
+// A file or folder by what it is, whatever name reaches it: a link, a hard link, a bind mount.
+struct TFileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const TFileIdentity &) const = default;
+};
+
+std::optional<TFileIdentity> IdentityOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return TFileIdentity{status.st_dev, status.st_ino};
+}
+
+// The folder's part that exists, or one of the folders above it, is the other folder itself.
+// A bind mount shows a folder at a second place that no path leads back from.
+bool LiesInsideByIdentity(const QString &resolvedFolder, const QString &otherFolder)
+{
+    const auto other = IdentityOf(otherFolder);
+    if (!other)
+        return false;
+    for (QString folder = resolvedFolder;; folder = QFileInfo(folder).path()) {
+        if (IdentityOf(folder) == other)
+            return true;
+        if (folder == u'/' || !folder.startsWith(u'/'))
+            return false;
+    }
+}
+
 }  // namespace
 
 bool IsUsableBackupFolder(const QString &folder)
@@ -39,7 +74,14 @@ bool LiesInsideFolder(const QString &folder, const QString &otherFolder)
 {
     const QString inner = ResolvedPath(folder);
     const QString outer = ResolvedPath(otherFolder);
-    return inner == outer || inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/');
+    return inner == outer || inner.startsWith(outer.endsWith(u'/') ? outer : outer + u'/') ||
+           LiesInsideByIdentity(inner, otherFolder);
+}
+
+bool IsSameFile(const QString &path, const QString &otherPath)
+{
+    const auto identity = IdentityOf(path);
+    return identity && identity == IdentityOf(otherPath);
 }
 
 QString DefaultBackupFolder()

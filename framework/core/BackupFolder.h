@@ -9,8 +9,13 @@ namespace qv {
 // name no folder here.
 bool IsUsableBackupFolder(const QString &folder);
 
-// The folder is the other one or lies inside it, links followed, whether or not it exists yet.
+// The folder is the other one or lies inside it, whether or not it exists yet, by whatever road:
+// links followed, and a bind mount of the other folder told by its device and inode.
 bool LiesInsideFolder(const QString &folder, const QString &otherFolder);
+
+// Both names reach one existing file (the same device and inode): through a link, a hard link or
+// a bind mount of its folder.
+bool IsSameFile(const QString &path, const QString &otherPath);
 
 // The backup folder offered when "Backup Dir" names none here: the user's home folder.
 QString DefaultBackupFolder();

@@ -78,11 +78,10 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
                                                 const TExceptionContext &context)
 {
     const QString &msg = facts.message;
-    if (facts.frozen) {
-        TExceptionAction action = silent(1);
-        action.stopApplication = true;
-        return action;
-    }
+    // Never a stop without a word: the user would take it for a crash.
+    if (facts.frozen)
+        return fatal(1, _("The program did not respond for more than a minute."),
+                     TerminateText(context.appTitle));
     if (isAny(facts, {Cls::Thread, Cls::Abort}))
         return silent(2);
     if (facts.is(Cls::ListError)) {

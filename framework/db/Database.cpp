@@ -5,6 +5,7 @@
 #include "framework/db/Collations.h"
 #include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/PgValue.h"
 #include "framework/db/SQLiteHandle.h"
 #include "framework/db/ServerConnectionSettings.h"
 
@@ -194,6 +195,14 @@ bool TDatabase::connectionLost() const
     // follows it: reading what waits on the line lets it see that the connection is gone.
     PQconsumeInput(connection);
     return PQstatus(connection) == CONNECTION_BAD;
+}
+
+bool TDatabase::awaitingAnswer() const
+{
+    if (m_engine != TEngine::PostgreSQL)
+        return false;
+    PGconn *connection = PostgreSQLHandle(*this);
+    return connection && PQtransactionStatus(connection) == PQTRANS_ACTIVE;
 }
 
 std::optional<TChangeMark> TDatabase::changeMark() const

@@ -6,6 +6,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
 #include "framework/db/MessageRelay.h"
 
@@ -132,6 +133,10 @@ QString DatabaseFailureText(const TDatabase &database, const QSqlError &error)
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
                                      const QString &tableName)
 {
+    // Asked for by a paint or a timer while the user sees the program wait for the server: there
+    // is nothing more to tell.
+    if (database.awaitingAnswer())
+        return EDatabaseEngineError(error.text(), 0, {}, {}, TDatabaseFailure::Abandoned);
     if (database.connectionLost())
         return EDatabaseEngineError(_("Lost Communication with Server."),
                                     DatabaseCode::ConnectionLost, {}, {},
@@ -148,6 +153,12 @@ EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error
         return EDatabaseEngineError(message, code);
     const QString holder = LockHolder(database, tableName);
     return EDatabaseEngineError(message, code, holder.isEmpty() ? QString() : tableName, holder);
+}
+
+void RefuseWhileAwaitingAnswer(TDatabase &database)
+{
+    if (database.awaitingAnswer())
+        throw DatabaseFailure(database, AwaitingAnswerError());
 }
 
 QString WhoIsConnected(const QString &address, const QString &computer, const QString &user)

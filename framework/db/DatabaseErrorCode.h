@@ -65,6 +65,10 @@ QString DatabaseFailureText(const TDatabase &database, const QSqlError &error);
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
                                      const QString &tableName = QString());
 
+// Throws, as nothing more to tell, while a statement of the database waits for the server's
+// answer: what a paint or a timer asks for meanwhile must not reach the connection.
+void RefuseWhileAwaitingAnswer(TDatabase &database);
+
 // How the lock holder is told: its address, and its computer and user when the server knows them.
 QString WhoIsConnected(const QString &address, const QString &computer, const QString &user);
 

@@ -414,6 +414,8 @@ TRecordData TTable::readByKey(const QVariant &rowKey)
 
 TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, bool again)
 {
+    // A statement of this table may be the one that waits: the statements kept here must stay.
+    RefuseWhileAwaitingAnswer(m_database);
     TBoundStatement *statement = nullptr;
     if (again) {
         auto found = m_statements.find(sql);

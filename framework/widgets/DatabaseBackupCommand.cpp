@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace qv {
@@ -41,6 +42,20 @@ public:
     RunningBackup(const RunningBackup &) = delete;
     RunningBackup &operator=(const RunningBackup &) = delete;
 };
+
+// The copy would overwrite the database it reads: the folder is the database file's folder or lies
+// inside it, or its backup file is the database file under a second name (a hard link), by
+// whatever road the folder reaches them. A server's or an in-memory database has no file here.
+bool OverwritesSource(TDatabase &source, const QString &backupFolder)
+{
+    if (source.engine() != TEngine::SQLite)
+        return false;
+    const QFileInfo file(source.connection().databaseName());
+    if (!file.exists())
+        return false;
+    return LiesInsideFolder(backupFolder, file.absolutePath()) ||
+           IsSameFile(BackupDatabasePath(backupFolder), file.absoluteFilePath());
+}
 
 }  // namespace
 
@@ -77,6 +92,14 @@ void BackupDatabase(TDatabase &source, const QString &backupFolder)
 {
     if (BackupRunning)
         return;
+    if (OverwritesSource(source, backupFolder)) {
+        ShowErrorBox(_("Backup"),
+                     Format(_("The backup cannot go to %s: the copy would overwrite the database "
+                              "it reads."),
+                            {backupFolder}),
+                     true);
+        return;
+    }
     if (!QDir(backupFolder).exists()) {
         const QString question =
             Format(_("Directory %s does not exist, do you want to create this directory? "),

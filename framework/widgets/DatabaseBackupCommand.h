@@ -29,8 +29,10 @@ void SetBackupQuestions(TBackupQuestions *questions);
 
 // Copies every table of source into the backup database in backupFolder with the progress window
 // shown, then shows the summary. A missing folder is created, with its parents, only when the
-// user answers Yes. Returns after the summary is closed; a backup asked for while one runs is
-// ignored. A failure outside the per-table work is thrown, for the exception handler.
+// user answers Yes. A folder where the copy would overwrite the source's file (its folder or the
+// file itself, reached by a link, a hard link or a bind mount) is refused. Returns after the
+// summary is closed; a backup asked for while one runs is ignored. A failure outside the
+// per-table work is thrown, for the exception handler.
 void BackupDatabase(TDatabase &source, const QString &backupFolder);
 
 // Backs up the application database to "Backup Dir". A "Backup Dir" that names no folder here

@@ -1,11 +1,14 @@
 #include "framework/core/BackupFolder.h"
 #include "framework/core/BackupSummary.h"
+#include "tests/support/BindMount.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -56,6 +59,58 @@ TEST(BackupFolderTest, TheDataFolderAndFoldersInsideItAreTold)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LiesInsideFolder(c.folder, data), c.inside) << qPrintable(c.folder);
+}
+
+// A bind mount shows the data folder at a second place that no path leads back from.
+TEST(BackupFolderTest, TheDataFolderReachedThroughABindMountIsTold)
+{
+    QTemporaryDir temporary;
+    const QString data = temporary.filePath("data/");
+    ASSERT_TRUE(QDir().mkpath(data + "Dta"));
+    ASSERT_TRUE(QDir().mkpath(temporary.filePath("elsewhere")));
+    test::BindMount mounted(data, temporary.filePath("mounted"));
+    if (!mounted.made())
+        GTEST_SKIP() << qPrintable(mounted.reason());
+    const struct {
+        QString folder;
+        bool inside;
+    } cases[] = {
+        {temporary.filePath("mounted"), true},
+        {temporary.filePath("mounted/Dta/"), true},
+        {temporary.filePath("mounted/new/deeper/"), true},
+        {temporary.filePath("elsewhere/"), false},
+        {temporary.path() + "/", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LiesInsideFolder(c.folder, data), c.inside) << qPrintable(c.folder);
+}
+
+TEST(BackupFolderTest, EveryNameOfTheDatabaseFileIsTheSameFile)
+{
+    QTemporaryDir temporary;
+    const QString database = temporary.filePath("Quorvel.db");
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("live") == 4);
+    file.close();
+    ASSERT_TRUE(QFile::copy(database, temporary.filePath("copy.db")));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(),
+                     QFile::encodeName(temporary.filePath("hard-link.db")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(database, temporary.filePath("symbolic-link.db")));
+    const struct {
+        QString path;
+        bool same;
+    } cases[] = {
+        {database, true},
+        {temporary.filePath("hard-link.db"), true},
+        {temporary.filePath("symbolic-link.db"), true},
+        {temporary.filePath("copy.db"), false},
+        {temporary.filePath("missing.db"), false},
+        {temporary.path(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSameFile(c.path, database), c.same) << qPrintable(c.path);
+    EXPECT_FALSE(IsSameFile(temporary.filePath("missing.db"), temporary.filePath("missing.db")));
 }
 
 TEST(BackupSummaryTest, ElapsedTimeRoundsTheSecondsOfTheLastMinute)

@@ -46,7 +46,9 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
     TExceptionFacts frozen;
     frozen.frozen = true;
     const Row rows[] = {
-        {"frozen", frozen, 1, false, {}, {}, true},
+        // A program that ends tells why.
+        {"frozen", frozen, 1, true, "The program did not respond for more than a minute.",
+         Terminate, true},
         {"abort", Of({Cls::Abort}, "x"), 2, false, {}, {}, false},
         // A descendant of a class matches the class's row.
         {"out of resources", Of({Cls::OutOfMemory, Cls::OutOfResources}, "no handles"), 4, true,

@@ -29,6 +29,7 @@
 #include "tests/support/MemorySpooler.h"
 #include "tests/support/PdfTool.h"
 #include "tests/support/ScriptedPrintDialog.h"
+#include "tests/support/TestFiles.h"
 
 namespace qv::test {
 namespace {
@@ -213,9 +214,32 @@ TEST_F(PrintThroughCups, PaperChosenInTheDialogsPageSetupIsPrinted)
 TEST_F(PrintThroughCups, EveryCopyPrintsAndAddsTheItemsSessionLines)
 {
     EXPECT_EQ(print(3), 3);
-    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 3);
+    // One page in the job: the queue makes the copies.
+    EXPECT_EQ(PdfPageCounts(pdfQueue.receive()), QList<int>({1, 1, 1}));
     EXPECT_EQ(dashLines(), 3);
     EXPECT_EQ(session.lines().first().left(5), "Dairy");
+}
+
+// Qt writes a file chosen in the print dialog itself and ignores the copies asked for there.
+TEST_F(PrintThroughCups, PrintedToAFileEveryCopyIsAPageAndAddsTheSessionLines)
+{
+    QTemporaryDir folder;
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    int expectedLines = 0;
+    for (const char *file : {"labels.pdf", "labels.out"}) {
+        SCOPED_TRACE(file);
+        dialog.outputFile = folder.filePath(file);
+        for (const int copies : {1, 4}) {
+            EXPECT_EQ(print(copies), copies);
+            const QByteArray pdf = FileBytes(dialog.outputFile);
+            EXPECT_EQ(PdfPageCount(pdf), copies);
+            EXPECT_EQ(PdfToolOutput("pdftotext", pdf, {"-"}).count("Dairy"), copies);
+            expectedLines += copies;
+            EXPECT_EQ(dashLines(), expectedLines);
+        }
+    }
+    EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
 }
 
 TEST_F(PrintThroughCups, DialogDecidesTheCopiesAndACancelAddsNothing)

@@ -1,8 +1,10 @@
 #include "framework/core/SystemSettings.h"
+#include "framework/db/DataNexus.h"
 #include "framework/db/DatabaseBackup.h"
 #include "framework/db/TableStore.h"
 #include "framework/widgets/DatabaseBackupCommand.h"
 #include "framework/widgets/TdlgProgress.h"
+#include "tests/support/BindMount.h"
 #include "tests/support/EngineTestDatabase.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -22,6 +24,9 @@
 
 #include <functional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 namespace {
@@ -58,15 +63,20 @@ int barValue(const QWidget &window, const char *name)
     return window.findChild<QProgressBar *>(name)->value();
 }
 
+// A table of one integer column, with its stored definition.
+TTableDef CodeTable(const QString &name)
+{
+    return {name, QString(), {{"Code", QString(), TFieldKind::Int32, 10, 0, {}, false}}, {}};
+}
+
 class BackupWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_source.ready()) << qPrintable(m_source.error());
         for (const char *name : {"Formats", "Items", "Sessions"}) {
-            TTableDef table{name, QString(), {{"Code", QString(), TFieldKind::Int32, 10, 0, {}, false}}, {}};
             QString error;
-            ASSERT_TRUE(CreateTable(source(), table, error)) << qPrintable(error);
+            ASSERT_TRUE(CreateTable(source(), CodeTable(name), error)) << qPrintable(error);
         }
         QSqlQuery query(source().connection());
         ASSERT_TRUE(query.exec("INSERT INTO Items (Code) VALUES (1), (2)"));
@@ -222,6 +232,79 @@ TEST_F(BackupWindowTest, FolderFromAnotherSystemAsksWhereToBackUp)
     EXPECT_EQ(m_boxes.boxes[0].type, TMsgDlgType::Error);
     EXPECT_FALSE(QFile::exists(backupFile(DataDir + "Dta")));
     AppSystemSettings.BackupDir = saved;
+}
+
+// The application database of a single-user installation in a data folder of the test's own,
+// which the user may reach through a second name.
+class BackupBesideTheLiveDatabase : public BackupWindowTest {
+protected:
+    void SetUp() override
+    {
+        BackupWindowTest::SetUp();
+        DataNexus = &m_nexus;
+        ASSERT_TRUE(ConnectDatabase(m_nexus.dbApp, QStringLiteral("QV3"), true));
+        ASSERT_TRUE(OpenAppDatabase(m_nexus.dbApp));
+        QString error;
+        ASSERT_TRUE(CreateTable(m_nexus.dbApp, CodeTable("Items"), error)) << qPrintable(error);
+        m_liveInode = inode(liveFile());
+    }
+    void TearDown() override
+    {
+        DataNexus = nullptr;
+        AppSystemSettings = TAppSystemSettings();
+    }
+
+    static QString liveFile() { return DataDir + "Dta/" + SingleUserDatabaseFile; }
+    static ino_t inode(const QString &path)
+    {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    }
+
+    // The backup to the folder is refused before anything is written, and the program goes on
+    // saving to the database it has open.
+    void expectRefused(const QString &folder)
+    {
+        SCOPED_TRACE(folder.toStdString());
+        m_boxes.boxes.clear();
+        AppSystemSettings.BackupDir = folder;
+        BackupApplicationDatabase();
+        ASSERT_EQ(m_boxes.boxes.size(), 1u);
+        EXPECT_EQ(m_boxes.boxes[0].type, TMsgDlgType::Error);
+        EXPECT_TRUE(m_boxes.boxes[0].message.startsWith("The backup cannot go to " + folder + ": "))
+            << qPrintable(m_boxes.boxes[0].message);
+        EXPECT_EQ(inode(liveFile()), m_liveInode);
+        QSqlQuery save(m_nexus.dbApp.connection());
+        EXPECT_TRUE(save.exec("INSERT INTO Items (Code) VALUES (1)"))
+            << qPrintable(save.lastError().text());
+    }
+
+    test::TempDataDir m_data;
+    TDataNexus m_nexus;
+    ino_t m_liveInode = 0;
+};
+
+TEST_F(BackupBesideTheLiveDatabase, DatabaseFolderReachedThroughABindMountIsRefused)
+{
+    test::BindMount shared(DataDir + "Dta", m_folder.filePath("shared"));
+    if (!shared.made())
+        GTEST_SKIP() << qPrintable(shared.reason());
+    expectRefused(m_folder.filePath("shared/"));
+    expectRefused(m_folder.filePath("shared/deeper/"));
+}
+
+TEST_F(BackupBesideTheLiveDatabase, DatabaseReachedThroughALinkOrAHardLinkIsRefused)
+{
+    ASSERT_TRUE(QFile::link(DataDir + "Dta", m_folder.filePath("linked")));
+    expectRefused(m_folder.filePath("linked/"));
+
+    const QString hardLinked = m_folder.filePath("hard-linked/");
+    ASSERT_TRUE(QDir().mkpath(hardLinked));
+    ASSERT_EQ(::link(QFile::encodeName(liveFile()).constData(),
+                     QFile::encodeName(BackupDatabasePath(hardLinked)).constData()),
+              0);
+    expectRefused(hardLinked);
+    EXPECT_EQ(inode(BackupDatabasePath(hardLinked)), m_liveInode);
 }
 
 TEST_F(BackupWindowTest, Screenshot)

@@ -213,6 +213,30 @@ TEST_F(ReportPreviewWindow, PrintsEveryPageOnTheReportsPrinterOnlyWhenTheDialogI
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Qt writes a file chosen in the print dialog itself and ignores the copies asked for there.
+TEST_F(ReportPreviewWindow, PrintedToAFileEveryCopyHoldsEveryPageInOrder)
+{
+    ScriptedPrintDialog dialog;
+    QTemporaryDir folder;
+    dialog.copies = 2;
+    dialog.outputFile = folder.filePath(QStringLiteral("rows.pdf"));
+    action("actPrint").trigger();
+    const QByteArray printed = FileBytes(dialog.outputFile);
+    ASSERT_EQ(PdfPageCount(printed), 6);
+    const auto pageText = [&](int page) {
+        const QString number = QString::number(page);
+        return PdfToolOutput(QStringLiteral("pdftotext"), printed,
+                             {"-f", number, "-l", number, "-"});
+    };
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_FALSE(pageText(page).trimmed().isEmpty());
+        EXPECT_EQ(pageText(page + 3), pageText(page));
+    }
+    EXPECT_NE(pageText(1), pageText(2));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ReportPreviewWindow, APrintJobThatFailsIsTold)
 {
     ScriptedPrintDialog dialog;
