@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace qv {
 
 class TLabelReport;
@@ -13,7 +15,9 @@ class TSessionLines;
 // user changes there differs from a print without it. Each copy of a job that was sent adds the
 // item's session lines; a cancelled dialog or a failed job adds none. A label that failed to build
 // is refused with a message that gives the build's reason. Returns the number of copies sent.
+// A label sent to another printer than its format names, that one not being installed, sets
+// printerNotice to a sentence saying where it went (else it is emptied).
 int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TReportRecord &item,
-               int copies, TSessionLines &session);
+               int copies, TSessionLines &session, QString *printerNotice = nullptr);
 
 }  // namespace qv

@@ -313,11 +313,19 @@ void TfrmMain::showLabelRefusal()
 {
     const QString &refusal = m_label->refusal();
     ui->frxPreview1->setPlaceholderText(refusal);
-    if (!refusal.isEmpty())
-        updateBottomMessageOnlyPanel(QString(refusal).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    else if (!m_shownRefusal.isEmpty())
+    showPanelNotice(TPanelNotice::LabelRefusal, refusal);
+}
+
+void TfrmMain::showPanelNotice(TPanelNotice kind, const QString &notice)
+{
+    if (!notice.isEmpty())
+        updateBottomMessageOnlyPanel(QString(notice).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else if (!m_shownNotice.isEmpty() && m_shownNoticeKind == kind)
         updateBottomMessagePanel(QString(), 0, false, true);
-    m_shownRefusal = refusal;
+    else
+        return;
+    m_shownNotice = notice;
+    m_shownNoticeKind = kind;
 }
 
 void TfrmMain::focusItemCode()

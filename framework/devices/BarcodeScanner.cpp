@@ -1,5 +1,6 @@
 #include "framework/devices/BarcodeScanner.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/RegistryStandIn.h"
 #include "framework/core/SystemSettings.h"
@@ -33,7 +34,11 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
         return;
     if (!IsClassRegistered(QLatin1String(OposScannerClassId))) {
         ShowInfoBox(_("Scanner class is not registered."),
-                    _("Reinstalling the software might help."), false);
+                    _("Reinstalling the software might help.") + QLatin1Char('\n') +
+                        Format(_("The scanner %s is not listed: %s, the list of the installed "
+                                 "scanners, does not exist."),
+                               {deviceName, ScannersConfigPath()}),
+                    false);
         return;
     }
     if (m_device) {

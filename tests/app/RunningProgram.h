@@ -190,11 +190,21 @@ namespace MainWindow {
 const QPoint SetupTabInEnglish(258, 12);
 const QPoint LabelFormatsInEnglish(55, 57);
 const QPoint DevicePreferencesInEnglish(179, 71);
+const QPoint HelpTabInEnglish(318, 12);
+const QPoint SoftwareUpdateInEnglish(367, 50);
 }  // namespace MainWindow
 
+// Help > Software Update in the main window `main`, shown in English.
+inline void ClickSoftwareUpdate(const qv::test::PrivateDisplay &display, const QString &main)
+{
+    display.focus(main);
+    display.click(display.windowPosition(main) + MainWindow::HelpTabInEnglish);
+    display.click(display.windowPosition(main) + MainWindow::SoftwareUpdateInEnglish);
+}
+
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
-                    const QString &key)
+inline void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
+                           const QString &key)
 {
     // A sanitizer build among a full parallel test run can take long to get there.
     ASSERT_FALSE(

@@ -8,6 +8,7 @@
 #include "framework/db/TableVerification.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/Skins.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/LabelTables.h"
@@ -110,6 +111,13 @@ protected:
         table->fieldByName(QStringLiteral("Field1")).setAsString(field1);
         table->fieldByName(QStringLiteral("Barcode")).setAsString(barcode);
         table->post();
+    }
+
+    // The main window's message panel, empty while it is hidden.
+    static QString messagePanel()
+    {
+        const int panel = MessagePanelIndex() + 1;
+        return MainStatusBar->isPanelVisible(panel) ? MainStatusBar->panelText(panel) : QString();
     }
 
     TfrmMain &openWindow()
