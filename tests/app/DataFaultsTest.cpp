@@ -253,3 +253,28 @@ TEST_F(OnASmallDisk, AFullDiskAtPostSaysToFreeSomeSpace)
     QSqlDatabase::removeDatabase("full-disk-reader");
     EXPECT_EQ(descriptions, QStringList{"Pears"});
 }
+
+// A French workstation whose server cannot be reached: the question at start-up is French
+// throughout, the client library's own words (in whatever language it speaks) only its detail.
+TEST(DatabaseFaults, AnUnreachableServerIsAskedAboutInFrench)
+{
+    QTemporaryDir dataHome;
+    // Nothing listens on port 1 of the loopback address.
+    writeFile(dataFolder(dataHome) + "AppSystem.ini",
+              "[General]\nLanguage=2\nSingle User=0\nServer Name=127.0.0.1:1\n");
+    RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
+    ASSERT_TRUE(program.waitForMessage("Voulez-vous indiquer un autre serveur", 60000))
+        << program.account();
+    const QString heading = "Adresse du serveur: 127.0.0.1:1\n";
+    const QString box = boxAfter(program.errors, heading);
+    ASSERT_FALSE(box.isEmpty()) << program.account();
+    const QString message = box.mid(heading.size()).section('\n', 0, 0);
+    EXPECT_TRUE(message.startsWith("Le serveur de base de données ne répond pas. Veuillez vérifier "
+                                   "que le serveur fonctionne"))
+        << message.toStdString();
+    const qsizetype details = message.indexOf("\r\rDétails\u00a0: ");
+    ASSERT_GT(details, 0) << message.toStdString();
+    EXPECT_FALSE(message.left(details).contains("127.0.0.1")) << message.toStdString();
+    EXPECT_TRUE(message.mid(details).contains("127.0.0.1")) << message.toStdString();
+    EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
+}
