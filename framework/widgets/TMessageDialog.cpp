@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -48,6 +50,19 @@ constexpr std::array<TButtonKind, 12> ButtonKinds = {{
 // Each kind's caption is measured the first time a box shows it, and that width is kept for the
 // whole run.
 std::array<int, 12> captionWidths{};
+
+// The modal result of a choice box's button, apart from those of the standard kinds.
+constexpr int FirstChoiceResult = 100;
+
+int ChoiceResult(int choice)
+{
+    return FirstChoiceResult + choice;
+}
+
+int ChoiceOfResult(int result)
+{
+    return result - FirstChoiceResult;
+}
 
 // The heading shrinks to let its widest word fit, but no further than this.
 constexpr int SmallestHeadingPoints = 6;
@@ -145,9 +160,31 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
     setKeyPreview(true);
 }
 
-TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
-                                    TMsgDlgType type, TMsgDlgButtons buttons,
-                                    TMsgDlgBtn defaultButton)
+void TMessageDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        TsBaseChildForm::keyPressEvent(event);
+}
+
+namespace {
+
+// One button of a box, in the row's order.
+struct TBoxButton {
+    QString name;
+    QString caption;
+    int modalResult;
+    bool isDefault;
+    // Esc answers with it.
+    bool isCancel;
+    // The standard kind (its place in ButtonKinds), whose caption's width is kept; -1 for a
+    // caption of the box's own.
+    int kind;
+};
+
+TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &message,
+                                    TMsgDlgType type, const std::vector<TBoxButton> &buttons)
 {
     QFont headingFont = BoxFont(11);
     const QFont messageFont = BoxFont(9);
@@ -172,16 +209,20 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
     const int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
 
     int buttonWidth = MulDiv(50, cx, 4);
-    int buttonCount = 0;
-    for (size_t i = 0; i < ButtonKinds.size(); ++i) {
-        if (!buttons.testFlag(ButtonKinds[i].button))
+    for (const TBoxButton &button : buttons) {
+        const auto captionWidth = [&] {
+            return metrics.size(Qt::TextShowMnemonic, button.caption).width() + 8;
+        };
+        if (button.kind < 0) {
+            buttonWidth = std::max(buttonWidth, captionWidth());
             continue;
-        if (captionWidths[i] == 0)
-            captionWidths[i] =
-                metrics.size(Qt::TextShowMnemonic, _(ButtonKinds[i].caption)).width() + 8;
-        buttonWidth = std::max(buttonWidth, captionWidths[i]);
-        ++buttonCount;
+        }
+        int &kept = captionWidths[size_t(button.kind)];
+        if (kept == 0)
+            kept = captionWidth();
+        buttonWidth = std::max(buttonWidth, kept);
     }
+    const int buttonCount = int(buttons.size());
     const int rowWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * bs;
 
     QStyle::StandardPixmap iconKind;
@@ -239,25 +280,20 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
     rule->setGeometry(0, band + bottom - ScaleValue(8), width, ScaleValue(4));
     rule->raise();
 
-    const TMsgDlgBtn cancel = buttons.testFlag(TMsgDlgBtn::Cancel) ? TMsgDlgBtn::Cancel
-                              : buttons.testFlag(TMsgDlgBtn::No)   ? TMsgDlgBtn::No
-                                                                   : TMsgDlgBtn::OK;
     int x = (width - rowWidth) / 2;
-    for (const TButtonKind &kind : ButtonKinds) {
-        if (!buttons.testFlag(kind.button))
-            continue;
-        auto *button = new QPushButton(_(kind.caption), dialog.get());
-        button->setObjectName(QString::fromLatin1(kind.name));
-        button->setProperty("ModalResult", kind.modalResult);
+    for (const TBoxButton &shown : buttons) {
+        auto *button = new QPushButton(shown.caption, dialog.get());
+        button->setObjectName(shown.name);
+        button->setProperty("ModalResult", shown.modalResult);
         TMessageDialog *box = dialog.get();
-        const int result = kind.modalResult;
+        const int result = shown.modalResult;
         QObject::connect(button, &QPushButton::clicked, box,
                          [box, result] { box->setModalResult(result); });
-        if (kind.button == defaultButton) {
+        if (shown.isDefault) {
             button->setDefault(true);
             button->setFocus();
         }
-        if (kind.button == cancel)
+        if (shown.isCancel)
             button->setProperty("Cancel", true);
         button->setGeometry(x, band + bottom + bs, buttonWidth, bh);
         x += buttonWidth + bs;
@@ -265,6 +301,35 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 
     dialog->setFixedSize(width, band + bottom + bh + 2 * bs);
     return dialog.release();
+}
+
+}  // namespace
+
+TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
+                                    TMsgDlgType type, TMsgDlgButtons buttons,
+                                    TMsgDlgBtn defaultButton)
+{
+    const TMsgDlgBtn cancel = buttons.testFlag(TMsgDlgBtn::Cancel) ? TMsgDlgBtn::Cancel
+                              : buttons.testFlag(TMsgDlgBtn::No)   ? TMsgDlgBtn::No
+                                                                   : TMsgDlgBtn::OK;
+    std::vector<TBoxButton> shown;
+    for (size_t i = 0; i < ButtonKinds.size(); ++i) {
+        const TButtonKind &kind = ButtonKinds[i];
+        if (buttons.testFlag(kind.button))
+            shown.push_back({QString::fromLatin1(kind.name), _(kind.caption), kind.modalResult,
+                             kind.button == defaultButton, kind.button == cancel, int(i)});
+    }
+    return LayOutMessageDialog(heading, message, type, shown);
+}
+
+TMessageDialog *CreateChoiceDialog(const QString &heading, const QString &message,
+                                   const QStringList &choices, int defaultChoice)
+{
+    std::vector<TBoxButton> shown;
+    for (int i = 0; i < int(choices.size()); ++i)
+        shown.push_back({QStringLiteral("Choice%1").arg(i), choices[i], ChoiceResult(i),
+                         i == defaultChoice, false, -1});
+    return LayOutMessageDialog(heading, message, TMsgDlgType::Confirmation, shown);
 }
 
 int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType type,
@@ -295,6 +360,16 @@ int TMessageDialogPresenter::show(TMsgDlgType type, const QString &heading, cons
                                        ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
                                        : TMsgDlgButtons(TMsgDlgBtn::OK);
     return ShowMessageBox(heading, message, type, buttons, sound);
+}
+
+int TMessageDialogPresenter::choose(const QString &heading, const QString &message,
+                                    const QStringList &choices, int defaultChoice)
+{
+    const std::unique_ptr<TMessageDialog> dialog(
+        CreateChoiceDialog(heading, message, choices, defaultChoice));
+    dialog->setProperty("Position", QStringLiteral("poMainFormCenter"));
+    const int result = dialog->showModal();
+    return result == 0 ? -1 : ChoiceOfResult(result);
 }
 
 bool TMessageDialogPresenter::inputQuery(const QString &caption, const QString &prompt,

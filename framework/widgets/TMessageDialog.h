@@ -34,6 +34,11 @@ class TMessageDialog : public TsBaseChildForm {
     Q_OBJECT
 public:
     explicit TMessageDialog(QWidget *owner = nullptr);
+
+protected:
+    // Esc reaches the box itself only when none of its buttons answers it, as in a choice box:
+    // the box closes without an answer.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Builds an unshown box; the caller shows and frees it. The default button answers Enter; Esc
@@ -41,6 +46,10 @@ public:
 TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
                                     TMsgDlgType type, TMsgDlgButtons buttons,
                                     TMsgDlgBtn defaultButton);
+// Builds an unshown question box whose buttons are the choices, named "Choice" and the index;
+// Esc closes it without a choice.
+TMessageDialog *CreateChoiceDialog(const QString &heading, const QString &message,
+                                   const QStringList &choices, int defaultChoice);
 // Shows a box modally, centred over the main window (or the screen), and returns the modal result
 // of the button pressed; a box closed without a button answers as Esc does. The default button is
 // OK, else Yes, else Retry. With the sound switch a beep sounds first.
@@ -56,12 +65,14 @@ void CaptionStandardButtons(QMessageBox &box);
 bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt, int maxLength,
                     bool password, bool upperCase);
 
-// Routes every ShowErrorBox, ShowInfoBox, ShowConfirmBox and InputQuery of the program to the
-// boxes above.
+// Routes every ShowErrorBox, ShowInfoBox, ShowConfirmBox, ShowChoiceBox and InputQuery of the
+// program to the boxes above.
 class TMessageDialogPresenter : public MessageBoxPresenter {
 public:
     int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;
+    int choose(const QString &heading, const QString &message, const QStringList &choices,
+               int defaultChoice) override;
 };
 
 }  // namespace qv

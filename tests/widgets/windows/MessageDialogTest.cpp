@@ -217,6 +217,49 @@ TEST_F(MessageDialog, TheProgramsPlayerFailsSilentlyWithoutASoundDevice)
     SetSoundFolder(QString());
 }
 
+TEST_F(MessageDialog, AChoiceBoxShowsEachChoiceAsAButtonAndAnswersWithTheOneTaken)
+{
+    const QStringList choices = {"&Keep Theirs", "&Reload", "&Save Over"};
+    const std::unique_ptr<TMessageDialog> dialog(
+        CreateChoiceDialog("Another workstation changed this item.",
+                           "It was saved there after you began to change it.", choices, 1));
+    int left = -1;
+    for (int i = 0; i < int(choices.size()); ++i) {
+        const auto *button =
+            part<QPushButton>(dialog.get(), qPrintable(QString("Choice%1").arg(i)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), choices[i]);
+        EXPECT_EQ(button->isDefault(), i == 1);
+        EXPECT_GT(button->x(), left) << "in the order given, left to right";
+        EXPECT_LE(button->geometry().right(), dialog->width());
+        left = button->x();
+    }
+    EXPECT_EQ(part<QLabel>(dialog.get(), "lbTopMessage")->text(), "Confirmation");
+
+    const struct {
+        Qt::Key key;
+        const char *button;  // clicked when no key is pressed
+        int choice;
+    } cases[] = {
+        {Qt::Key_Return, nullptr, 1},
+        {Qt::Key_unknown, "Choice2", 2},
+        {Qt::Key_unknown, "Choice0", 0},
+        // Closed without a choice.
+        {Qt::Key_Escape, nullptr, -1},
+    };
+    for (const auto &c : cases) {
+        if (c.button)
+            QTimer::singleShot(0, [&c] {
+                QWidget *box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                box->findChild<QPushButton *>(c.button)->click();
+            });
+        else
+            pressInNextModal(c.key);
+        EXPECT_EQ(ShowChoiceBox("Changed elsewhere", "Keep which?", choices, 1), c.choice);
+    }
+}
+
 TEST_F(MessageDialog, TheShortInputChangesTheTextOnlyOnOk)
 {
     QString value = "localhost";
