@@ -26,6 +26,9 @@ TProgramUnits::~TProgramUnits()
     SetServerWaitPresenter(nullptr);
     SetTableQuestions(nullptr);
     SetMessageBoxPresenter(nullptr);
+    // Last, once the main window and the data modules are gone: a new version the update
+    // installed finds the settings written and the database free.
+    StartProgramWaitingForTheEnd();
 }
 
 }  // namespace qv

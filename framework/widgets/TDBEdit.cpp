@@ -1,13 +1,17 @@
 #include "framework/widgets/TDBEdit.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
+#include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Field.h"
 #include "framework/db/FieldConversion.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace qv {
@@ -136,11 +140,11 @@ void TDBEdit::refresh(bool keepTyping)
 
 bool TDBEdit::commitText()
 {
-    QString refusal;
+    std::optional<TRefusal> refusal;
     if (writeTyping(refusal))
         return true;
-    if (!refusal.isEmpty()) {
-        ShowErrorBox(refusal, QString(), true);
+    if (refusal) {
+        ShowErrorBox(refusal->heading, refusal->detail, true);
         showField();
     }
     return false;
@@ -148,34 +152,65 @@ bool TDBEdit::commitText()
 
 void TDBEdit::handOverTyping()
 {
-    QString refusal;
-    if (writeTyping(refusal) || refusal.isEmpty() || m_dataSet->updateRefused())
+    std::optional<TRefusal> refusal;
+    if (writeTyping(refusal) || !refusal || m_dataSet->updateRefused())
         return;
-    ShowErrorBox(refusal, QString(), true);
-    m_dataSet->refuseUpdate(refusal);
+    ShowErrorBox(refusal->heading, refusal->detail, true);
+    m_dataSet->refuseUpdate(refusal->heading);
 }
 
-bool TDBEdit::writeTyping(QString &refusal)
+bool TDBEdit::writeTyping(std::optional<TRefusal> &refusal)
 {
     if (!m_edited)
         return true;
     TField *target = field();
     if (!target || m_committing)
         return false;
-    m_edited = false;
     const QScopedValueRollback committing(m_committing, true);
     const QString typed = text();
+    refusal = numberRefusal(typed);
+    if (refusal)
+        return false;
+    m_edited = false;
     if (!startEdit())
         return false;
     try {
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
-        refusal = error.message();
+        refusal = TRefusal{error.message(), QString()};
         m_edited = true;
         return false;
     }
     emit userChanged();
     return true;
+}
+
+void TDBEdit::setNumberRange(double minimum, double maximum)
+{
+    m_numberRange = std::pair(minimum, maximum);
+}
+
+std::optional<TDBEdit::TRefusal> TDBEdit::numberRefusal(const QString &typed) const
+{
+    double number = 0;
+    if (!m_numberRange || !TryStrToFloat(typed.trimmed(), number))
+        return std::nullopt;
+    const auto [minimum, maximum] = *m_numberRange;
+    if (number >= minimum && number <= maximum)
+        return std::nullopt;
+    const QString whole = QStringLiteral("#,##0");
+    return TRefusal{Format(_("\"%s\" takes numbers from %s to %s."),
+                           {caption(), FormatFloat(whole, minimum), FormatFloat(whole, maximum)}),
+                    Format(_("%s is outside that range."), {typed.trimmed()})};
+}
+
+QString TDBEdit::caption() const
+{
+    for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        if (label->buddy() == this)
+            return QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    }
+    return QString();
 }
 
 void TDBEdit::typeText(const QString &text)

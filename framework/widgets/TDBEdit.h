@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 namespace qv {
 
 class TDataSet;
@@ -35,6 +38,11 @@ public:
     void setLimitedToFieldLength(bool limited);
     bool limitedToFieldLength() const { return m_limitedToFieldLength; }
 
+    // A typed number outside [minimum, maximum] is refused as a text the field cannot take is,
+    // the message naming the editor by its label: for a field that holds more than what its value
+    // is later handed to can.
+    void setNumberRange(double minimum, double maximum);
+
     // The field's value as the editor shows it, read again.
     void showField();
     // Writes a changed text into the field; false when the field refused it.
@@ -59,19 +67,29 @@ private:
     void refresh(bool keepTyping);
     // Puts the dataset into edit mode; false (reported, the field shown again) when it refused.
     bool startEdit();
-    // Writes a changed text into the field. False when it was not written; a refusal of the
-    // field's leaves its reason and the text typed.
-    bool writeTyping(QString &refusal);
+    // Why a text typed cannot go into the field: a heading and its detail.
+    struct TRefusal {
+        QString heading;
+        QString detail;
+    };
+    // Writes a changed text into the field. False when it was not written; a text refused leaves
+    // the reason and stays typed.
+    bool writeTyping(std::optional<TRefusal> &refusal);
     // The record is being posted or left: what was typed goes into the field, or the user and
     // the dataset are told why it cannot.
     void handOverTyping();
     void applyLengthLimit();
     TField *field() const;
     QString fieldText(bool forEditing) const;
+    // Why the text cannot be taken, when it is a number outside the editor's range.
+    std::optional<TRefusal> numberRefusal(const QString &typed) const;
+    // The text of the label that names this editor.
+    QString caption() const;
 
     QPointer<TDataSet> m_dataSet;
     QString m_dataField;
     QString m_displayFormat;
+    std::optional<std::pair<double, double>> m_numberRange;
     bool m_edited = false;
     bool m_committing = false;
     bool m_limitedToFieldLength = false;
