@@ -103,6 +103,8 @@ private:
     // The chooser names the format the label is built from when it names none that exists.
     void showLabelFormat();
     void showScannerMode();
+    // The Weight button while a weight is awaited.
+    void showWeighing();
     void openLink(const QString &url);
     QList<TDBEdit *> itemEditors() const;
 

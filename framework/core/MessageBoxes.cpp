@@ -43,6 +43,14 @@ int ShowConfirmBox(const QString &heading, const QString &message, bool sound)
     return show(TMsgDlgType::Confirmation, heading, message, sound);
 }
 
+int ShowChoiceBox(const QString &heading, const QString &message, const QStringList &choices,
+                  int defaultChoice)
+{
+    LogShownMessage(heading, message);
+    return installedPresenter ? installedPresenter->choose(heading, message, choices, defaultChoice)
+                              : -1;
+}
+
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
     LogShownMessage(caption, prompt);

@@ -405,11 +405,24 @@ TRecordData TTable::readRecord(const TBoundStatement &query) const
 
 TRecordData TTable::readByKey(const QVariant &rowKey)
 {
+    std::optional<TRecordData> row = readStoredByKey(rowKey);
+    if (!row)
+        throw EDatabaseError(_("The record no longer exists: another user deleted it."));
+    return std::move(*row);
+}
+
+std::optional<TRecordData> TTable::readStoredByKey(const QVariant &rowKey)
+{
     std::vector<TRecordData> rows =
         select({rowKeyColumn() + QStringLiteral(" = ?"), {rowKey}}, false, 0, 1);
     if (rows.empty())
-        throw EDatabaseError(_("The record no longer exists: another user deleted it."));
+        return std::nullopt;
     return std::move(rows.front());
+}
+
+std::optional<TRecordData> TTable::readStoredRow(const TRecordData &row)
+{
+    return readStoredByKey(row.RowKey);
 }
 
 TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, bool again)

@@ -69,7 +69,7 @@ protected:
         data = std::make_unique<TData>(nexus->dbApp);
         Data = data.get();
         SetTableQuestions(&questions);
-        ASSERT_TRUE(ConnectAppDatabase(QStringLiteral("QV3"), false));
+        ASSERT_TRUE(ConnectAppDatabase(alias, false));
         ASSERT_EQ(VerifyDataFiles(nullptr), 1);
     }
 
@@ -138,6 +138,8 @@ protected:
         CompanyPanelIndex = -1;
     }
 
+    // The database server's name for the application database.
+    QString alias = QStringLiteral("QV3");
     TempDataDir folder;
     RecordingMessageBoxes boxes;
     CreateEveryTable questions;
