@@ -2,8 +2,10 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/report/ReportDataSet.h"
 #include "framework/report/ReportRenderer.h"
@@ -12,17 +14,64 @@ namespace qv {
 
 namespace {
 
-int TextFlags(THAlign align)
+// A blank that a line may break at.
+bool IsBlank(QChar c)
 {
-    switch (align) {
-        case THAlign::Right:
-            return Qt::AlignRight;
-        case THAlign::Center:
-            return Qt::AlignHCenter;
-        case THAlign::Left:
+    return c == u' ';
+}
+
+// The end of the longest run of the paragraph's whole words from start that fits the room, or -1
+// when its first word alone does not.
+qsizetype WordsThatFit(const QString &paragraph, qsizetype start, double room,
+                       const TReportFont &font)
+{
+    qsizetype fits = -1;
+    for (qsizetype end = start + 1; end <= paragraph.size(); ++end) {
+        const bool wordEnds = end == paragraph.size() ||
+                              (IsBlank(paragraph[end]) && !IsBlank(paragraph[end - 1]));
+        if (!wordEnds)
+            continue;
+        if (font.printedWidth(QStringView(paragraph).mid(start, end - start)) > room)
             break;
+        fits = end;
     }
-    return Qt::AlignLeft;
+    return fits;
+}
+
+// The end of the most whole characters from start that fit the room, at least one.
+qsizetype CharactersThatFit(const QString &paragraph, qsizetype start, double room,
+                            const TReportFont &font)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
+    characters.setPosition(start);
+    qsizetype fits = characters.toNextBoundary();
+    for (qsizetype next = characters.toNextBoundary(); next > 0;
+         next = characters.toNextBoundary()) {
+        if (font.printedWidth(QStringView(paragraph).mid(start, next - start)) > room)
+            break;
+        fits = next;
+    }
+    return fits;
+}
+
+// The paragraph broken into lines no wider than the room: at the last blank that lets a line fit,
+// a word too long for a line of its own between its characters. Blanks at a break are dropped.
+void AppendWrapped(QStringList &lines, const QString &paragraph, double room,
+                   const TReportFont &font)
+{
+    qsizetype start = 0;
+    do {
+        if (font.printedWidth(QStringView(paragraph).mid(start)) <= room) {
+            lines << paragraph.mid(start);
+            return;
+        }
+        qsizetype end = WordsThatFit(paragraph, start, room, font);
+        if (end < 0)
+            end = CharactersThatFit(paragraph, start, room, font);
+        lines << paragraph.mid(start, end - start);
+        start = end;
+        while (start < paragraph.size() && IsBlank(paragraph[start])) ++start;
+    } while (start < paragraph.size());
 }
 
 }  // namespace
@@ -93,16 +142,32 @@ double TMemoView::calcWidth() const
 
 double TMemoView::calcHeight() const
 {
+    return look().font.metrics().lineSpacing() * double(printedLines().size()) + 2 * GapY;
+}
+
+QStringList TMemoView::printedLines() const
+{
+    const TMemoLook &design = look();
+    const double room = width() - 2 * GapX;
+    // A memo of no width has no width to wrap to.
+    if (!design.wordWrap || room <= 0)
+        return lines();
+    QStringList printed;
+    for (const QString &line : lines()) AppendWrapped(printed, line, room, design.font);
+    return printed;
+}
+
+QStringList TMemoView::shownLines() const
+{
+    QStringList shown = printedLines();
     const QFontMetricsF metrics = look().font.metrics();
-    double textHeight = 0;
-    if (look().wordWrap) {
-        const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
-        textHeight = metrics.boundingRect(room, TextFlags(look().hAlign) | Qt::TextWordWrap, m_text)
-                         .height();
-    } else {
-        textHeight = metrics.lineSpacing() * double(lines().size());
-    }
-    return textHeight + 2 * GapY;
+    constexpr double Rounding = 1e-6;
+    const double lastBaseline = height() - GapY - metrics.ascent() + Rounding;
+    const qsizetype fitting =
+        lastBaseline < 0 ? 1 : qsizetype(std::floor(lastBaseline / metrics.lineSpacing())) + 1;
+    if (fitting < shown.size())
+        shown.resize(fitting);
+    return shown;
 }
 
 void TMemoView::shrinkTextToFit()
@@ -125,23 +190,20 @@ void TMemoView::paintText(QPainter &painter) const
     painter.setFont(design.font.paintFont(*painter.device()));
     painter.setPen(Qt::black);
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
-    if (design.wordWrap) {
-        DrawTextInBox(painter, textRect, design.hAlign,
-                      TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap, m_text,
-                      design.font);
-    } else {
-        // Placed by the report-unit metrics that shrinking measured with.
-        const QFontMetricsF metrics = design.font.metrics();
-        double baseline = textRect.top() + metrics.ascent();
-        for (const QString &line : lines()) {
-            double x = textRect.left();
-            if (design.hAlign != THAlign::Left) {
-                const double free = textRect.width() - metrics.horizontalAdvance(line);
-                x += design.hAlign == THAlign::Right ? free : free / 2;
-            }
-            DrawTextLine(painter, QPointF(x, baseline), line, design.font);
-            baseline += metrics.lineSpacing();
+    // Placed by the report-unit metrics that the lines were measured with.
+    const QFontMetricsF metrics = design.font.metrics();
+    double baseline = textRect.top() + metrics.ascent();
+    for (const QString &line : design.wordWrap ? shownLines() : lines()) {
+        double x = textRect.left();
+        if (design.hAlign != THAlign::Left) {
+            // A wrapped line is placed by the width that broke it, which no device exceeds.
+            const double free = textRect.width() - (design.wordWrap
+                                                        ? design.font.printedWidth(line)
+                                                        : metrics.horizontalAdvance(line));
+            x += design.hAlign == THAlign::Right ? free : free / 2;
         }
+        DrawTextLine(painter, QPointF(x, baseline), line, design.font);
+        baseline += metrics.lineSpacing();
     }
 }
 

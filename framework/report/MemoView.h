@@ -19,8 +19,9 @@ enum class TStretchMode { DontStretch, MaxHeight, ActualHeight };
 
 // A text box. With a data set and a data field it prints that field's value of the current row,
 // by its display format; a field the data set does not have prints nothing. Without a data field
-// its text may name the values of TReportValues in square brackets. A line longer than
-// the memo runs on beyond its edge: a price or a code is never cut short.
+// its text may name the values of TReportValues in square brackets. A memo that wraps breaks its
+// lines to its width (at blanks, a word longer than the width between its characters); one that
+// does not lets a long line run on beyond its edge: a price or a code is never cut short.
 class TMemoView : public TReportView {
 public:
     // The room kept between the text and the memo's left and right edges, and above the text.
@@ -75,6 +76,12 @@ public:
     double calcWidth() const;
     // The height the text takes at the memo's width, with the gaps above and below it.
     double calcHeight() const;
+    // The lines the text prints in: its own lines, each broken to the memo's width when the memo
+    // wraps. Every device and export prints these lines.
+    QStringList printedLines() const;
+    // The printed lines that show in the memo's height: those whose baseline lies within it, and
+    // the first always. A memo that stretches to its text shows them all.
+    QStringList shownLines() const;
 
 private:
     // What the memos printed from one design memo have in common. A long list prints millions of

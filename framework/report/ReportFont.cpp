@@ -1,9 +1,12 @@
 #include "framework/report/ReportFont.h"
 
+#include <QHash>
 #include <QPaintDevice>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/report/ReportUnits.h"
@@ -95,6 +98,82 @@ private:
     std::size_t m_next = 0;
 };
 
+// Characters that print one after the other, each taking its own advance: those of the scripts
+// written letter by letter, left to right, with no marks to combine and nothing Qt treats apart.
+bool PrintsLetterByLetter(QChar c)
+{
+    if (c.isSurrogate())
+        return false;
+    switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+    }
+    switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The printed width of each character of a font, found once per thread: a list prints millions
+// of short texts, and measuring each through Qt's shaping would cost more than printing it.
+class TCharWidths {
+public:
+    TCharWidths(const QFont &font, double pixelSize, const QPaintDevice &device)
+        : m_metrics(font, &device), m_design(QRawFont::fromFont(font))
+    {
+        m_design.setPixelSize(pixelSize);
+    }
+
+    const QFontMetricsF &metrics() const { return m_metrics; }
+
+    double width(QChar c)
+    {
+        if (c.unicode() < FirstCharacters) {
+            float &known = m_first[c.unicode()];
+            if (known < 0)
+                known = float(measure(c));
+            return known;
+        }
+        const auto found = m_others.constFind(c.unicode());
+        return found != m_others.cend() ? *found : *m_others.insert(c.unicode(), measure(c));
+    }
+
+private:
+    static constexpr char16_t FirstCharacters = 0x0530;
+
+    double measure(QChar c) const
+    {
+        double width = m_metrics.horizontalAdvance(c);
+        const QList<quint32> glyphs = m_design.glyphIndexesForString(QString(c));
+        // A character the font lacks prints in another font, which only the metrics know.
+        if (glyphs.size() == 1 && glyphs[0] != 0)
+            width = std::max(width, m_design
+                                        .advancesForGlyphIndexes(glyphs,
+                                                                 QRawFont::UseDesignMetrics)
+                                        .value(0)
+                                        .x());
+        return width;
+    }
+
+    QFontMetricsF m_metrics;
+    QRawFont m_design;
+    std::vector<float> m_first = std::vector<float>(FirstCharacters, -1.0f);
+    QHash<char16_t, double> m_others;
+};
+
 }  // namespace
 
 int FontSizeToHeight(int size)
@@ -123,6 +202,23 @@ QFontMetricsF TReportFont::metrics() const
 double TReportFont::textWidth(const QString &text) const
 {
     return metrics().horizontalAdvance(text);
+}
+
+double TReportFont::printedWidth(QStringView text) const
+{
+    thread_local TRecentFonts<std::unique_ptr<TCharWidths>> recent;
+    TCharWidths &widths = *recent.get(*this, int(ReportUnitsPerInch), [this] {
+        const int points = UsableSize(size);
+        return std::make_unique<TCharWidths>(MakeFont(*this, points),
+                                             points * ReportUnitsPerInch / 72, MeasureDevice());
+    });
+    double width = 0;
+    for (const QChar c : text) {
+        if (!PrintsLetterByLetter(c))
+            return widths.metrics().horizontalAdvance(text.toString());
+        width += widths.width(c);
+    }
+    return width;
 }
 
 QFont TReportFont::paintFont(const QPaintDevice &device) const

@@ -31,6 +31,11 @@ struct TReportFont {
     // Metrics in report units.
     QFontMetricsF metrics() const;
     double textWidth(const QString &text) const;
+    // The width of the text on one line as no device prints it wider: each character as wide as
+    // the wider of its advance in these metrics and in the font's own design at the report's
+    // size (a PDF places glyphs by the design, a screen by hinted advances), kerning left out.
+    // A text of a script that is shaped takes the metrics' width.
+    double printedWidth(QStringView text) const;
     // The font to paint with on the device of a painter that is scaled from report units to that
     // device: it is sized in the report's units, so the scaling sizes it once.
     QFont paintFont(const QPaintDevice &device) const;
