@@ -104,6 +104,10 @@ private:
     // Read without making the look this memo's own.
     const TMemoLook &look() const { return *m_look; }
     QStringList lines() const;
+    // Calls line(paragraph, start, end) for each printed line: the part of one of the text's own
+    // lines that it prints.
+    template <typename Line>
+    void forEachPrintedLine(Line line) const;
     void shrinkTextToFit();
     void paintText(QPainter &painter) const;
 

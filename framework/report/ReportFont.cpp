@@ -72,19 +72,26 @@ public:
     template <typename Make>
     const Value &get(const TReportFont &font, int dpi, Make make)
     {
-        for (const Entry &entry : m_entries) {
-            if (entry.dpi == dpi && entry.font == font)
-                return entry.value;
+        // Texts come in runs of one font: the one found last is asked first.
+        if (m_last < m_entries.size() && m_entries[m_last].dpi == dpi &&
+            m_entries[m_last].font == font)
+            return m_entries[m_last].value;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].dpi == dpi && m_entries[i].font == font) {
+                m_last = i;
+                return m_entries[i].value;
+            }
         }
         Entry entry{font, dpi, make()};
         if (m_entries.size() < Capacity) {
             m_entries.push_back(std::move(entry));
+            m_last = m_entries.size() - 1;
             return m_entries.back().value;
         }
-        Entry &oldest = m_entries[m_next];
+        m_last = m_next;
         m_next = (m_next + 1) % Capacity;
-        oldest = std::move(entry);
-        return oldest.value;
+        m_entries[m_last] = std::move(entry);
+        return m_entries[m_last].value;
     }
 
 private:
@@ -96,6 +103,7 @@ private:
     };
     std::vector<Entry> m_entries;
     std::size_t m_next = 0;
+    std::size_t m_last = 0;
 };
 
 // Characters that print one after the other, each taking its own advance: those of the scripts
@@ -131,19 +139,28 @@ bool PrintsLetterByLetter(QChar c)
 // of short texts, and measuring each through Qt's shaping would cost more than printing it.
 class TCharWidths {
 public:
+    // What a character that does not print letter by letter has in place of a width.
+    static constexpr double Shaped = -1;
+
     TCharWidths(const QFont &font, double pixelSize, const QPaintDevice &device)
-        : m_metrics(font, &device), m_design(QRawFont::fromFont(font))
+        : m_metrics(font, &device),
+          m_design(QRawFont::fromFont(font)),
+          m_ascent(m_metrics.ascent()),
+          m_lineSpacing(m_metrics.lineSpacing())
     {
         m_design.setPixelSize(pixelSize);
     }
 
     const QFontMetricsF &metrics() const { return m_metrics; }
+    double ascent() const { return m_ascent; }
+    double lineSpacing() const { return m_lineSpacing; }
 
+    // The character's width, or Shaped.
     double width(QChar c)
     {
         if (c.unicode() < FirstCharacters) {
             float &known = m_first[c.unicode()];
-            if (known < 0)
+            if (known == Unknown)
                 known = float(measure(c));
             return known;
         }
@@ -153,9 +170,12 @@ public:
 
 private:
     static constexpr char16_t FirstCharacters = 0x0530;
+    static constexpr float Unknown = -2;
 
     double measure(QChar c) const
     {
+        if (!PrintsLetterByLetter(c))
+            return Shaped;
         double width = m_metrics.horizontalAdvance(c);
         const QList<quint32> glyphs = m_design.glyphIndexesForString(QString(c));
         // A character the font lacks prints in another font, which only the metrics know.
@@ -170,9 +190,21 @@ private:
 
     QFontMetricsF m_metrics;
     QRawFont m_design;
-    std::vector<float> m_first = std::vector<float>(FirstCharacters, -1.0f);
+    double m_ascent;
+    double m_lineSpacing;
+    std::vector<float> m_first = std::vector<float>(FirstCharacters, Unknown);
     QHash<char16_t, double> m_others;
 };
+
+TCharWidths &CharWidths(const TReportFont &font)
+{
+    thread_local TRecentFonts<std::unique_ptr<TCharWidths>> recent;
+    return *recent.get(font, int(ReportUnitsPerInch), [&font] {
+        const int points = UsableSize(font.size);
+        return std::make_unique<TCharWidths>(MakeFont(font, points),
+                                             points * ReportUnitsPerInch / 72, MeasureDevice());
+    });
+}
 
 }  // namespace
 
@@ -204,21 +236,39 @@ double TReportFont::textWidth(const QString &text) const
     return metrics().horizontalAdvance(text);
 }
 
+double TReportFont::ascent() const
+{
+    return CharWidths(*this).ascent();
+}
+
+double TReportFont::lineSpacing() const
+{
+    return CharWidths(*this).lineSpacing();
+}
+
 double TReportFont::printedWidth(QStringView text) const
 {
-    thread_local TRecentFonts<std::unique_ptr<TCharWidths>> recent;
-    TCharWidths &widths = *recent.get(*this, int(ReportUnitsPerInch), [this] {
-        const int points = UsableSize(size);
-        return std::make_unique<TCharWidths>(MakeFont(*this, points),
-                                             points * ReportUnitsPerInch / 72, MeasureDevice());
-    });
+    TCharWidths &widths = CharWidths(*this);
     double width = 0;
     for (const QChar c : text) {
-        if (!PrintsLetterByLetter(c))
+        const double advance = widths.width(c);
+        if (advance == TCharWidths::Shaped)
             return widths.metrics().horizontalAdvance(text.toString());
-        width += widths.width(c);
+        width += advance;
     }
     return width;
+}
+
+bool TReportFont::printedAdvances(QStringView text, TPrintedAdvances &advances) const
+{
+    TCharWidths &widths = CharWidths(*this);
+    advances.clear();
+    for (const QChar c : text) {
+        advances.push_back(widths.width(c));
+        if (advances.back() == TCharWidths::Shaped)
+            return false;
+    }
+    return true;
 }
 
 QFont TReportFont::paintFont(const QPaintDevice &device) const
