@@ -211,6 +211,8 @@ void TMemoView::forEachPrintedLine(Line line) const
 QStringList TMemoView::shownLines() const
 {
     QStringList shown = printedLines();
+    if (!look().wordWrap)
+        return shown;
     const TReportFont &font = look().font;
     constexpr double Rounding = 1e-6;
     const double lastBaseline = height() - GapY - font.ascent() + Rounding;
@@ -243,7 +245,7 @@ void TMemoView::paintText(QPainter &painter) const
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
     // Placed by the report-unit metrics that the lines were measured with.
     double baseline = textRect.top() + design.font.ascent();
-    for (const QString &line : design.wordWrap ? shownLines() : lines()) {
+    for (const QString &line : shownLines()) {
         double x = textRect.left();
         if (design.hAlign != THAlign::Left) {
             // A wrapped line is placed by the width that broke it, which no device exceeds.

@@ -79,8 +79,9 @@ public:
     // The lines the text prints in: its own lines, each broken to the memo's width when the memo
     // wraps. Every device and export prints these lines.
     QStringList printedLines() const;
-    // The printed lines that show in the memo's height: those whose baseline lies within it, and
-    // the first always. A memo that stretches to its text shows them all.
+    // The printed lines that show: in a memo that wraps, those whose baseline lies within its
+    // height, and the first always (one that stretches to its text shows them all); in one that
+    // does not, every line, running on beyond its edges.
     QStringList shownLines() const;
 
 private:

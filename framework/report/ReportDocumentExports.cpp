@@ -1,6 +1,8 @@
 #include "framework/report/ReportDocumentExports.h"
 
 #include <QBuffer>
+#include <QFontInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -71,20 +73,55 @@ QString CssFontName(const QString &name)
     return XmlEscaped(kept.remove(u'\'').remove(u'\\'));
 }
 
+// The generic family of the kind of font the name gives, for a browser that lacks the font.
+QLatin1String GenericFamilyOf(const QString &fontName)
+{
+    const QFontInfo resolved{QFont(fontName)};
+    if (resolved.fixedPitch())
+        return QLatin1String("monospace");
+    static const QRegularExpression serif(QStringLiteral("serif|times|roman|georgia|garamond"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sans(QStringLiteral("sans"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : {fontName, resolved.family()}) {
+        if (name.contains(serif) && !name.contains(sans))
+            return QLatin1String("serif");
+    }
+    return QLatin1String("sans-serif");
+}
+
+// Each name resolved once: a report has few fonts and many memos.
+QLatin1String GenericFamily(const TReportFont &font)
+{
+    thread_local QHash<QString, QLatin1String> known;
+    const auto found = known.constFind(font.name);
+    return found != known.cend() ? *found : *known.insert(font.name, GenericFamilyOf(font.name));
+}
+
+// The memo's lines as it shows them, each on a line of its own.
+QString HtmlLines(const TMemoView &memo)
+{
+    QStringList lines = memo.shownLines();
+    for (QString &line : lines) line = XmlEscaped(line);
+    return lines.join(QStringLiteral("<br>"));
+}
+
 QString HtmlMemo(const TMemoView &memo)
 {
     const TReportFont &font = memo.font();
     const char *align = memo.hAlign() == THAlign::Right    ? "right"
                         : memo.hAlign() == THAlign::Center ? "center"
                                                            : "left";
+    // The lines are the memo's own, at its line spacing: a browser neither wraps them again nor
+    // spaces them otherwise, so they keep within the memo as on its page.
     QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;padding:%5 %6 0 %6;"
-                                   "font-family:'%7';font-size:%8pt;text-align:%9;")
+                                   "font-family:'%7',%8;font-size:%9pt;line-height:%10;"
+                                   "text-align:%11;white-space:pre;")
                         .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()),
                              Px(memo.height()), Px(TMemoView::GapY), Px(TMemoView::GapX),
-                             CssFontName(font.name), QString::number(std::max(1, font.size)),
-                             QLatin1String(align));
-    style += memo.wordWrap() ? QStringLiteral("white-space:pre-wrap;")
-                             : QStringLiteral("white-space:pre;");
+                             CssFontName(font.name), GenericFamily(font),
+                             QString::number(std::max(1, font.size)))
+                        .arg(Px(font.lineSpacing()), QLatin1String(align));
     if (font.bold)
         style += QStringLiteral("font-weight:bold;");
     if (font.italic)
@@ -98,8 +135,7 @@ QString HtmlMemo(const TMemoView &memo)
     for (const auto &[drawn, side] : sides)
         if (drawn)
             style += QStringLiteral("border-%1:%2;").arg(QLatin1String(side), line);
-    return QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n")
-        .arg(style, XmlEscaped(memo.text()));
+    return QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n").arg(style, HtmlLines(memo));
 }
 
 QString HtmlObject(const TReportView &view)
