@@ -39,29 +39,6 @@ void AppendHexCode(QByteArray &out, quint16 code, bool twoBytes)
         out.append(text + 2, 2);
 }
 
-// Characters of scripts that print letter by letter, left to right, which is all a text show
-// without shaping can write; others (Arabic, Hebrew, the Indic scripts...) need Qt's shaping. Nor
-// can it write the characters Qt turns into something else: control characters (tabs, line
-// breaks), soft hyphens, zero-width and direction marks, line and paragraph separators.
-bool PrintsUnshaped(char32_t character)
-{
-    if (character < 32 || character == 0xad || (character >= 0x200b && character <= 0x200f) ||
-        (character >= 0x2028 && character <= 0x202e) ||
-        (character >= 0x2060 && character <= 0x206f) || character == 0xfeff)
-        return false;
-    if (character < 0x0370)
-        return true;
-    switch (QChar::script(character)) {
-        case QChar::Script_Common:
-        case QChar::Script_Latin:
-        case QChar::Script_Greek:
-        case QChar::Script_Cyrillic:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 class TPdfPaintEngine : public QPaintEngine {
@@ -295,7 +272,8 @@ private:
                 character = QChar::surrogateToUcs4(text[i], text[i + 1]);
                 ++i;
             }
-            if (!PrintsUnshaped(character))
+            // A text show without shaping writes only what prints letter by letter.
+            if (!PrintsLetterByLetter(character))
                 return false;
             const quint16 glyph = entry.font->glyph(character);
             const int code = glyph != 0 ? entry.font->use(glyph, character) : -1;

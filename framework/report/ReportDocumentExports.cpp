@@ -187,6 +187,23 @@ std::vector<double> ColumnRights(const TReportTextLayout &layout, double pageWid
     return rights;
 }
 
+// Counts the rows of the layout's pages written, for the progress.
+class TRowsWritten {
+public:
+    TRowsWritten(const TReportTextLayout &layout, TWorkProgress &progress) : m_progress(progress)
+    {
+        for (const std::vector<QStringList> &page : layout.pages) m_total += qsizetype(page.size());
+    }
+
+    // Tells that the next row is to be written; false when the progress says to stop.
+    bool next() { return m_progress.advance(TWorkProgress::TStep::Rows, m_done++, m_total); }
+
+private:
+    TWorkProgress &m_progress;
+    qsizetype m_total = 0;
+    qsizetype m_done = 0;
+};
+
 double FirstPageWidth(const TPreparedReport &report)
 {
     return report.pages.empty() ? 0 : report.pages.front().sizeInUnits().width();
@@ -208,8 +225,10 @@ QString DocxCell(const QString &text, int widthTwips)
         .arg(runs);
 }
 
-QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &layout)
+QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &layout,
+                        TWorkProgress &progress)
 {
+    TRowsWritten rowsWritten(layout, progress);
     const std::vector<double> rights = ColumnRights(layout, FirstPageWidth(report));
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -228,6 +247,8 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
                        .arg(Twips(rights[column]) - Twips(layout.columnLefts[column]));
         xml += QStringLiteral("</w:tblGrid>");
         for (const QStringList &row : layout.pages[page]) {
+            if (!rowsWritten.next())
+                return {};
             xml += QStringLiteral("<w:tr>");
             for (size_t column = 0; column < rights.size(); ++column)
                 xml += DocxCell(row[qsizetype(column)],
@@ -249,7 +270,7 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
 
 }  // namespace
 
-QByteArray HtmlDocument(const TPreparedReport &report)
+QByteArray HtmlDocument(const TPreparedReport &report, TWorkProgress &progress)
 {
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
@@ -257,7 +278,11 @@ QByteArray HtmlDocument(const TPreparedReport &report)
         "border:1px solid #ccc}.o{position:absolute;box-sizing:border-box;margin:0}</style>\n"
         "</head><body>\n")
                        .arg(XmlEscaped(report.options.name));
-    for (const TPreparedPage &page : report.pages) {
+    for (size_t index = 0; index < report.pages.size(); ++index) {
+        if (!progress.advance(TWorkProgress::TStep::Pages, qsizetype(index),
+                              qsizetype(report.pages.size())))
+            return {};
+        const TPreparedPage &page = report.pages[index];
         const QSizeF size = page.sizeInUnits();
         html += QStringLiteral("<div class=\"p\" style=\"width:%1;height:%2\">\n")
                     .arg(Px(size.width()), Px(size.height()));
@@ -275,8 +300,10 @@ QByteArray HtmlDocument(const TPreparedReport &report)
     return html.toUtf8();
 }
 
-QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &layout)
+QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &layout,
+                       TWorkProgress &progress)
 {
+    TRowsWritten rowsWritten(layout, progress);
     const QSizeF paper = report.pages.empty() ? QSizeF() : report.pages.front().sizeInUnits();
     const std::vector<double> rights = ColumnRights(layout, paper.width());
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss "
@@ -288,6 +315,8 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
         if (page > 0)
             rtf += QStringLiteral("\\pard\\page\n");
         for (const QStringList &row : layout.pages[page]) {
+            if (!rowsWritten.next())
+                return {};
             rtf += QStringLiteral("\\trowd\\trgaph0\\trleft%1").arg(Twips(layout.columnLefts.front()));
             for (const double right : rights) rtf += QStringLiteral("\\cellx%1").arg(Twips(right));
             rtf += QStringLiteral("\n");
@@ -300,7 +329,8 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
     return rtf.toLatin1();
 }
 
-std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportTextLayout &layout)
+std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportTextLayout &layout,
+                                   TWorkProgress &progress)
 {
     return {
         {QStringLiteral("[Content_Types].xml"),
@@ -321,7 +351,7 @@ std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportT
              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
              "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
              "</Relationships>\n")},
-        {QStringLiteral("word/document.xml"), DocxDocument(report, layout)},
+        {QStringLiteral("word/document.xml"), DocxDocument(report, layout, progress)},
     };
 }
 

@@ -106,35 +106,6 @@ private:
     std::size_t m_last = 0;
 };
 
-// Characters that print one after the other, each taking its own advance: those of the scripts
-// written letter by letter, left to right, with no marks to combine and nothing Qt treats apart.
-bool PrintsLetterByLetter(QChar c)
-{
-    if (c.isSurrogate())
-        return false;
-    switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            return false;
-        default:
-            break;
-    }
-    switch (c.script()) {
-        case QChar::Script_Common:
-        case QChar::Script_Latin:
-        case QChar::Script_Greek:
-        case QChar::Script_Cyrillic:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // The printed width of each character of a font, found once per thread: a list prints millions
 // of short texts, and measuring each through Qt's shaping would cost more than printing it.
 class TCharWidths {
@@ -174,7 +145,7 @@ private:
 
     double measure(QChar c) const
     {
-        if (!PrintsLetterByLetter(c))
+        if (!PrintsLetterByLetter(c.unicode()))
             return Shaped;
         double width = m_metrics.horizontalAdvance(c);
         const QList<quint32> glyphs = m_design.glyphIndexesForString(QString(c));
@@ -207,6 +178,32 @@ TCharWidths &CharWidths(const TReportFont &font)
 }
 
 }  // namespace
+
+bool PrintsLetterByLetter(char32_t character)
+{
+    switch (QChar::category(character)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+    }
+    switch (QChar::script(character)) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int FontSizeToHeight(int size)
 {

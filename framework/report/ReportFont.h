@@ -16,6 +16,12 @@ namespace qv {
 int FontSizeToHeight(int size);
 int FontHeightToSize(int height);
 
+// Whether the character prints by itself, one after the other, left to right: a character of the
+// scripts written letter by letter, and not one Qt treats apart (a control or format character,
+// a mark to combine, a line or paragraph separator). A text of such characters takes the sum of
+// their widths and can be written glyph by glyph; any other needs Qt's shaping.
+bool PrintsLetterByLetter(char32_t character);
+
 // The printed widths of a text's characters, kept on the stack for a text of a usual length.
 using TPrintedAdvances = QVarLengthArray<double, 64>;
 

@@ -9,6 +9,7 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/core/WorkProgress.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
@@ -272,7 +273,8 @@ TEST_P(ListReport, ValuesWiderThanTheirColumnWrapWholeAndTheirRowsKeepApart)
     QTemporaryDir folder;
     QString error;
     const QString csvPath = folder.filePath(QStringLiteral("list.csv"));
-    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("csv"))->write(*prepared, csvPath, error));
+    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("csv"))
+                    ->write(*prepared, csvPath, error, UnwatchedWork()));
     QFile csv(csvPath);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QString csvText = QString::fromUtf8(csv.readAll());
@@ -280,7 +282,8 @@ TEST_P(ListReport, ValuesWiderThanTheirColumnWrapWholeAndTheirRowsKeepApart)
         EXPECT_TRUE(csvText.contains(u';' + value + u';')) << value.toStdString();
 
     const QString pdfPath = folder.filePath(QStringLiteral("list.pdf"));
-    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("pdf"))->write(*prepared, pdfPath, error));
+    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("pdf"))
+                    ->write(*prepared, pdfPath, error, UnwatchedWork()));
     QFile pdf(pdfPath);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const std::vector<std::vector<test::PdfWord>> pages = test::PdfWordsByPage(pdf.readAll());
@@ -375,7 +378,7 @@ TEST_P(ListReport, EveryExportOfTheLabelListReadsBackWithItsTexts)
         SCOPED_TRACE(filter.key.toStdString());
         const QString path = folder.filePath(QStringLiteral("Label List.") + filter.suffix);
         QString error;
-        ASSERT_TRUE(filter.write(*prepared, path, error)) << error.toStdString();
+        ASSERT_TRUE(filter.write(*prepared, path, error, UnwatchedWork())) << error.toStdString();
         const QStringList written = ReportExportPaths(filter, *prepared, path);
         QProcess reader;
         reader.start(QStringLiteral(QV_SYSTEM_PYTHON),
