@@ -13,6 +13,7 @@
 #include "framework/print/PrinterPaper.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportRecord.h"
+#include "labels/FormatLimits.h"
 #include "labels/LabelReport.h"
 #include "labels/ProductSettings.h"
 #include "labels/SessionLines.h"
@@ -26,8 +27,10 @@ int TenthsOfMillimetre(double millimetres)
     return int(Round(millimetres * 10));
 }
 
-void SetFormatPaper(QPrinter &printer, const QString &printerName, const TReportRecord &format)
+void SetFormatPaper(QPrinter &printer, const QString &printerName, const TReportRecord &stored)
 {
+    // The paper of the label as it was built.
+    const TFormatWithinLimits format(stored);
     if (format.boolean(QStringLiteral("DoNotOverrideDriver"))) {
         SetPrinterPaper(printer, printerName, -1, -1, -1, -1);
         return;
@@ -41,8 +44,10 @@ void SetFormatPaper(QPrinter &printer, const QString &printerName, const TReport
 }  // namespace
 
 int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TReportRecord &item,
-               int copies, TSessionLines &session)
+               int copies, TSessionLines &session, QString *printerNotice)
 {
+    if (printerNotice)
+        printerNotice->clear();
     const auto prepared = label.preparedReport();
     if (!prepared || prepared->pages.empty()) {
         ShowErrorBox(_("The label cannot be printed."),
@@ -53,7 +58,11 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
         return 0;
     }
     QPrinter printer(QPrinter::HighResolution);
-    SetFormatPaper(printer, label.report().printOptions().printer, format);
+    const QString &named = label.report().printOptions().printer;
+    SetFormatPaper(printer, named, format);
+    // No installed printer has that name: the default printer was taken instead.
+    const bool namedIsMissing =
+        !named.isEmpty() && printer.printerName().compare(named, Qt::CaseInsensitive) != 0;
     // The format's margins count from the paper's edge, not from the printable area.
     printer.setFullPage(true);
     printer.setCopyCount(std::max(copies, 1));
@@ -67,6 +76,12 @@ int PrintLabel(const TLabelReport &label, const TReportRecord &format, const TRe
         return 0;
     }
     for (int i = 0; i < printed; ++i) session.AddSessionLines(format, item);
+    // A label the print dialog sent to a file went to no printer.
+    if (printerNotice && namedIsMissing && printer.outputFileName().isEmpty() &&
+        printer.printerName().compare(named, Qt::CaseInsensitive) != 0)
+        *printerNotice = Format(_("The label printer \"%s\" of the format is not installed: the "
+                                  "label went to the printer \"%s\"."),
+                                {named, printer.printerName()});
     return printed;
 }
 

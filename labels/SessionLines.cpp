@@ -5,6 +5,7 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
+#include "framework/core/OemText.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/TextRoutines.h"
 #include "framework/core/Translation.h"
@@ -34,8 +35,9 @@ void TSessionLines::AddSessionLines(const TReportRecord &format, const TReportRe
         const int b = a + 1;
         const bool printed = format.boolean(FieldName("PrintField", a)) ||
                              format.boolean(FieldName("PrintField", b));
-        const QString first = item.text(FieldName("Field", a));
-        const QString second = item.text(FieldName("Field", b));
+        // As the receipt printer's code page spells them, so the second column stays in place.
+        const QString first = OemSpelling(item.text(FieldName("Field", a)));
+        const QString second = OemSpelling(item.text(FieldName("Field", b)));
         if (printed && (!first.isEmpty() || !second.isEmpty()))
             append(PadRight(first, half, u' ') + u' ' + PadRight(second, half, u' '));
     }

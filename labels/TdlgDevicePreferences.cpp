@@ -1,6 +1,9 @@
 #include "labels/TdlgDevicePreferences.h"
 
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/devices/ScannerChoices.h"
 #include "framework/print/PrinterList.h"
 #include "framework/print/Receipt.h"
@@ -15,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QCompleter>
+#include <QLineEdit>
 
 namespace qv {
 
@@ -122,13 +126,38 @@ TdlgDevicePreferences::~TdlgDevicePreferences() = default;
 
 void TdlgDevicePreferences::fillPrinterLists()
 {
-    const TPrinterList printers = InstalledPrinters();
+    m_printers = InstalledPrinters();
     QComboBox &pole = *m_ui->edPoleDisplayPrn;
-    pole.addItems(printers.Names);
-    pole.setCurrentIndex(pole.findText(printers.DefaultName));
-    if (printers.Names.isEmpty())
+    pole.addItems(m_printers.Names);
+    pole.setCurrentIndex(pole.findText(m_printers.DefaultName));
+    if (m_printers.Names.isEmpty())
         return;
-    for (QComboBox *slot : m_labelPrinters) slot->addItems(printers.Names);
+    for (QComboBox *slot : m_labelPrinters) slot->addItems(m_printers.Names);
+}
+
+bool TdlgDevicePreferences::keepsLabelPrinters()
+{
+    // With no printer known there is nothing to tell a typed name from.
+    if (m_printers.Names.isEmpty())
+        return true;
+    for (QComboBox *slot : m_labelPrinters) {
+        const QString name = slot->currentText();
+        // Printing finds the printer by its name with letter case ignored.
+        if (name.isEmpty() || m_printers.Names.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString message =
+            Format(_("No printer named \"%s\" is installed on this computer: the labels of the "
+                     "formats that use it would print on the default printer, \"%s\"."),
+                   {name, m_printers.DefaultName}) +
+            QLatin1Char('\n') + _("Keep this name anyway?");
+        if (ShowConfirmBox(_("A label printer is not installed."), message, false) != mrYes) {
+            m_ui->pagMain->setCurrentWidget(m_ui->tabLabelPrinter);
+            slot->setFocus();
+            slot->lineEdit()->selectAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TdlgDevicePreferences::LoadDevicePreferences()
@@ -180,6 +209,8 @@ void TdlgDevicePreferences::LoadDevicePreferences()
 
 void TdlgDevicePreferences::BtnOkClick()
 {
+    if (!keepsLabelPrinters())
+        return;
     TAppSystemSettings &s = AppSystemSettings;
     Ui::TdlgDevicePreferences &ui = *m_ui;
     if (ui.edScanner->currentText() != s.OposScanner) {

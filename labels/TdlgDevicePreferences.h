@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/print/PrinterList.h"
 #include "framework/widgets/TsBaseChildForm.h"
 
 #include <array>
@@ -28,7 +29,9 @@ public:
     // Fills the controls from the settings.
     void LoadDevicePreferences();
     // Stores the controls into the settings; a changed scanner name (letter case counts) reopens
-    // the scanner through the main window before the rest is stored.
+    // the scanner through the main window before the rest is stored. A label printer name that
+    // no installed printer has is stored only when the user keeps it; otherwise the dialog stays
+    // on that name.
     void BtnOkClick();
     // The receipt presets and the Help button, by their buttons' tags.
     void ButtonClick(int tag);
@@ -39,11 +42,14 @@ private:
     void ClientDispCheckPropertiesChange();
     void edThermalPrinterPropertiesChange();
     void fillPrinterLists();
+    // False when the user would rather correct a label printer name no printer has.
+    bool keepsLabelPrinters();
 
     std::unique_ptr<Ui::TdlgDevicePreferences> m_ui;
     QButtonGroup *m_actionAfterScan;
     TCodeRow m_init, m_regular, m_double, m_drawer, m_cutPaper;
     std::array<QComboBox *, 5> m_labelPrinters;
+    TPrinterList m_printers;
 };
 
 // Shows the device preferences modally over the main window.

@@ -1,5 +1,6 @@
 #include "labels/TdlgSetup.h"
 
+#include "framework/core/Currency.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
@@ -103,6 +104,10 @@ QValidator *NumberValidator(QObject *owner)
         QRegularExpression(QStringLiteral("-?\\d*(%1\\d*)?").arg(separator)), owner);
 }
 
+// Every new item takes the default multiplier, and the item's editors and the price rule work in
+// whole ten-thousandths (Currency): an amount they cannot hold would fail the items.
+constexpr double LargestAmount = double(std::numeric_limits<int64_t>::max() / Currency::Scale);
+
 bool IsEditing(const TTable &table)
 {
     return table.state() == TDataSetState::Edit || table.state() == TDataSetState::Insert;
@@ -132,8 +137,10 @@ void TdlgSetup::processBeforeCreate()
     m_defaults.first();
 
     for (TDBEdit *editor : findChildren<TDBEdit *>()) editor->setDataSource(&m_defaults);
-    for (TDBEdit *editor : {m_ui->edMultiplier, m_ui->edRound, m_ui->edRemove})
+    for (TDBEdit *editor : {m_ui->edMultiplier, m_ui->edRound, m_ui->edRemove}) {
         editor->setValidator(NumberValidator(editor));
+        editor->setNumberRange(-LargestAmount, LargestAmount);
+    }
     auto *binding = new TFieldControlBinding(m_defaults, this);
     binding->bindCheckBox(m_ui->edUseWeightMultiplier, QStringLiteral("UseWeight"));
     const PickerItems fieldItems = FillFieldCombo();

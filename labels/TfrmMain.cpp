@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/FileRoutines.h"
+#include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
@@ -73,6 +74,28 @@ QString ZoomText(const QString &percent)
     return percent.isEmpty() ? percent : percent + QLatin1Char('%');
 }
 
+// Nothing locks an item while it is edited: when another workstation saved it after the edit began,
+// the user decides what becomes of both changes. Reload, the default, loses neither.
+TStoredChangeAnswer AskAboutItemSavedElsewhere()
+{
+    const QString message =
+        _("Keep Theirs: drop your changes and show the item as saved there.") + u'\n' +
+        _("Reload: show the item as saved there with your changes on it, to check and save "
+          "again.") +
+        u'\n' + _("Save Over: save the item as you see it, in place of theirs.");
+    switch (ShowChoiceBox(_("Another workstation changed this item."), message,
+                          {_("&Keep Theirs"), _("&Reload"), _("&Save Over")}, 1)) {
+        case 0:
+            return TStoredChangeAnswer::KeepStored;
+        case 1:
+            return TStoredChangeAnswer::Reload;
+        case 2:
+            return TStoredChangeAnswer::SaveOver;
+        default:
+            return TStoredChangeAnswer::Stop;
+    }
+}
+
 int fieldColumn(const TDataSet &dataSet, const char *field)
 {
     for (int i = 0; i < dataSet.fieldCount(); ++i)
@@ -102,6 +125,7 @@ TfrmMain::TfrmMain(QWidget *owner)
     toolBar->addStretch();
     m_items->setTableName(QLatin1String(LabelsTableName));
     m_items->setIndexName(QStringLiteral("Label Number"));
+    m_items->OnStoredRecordChanged = [](TDataSet &) { return AskAboutItemSavedElsewhere(); };
     m_formats->setTableName(QLatin1String(FormatsTableName));
     m_formats->setIndexName(QStringLiteral("Name"));
 
@@ -210,6 +234,8 @@ void TfrmMain::processAfterTranslate()
     SetFieldCaptions();
     // The window's design shows the search mode; the scanner may be in the other.
     showScannerMode();
+    if (m_scale->port().awaiting())
+        showWeighing();
 }
 
 void TfrmMain::afterCreate()
@@ -313,11 +339,19 @@ void TfrmMain::showLabelRefusal()
 {
     const QString &refusal = m_label->refusal();
     ui->frxPreview1->setPlaceholderText(refusal);
-    if (!refusal.isEmpty())
-        updateBottomMessageOnlyPanel(QString(refusal).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    else if (!m_shownRefusal.isEmpty())
+    showPanelNotice(TPanelNotice::LabelRefusal, refusal);
+}
+
+void TfrmMain::showPanelNotice(TPanelNotice kind, const QString &notice)
+{
+    if (!notice.isEmpty())
+        updateBottomMessageOnlyPanel(QString(notice).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else if (!m_shownNotice.isEmpty() && m_shownNoticeKind == kind)
         updateBottomMessagePanel(QString(), 0, false, true);
-    m_shownRefusal = refusal;
+    else
+        return;
+    m_shownNotice = notice;
+    m_shownNoticeKind = kind;
 }
 
 void TfrmMain::focusItemCode()
@@ -447,9 +481,17 @@ void TfrmMain::showLabelFormat()
         m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly));
 }
 
+void TfrmMain::showWeighing()
+{
+    const bool awaiting = m_scale->port().awaiting();
+    ui->btnWeight2->setEnabled(!awaiting);
+    ui->btnWeight2->setText(awaiting ? _("Weighing...") : _("Weight"));
+}
+
 void TfrmMain::showScannerMode()
 {
-    const ScannerModeLook look = ScannerModeLookFor(m_scanner->ScannerEditMode());
+    const ScannerModeLook look =
+        ScannerModeLookFor(m_scanner->ScannerEditMode(), !scanner().ScannerMissing());
     m_barcodeState->setText(look.Caption);
     m_barcodeState->setToolTip(look.Hint);
 }

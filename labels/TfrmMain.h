@@ -86,6 +86,11 @@ private:
 
     void BuildLabelReport();
     void showLabelRefusal();
+    // What the message panel tells of the label: why the last build refused it, or where the
+    // last print went when not to the format's printer (a build after the print leaves that).
+    enum class TPanelNotice { LabelRefusal, PrinterUsed };
+    // Shows a notice; an empty one clears the panel when it shows a notice of that kind.
+    void showPanelNotice(TPanelNotice kind, const QString &notice);
     void SetFieldCaptions();
     void SyncZoomControls();
     void UpdateSortStatus();
@@ -98,6 +103,8 @@ private:
     // The chooser names the format the label is built from when it names none that exists.
     void showLabelFormat();
     void showScannerMode();
+    // The Weight button while a weight is awaited.
+    void showWeighing();
     void openLink(const QString &url);
     QList<TDBEdit *> itemEditors() const;
 
@@ -111,8 +118,9 @@ private:
     TSessionLines m_session;
     TDBFindDlg *m_findDialog = nullptr;
     bool m_loaded = false;
-    // The label refusal the message panel shows, so that only it is cleared.
-    QString m_shownRefusal;
+    // The notice the message panel shows, so that only it is cleared.
+    QString m_shownNotice;
+    TPanelNotice m_shownNoticeKind = TPanelNotice::LabelRefusal;
     // The grid's move has posted its refresh, not handled yet: moves meanwhile need no other.
     bool m_refreshPosted = false;
 

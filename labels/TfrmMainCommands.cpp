@@ -9,6 +9,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
+#include "framework/widgets/DesktopLauncher.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridFilterDialog.h"
 #include "framework/widgets/OnlineUpdate.h"
@@ -41,7 +42,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -51,7 +51,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QWidgetAction>
 
 #include <utility>
@@ -301,6 +300,8 @@ void TfrmMain::connectControls()
     });
     ui->grdItm->OnColumnHeaderClick = [this](int column) { grdItmViewColumnHeaderClick(column); };
     connect(m_items.get(), &TDataSet::stateChanged, this, &TfrmMain::srcItmStateChange);
+    connect(&m_scale->port(), &ScalePort::awaitingChanged, this, &TfrmMain::showWeighing);
+    connect(&scanner(), &BarcodeScanner::connectionChanged, this, &TfrmMain::showScannerMode);
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);
 
     const auto settingChanged = [this](QWidget *editor) {
@@ -367,7 +368,7 @@ void TfrmMain::ButtonClick(int tag)
             if (std::optional<TListReportRequest> request = ShowFormatListReport())
                 PrintListReport(std::move(*request));
             break;
-        case 1250:
+        case 1250: {
             resetActiveControl();
             // The format table stands on some format even when none is chosen; a label of it is
             // not what the user asked for.
@@ -376,9 +377,12 @@ void TfrmMain::ButtonClick(int tag)
                              _("No label format is chosen under \"Select Label\"."), false);
                 break;
             }
-            PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
-                       ui->edNoofLabels->value(), m_session);
+            QString printerNotice;
+            if (PrintLabel(*m_label, TDataSetRecord(*m_formats), TDataSetRecord(*m_items),
+                           ui->edNoofLabels->value(), m_session, &printerNotice) > 0)
+                showPanelNotice(TPanelNotice::PrinterUsed, printerNotice);
             break;
+        }
         case 1260:
             PrintSessionReport(m_session);
             break;
@@ -567,8 +571,8 @@ void TfrmMain::UpdateGlobalVariables(int tag)
 
 void TfrmMain::openLink(const QString &url)
 {
-    if (!QDesktopServices::openUrl(QUrl(url)))
-        ShowInfoBox(_("EX_Error"), QString(), false);
+    LaunchDesktopProgram(QStringLiteral("xdg-open"), {url},
+                         [](const QString &) { ShowInfoBox(_("EX_Error"), QString(), false); });
 }
 
 }  // namespace qv

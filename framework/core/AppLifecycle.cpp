@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <optional>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +21,12 @@ namespace {
 
 std::function<void()> mainWindowCloser;
 std::function<void()> restartPreparation;
+
+struct TWaitingStart {
+    QString program;
+    QStringList arguments;
+};
+std::optional<TWaitingStart> startAtTheEnd;
 
 // The write end is used from the signal handler, where only async-signal-safe calls are allowed.
 int signalPipe[2] = {-1, -1};
@@ -81,6 +89,19 @@ void RestartProgram()
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
                             {QLatin1String(WaitForDatabaseArgument)});
     CloseMainWindow();
+}
+
+void StartWhenEnded(const QString &program, const QStringList &arguments)
+{
+    startAtTheEnd = TWaitingStart{program, arguments};
+    if (mainWindowCloser)
+        mainWindowCloser();
+}
+
+void StartProgramWaitingForTheEnd()
+{
+    if (const std::optional<TWaitingStart> waiting = std::exchange(startAtTheEnd, std::nullopt))
+        QProcess::startDetached(waiting->program, waiting->arguments);
 }
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)

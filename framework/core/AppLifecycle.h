@@ -33,6 +33,14 @@ void SetRestartPreparation(std::function<void()> prepare);
 // closes the main window.
 void RestartProgram();
 
+// Has `program` started with `arguments` once this program has ended, so that the new instance
+// finds the settings written and the data let go (the single-user database opens only once), and
+// closes the main window as the user would. Before there is a main window nothing is closed:
+// start-up ends by itself.
+void StartWhenEnded(const QString &program, const QStringList &arguments);
+// The program's last end step, once everything else has let go: starts what StartWhenEnded named.
+void StartProgramWaitingForTheEnd();
+
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the main thread, so a logout, a closed
 // terminal or `kill` closes the program the normal way and its settings are written.
 class TerminationSignals : public QObject {

@@ -54,6 +54,18 @@ TExceptionAction locked(const TExceptionFacts &facts)
 
 }  // namespace
 
+QString DatabaseFaultHeading(int databaseCode)
+{
+    switch (databaseCode) {
+        case DatabaseCode::DatabaseDamaged:
+            return _("The database is damaged.");
+        case DatabaseCode::DiskFull:
+            return _("The disk is full.");
+        default:
+            return {};
+    }
+}
+
 QString TerminateText(const QString &appTitle)
 {
     return _("Application will terminate.") + u'\r' + _("Please correct the problem and restart") +
@@ -66,11 +78,10 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
                                                 const TExceptionContext &context)
 {
     const QString &msg = facts.message;
-    if (facts.frozen) {
-        TExceptionAction action = silent(1);
-        action.stopApplication = true;
-        return action;
-    }
+    // Never a stop without a word: the user would take it for a crash.
+    if (facts.frozen)
+        return fatal(1, _("The program did not respond for more than a minute."),
+                     TerminateText(context.appTitle));
     if (isAny(facts, {Cls::Thread, Cls::Abort}))
         return silent(2);
     if (facts.is(Cls::ListError)) {
@@ -137,6 +148,11 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
                              TerminateText(context.appTitle));
             case DatabaseCode::Code15444:
                 return box(16, msg);
+            // The message says what to do; no report: the program is not at fault.
+            case DatabaseCode::DatabaseDamaged:
+                return box(24, DatabaseFaultHeading(facts.databaseCode), msg);
+            case DatabaseCode::DiskFull:
+                return box(25, DatabaseFaultHeading(facts.databaseCode), msg);
             case DatabaseCode::Timeout:
                 return box(17, _("Timeout Error"),
                            _("To correct this error, please raise the timeout value.") + u' ' +

@@ -1,5 +1,7 @@
 #include "framework/core/MessageBoxes.h"
 
+#include "framework/core/Translation.h"
+
 #include <cstdio>
 
 namespace qv {
@@ -23,6 +25,13 @@ void LogShownMessage(const QString &heading, const QString &message)
     std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
 }
 
+QString DetailsParagraph(const QString &ownWords)
+{
+    if (ownWords.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("\r\r") + _("Details:") + u' ' + ownWords.trimmed();
+}
+
 void SetMessageBoxPresenter(MessageBoxPresenter *presenter)
 {
     installedPresenter = presenter;
@@ -41,6 +50,14 @@ int ShowInfoBox(const QString &heading, const QString &message, bool sound)
 int ShowConfirmBox(const QString &heading, const QString &message, bool sound)
 {
     return show(TMsgDlgType::Confirmation, heading, message, sound);
+}
+
+int ShowChoiceBox(const QString &heading, const QString &message, const QStringList &choices,
+                  int defaultChoice)
+{
+    LogShownMessage(heading, message);
+    return installedPresenter ? installedPresenter->choose(heading, message, choices, defaultChoice)
+                              : -1;
 }
 
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)

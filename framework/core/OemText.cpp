@@ -5,6 +5,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -19,6 +22,14 @@ constexpr const char *Utf16Native = "UTF-16BE";
 
 QMutex codePageMutex;
 QByteArray codePage = DefaultOemCodePage;
+
+// Spellings of the program's own for what a receipt must not lose, whatever the system's locale
+// makes of it.
+struct OwnSpelling {
+    char16_t character;
+    const char *spelling;
+};
+constexpr OwnSpelling OwnSpellings[] = {{u'\u20AC', "EUR"}};
 
 class Converter {
 public:
@@ -37,19 +48,21 @@ public:
         return m_cd != NotOpen;
     }
 
-    // The single byte for one UTF-16 unit, or "?" when there is none.
-    char convert(char16_t unit)
+    // The bytes of one character (one UTF-16 unit, or a pair); empty when there are none.
+    QByteArray convert(QStringView character)
     {
-        char out = '?';
-        char *in = reinterpret_cast<char *>(&unit);
-        size_t inLeft = sizeof unit;
-        char *outPtr = &out;
-        size_t outLeft = 1;
-        if (iconv(m_cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1) || outLeft != 0) {
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            return '?';
-        }
-        return out;
+        if (m_cd == NotOpen)
+            return {};
+        char out[16];
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(character.utf16()));
+        size_t inLeft = size_t(character.size()) * sizeof(char16_t);
+        char *outPtr = out;
+        size_t outLeft = sizeof out;
+        const size_t result = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (result == size_t(-1) || inLeft != 0)
+            return {};
+        return QByteArray(out, outPtr - out);
     }
 
 private:
@@ -65,6 +78,78 @@ private:
     iconv_t m_cd = NotOpen;
 };
 
+bool IsAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c > 0; });
+}
+
+// The configured page, or the default one when the system does not know it; ASCII is built into
+// the C library, so it still works where the code page modules are missing.
+class OemPage {
+public:
+    OemPage()
+    {
+        for (const QByteArray &page :
+             {OemCodePage(), QByteArray(DefaultOemCodePage), QByteArray("ASCII")}) {
+            if (m_page.open(page)) {
+                m_transliteration.open(page + "//TRANSLIT");
+                return;
+            }
+        }
+    }
+
+    // The byte of a character the page has; none for what takes another number of bytes.
+    std::optional<char> byteOf(QStringView character)
+    {
+        const QByteArray bytes = m_page.convert(character);
+        return bytes.size() == 1 ? std::optional(bytes[0]) : std::nullopt;
+    }
+
+    // The character itself when the page has it; else our own spelling, the system's
+    // transliteration into plain ASCII, or the letter without its accents, whichever comes first
+    // with characters the page has.
+    QString spelling(QStringView character)
+    {
+        if (byteOf(character))
+            return character.toString();
+        for (const OwnSpelling &own : OwnSpellings) {
+            if (character == QStringView(&own.character, 1))
+                return QString::fromLatin1(own.spelling);
+        }
+        const QByteArray transliterated = m_transliteration.convert(character);
+        if (!transliterated.isEmpty() && transliterated != "?" && IsAscii(transliterated))
+            return QString::fromLatin1(transliterated);
+        QString letters;
+        if (character.size() == 1) {
+            for (QChar part : QChar(character.front()).decomposition()) {
+                if (part.isMark())
+                    continue;
+                if (!byteOf(QStringView(&part, 1)))
+                    return QStringLiteral("?");
+                letters += part;
+            }
+        }
+        return letters.isEmpty() ? QStringLiteral("?") : letters;
+    }
+
+private:
+    Converter m_page;
+    Converter m_transliteration;
+};
+
+// Calls `use` with each character of the text: a UTF-16 unit, or a whole surrogate pair.
+template <typename Use>
+void ForEachCharacter(const QString &text, Use use)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        use(QStringView(text).mid(i, pair ? 2 : 1));
+        if (pair)
+            ++i;
+    }
+}
+
 }  // namespace
 
 void SetOemCodePage(const QByteArray &name)
@@ -79,20 +164,24 @@ QByteArray OemCodePage()
     return codePage;
 }
 
+QString OemSpelling(const QString &text)
+{
+    OemPage page;
+    QString spelled;
+    spelled.reserve(text.size());
+    ForEachCharacter(text, [&](QStringView character) { spelled += page.spelling(character); });
+    return spelled;
+}
+
 QByteArray StrToOem(const QString &text)
 {
-    QByteArray bytes(text.size(), '?');
-    // ASCII is built into the C library, so it still works where the code page modules are missing.
-    Converter converter;
-    if (!converter.open(OemCodePage()) && !converter.open(DefaultOemCodePage) &&
-        !converter.open("ASCII"))
-        return bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        // Half of a pair is no character of its own; no OEM page has the pair's character.
-        if (!c.isSurrogate())
-            bytes[i] = converter.convert(c.unicode());
-    }
+    OemPage page;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    ForEachCharacter(text, [&](QStringView character) {
+        for (QChar spelled : page.spelling(character))
+            bytes += page.byteOf(QStringView(&spelled, 1)).value_or('?');
+    });
     return bytes;
 }
 

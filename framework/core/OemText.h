@@ -10,9 +10,15 @@ namespace qv {
 void SetOemCodePage(const QByteArray &name);
 QByteArray OemCodePage();
 
-// One byte per character of the text, so fixed-width lines keep their columns: a character the
-// code page lacks, or one that would take more than one byte, becomes "?". When the configured
-// page is unknown to the system the default page is used instead.
+// The text as the code page can print it, one byte per character: a character the page lacks is
+// written as it is usually spelled there ("EUR" for the euro sign where the page has none, "oe"
+// for "œ", a letter without the accent the page lacks), and "?" only stands for what has no
+// spelling at all. Lines are measured on this text, so that they keep their columns on paper.
+// When the configured page is unknown to the system the default page is used instead.
+QString OemSpelling(const QString &text);
+
+// The bytes of OemSpelling(text) in the code page, one per character; the characters the page
+// has keep their own byte.
 QByteArray StrToOem(const QString &text);
 
 }  // namespace qv

@@ -20,24 +20,24 @@ bool sameKey(const QString &a, const QString &b)
     return normal(a).compare(normal(b), Qt::CaseInsensitive) == 0;
 }
 
-QString configPath(const char *fileName)
-{
-    return DataDir + QString::fromLatin1(fileName);
-}
-
 }  // namespace
+
+QString ScannersConfigPath()
+{
+    return DataDir + QString::fromLatin1(ScannersConfigFile);
+}
 
 QStringList GetRegistryKeyNames(RegistryRoot root, const QString &keyPath)
 {
     if (root == RegistryRoot::LocalMachine && sameKey(keyPath, QLatin1String(OposScannerKeyPath)))
-        return IniFile(configPath(ScannersConfigFile)).sections();
+        return IniFile(ScannersConfigPath()).sections();
     return {};
 }
 
 bool IsClassRegistered(const QString &classId)
 {
     if (classId.compare(QLatin1String(OposScannerClassId), Qt::CaseInsensitive) == 0)
-        return QFileInfo(configPath(ScannersConfigFile)).isFile();
+        return QFileInfo(ScannersConfigPath()).isFile();
     return false;
 }
 

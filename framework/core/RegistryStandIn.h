@@ -14,6 +14,9 @@ inline constexpr const char *ScannersConfigFile = "Scanners.ini";
 inline constexpr const char *OposScannerKeyPath = "\\SOFTWARE\\OLEforRetail\\ServiceOPOS\\Scanner";
 inline constexpr const char *OposScannerClassId = "{CCB90182-B81E-11D2-AB74-0040054C3719}";
 
+// Where ScannersConfigFile is: in the data folder.
+QString ScannersConfigPath();
+
 // The names of the key's sub-keys: the section names of its configuration file, in file order;
 // empty when the key has no counterpart or its file cannot be read.
 QStringList GetRegistryKeyNames(RegistryRoot root, const QString &keyPath);

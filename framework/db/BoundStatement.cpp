@@ -4,6 +4,7 @@
 #include "framework/db/Database.h"
 #include "framework/db/FieldValue.h"
 #include "framework/db/PgValue.h"
+#include "framework/db/ServerWait.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -86,6 +87,12 @@ QMetaType MetaTypeOf(Oid type)
 
 }  // namespace
 
+QSqlError AwaitingAnswerError()
+{
+    return QSqlError(QString(), _("The database server has not answered an earlier request yet."),
+                     QSqlError::ConnectionError);
+}
+
 QString NumberedPlaceholders(const QString &sql)
 {
     QString result;
@@ -152,6 +159,11 @@ bool TBoundStatement::exec(const QVariantList &values)
 
 bool TBoundStatement::execPostgreSQL(const QVariantList &values)
 {
+    // This very statement may be the one that waits: nothing of it may change.
+    if (m_database->awaitingAnswer()) {
+        m_error = AwaitingAnswerError();
+        return false;
+    }
     m_result.reset();
     m_row = -1;
     PGconn *connection = PostgreSQLHandle(*m_database);
@@ -168,8 +180,29 @@ bool TBoundStatement::execPostgreSQL(const QVariantList &values)
         types.push_back(parameter.Type);
         texts.push_back(parameter.Null ? nullptr : parameter.Text.constData());
     }
-    m_result.reset(PQexecParams(connection, m_numberedSql.constData(), int(parameters.size()),
-                                types.data(), texts.data(), nullptr, nullptr, 0));
+    if (!PQsendQueryParams(connection, m_numberedSql.constData(), int(parameters.size()),
+                           types.data(), texts.data(), nullptr, nullptr, 0)) {
+        m_error = QSqlError(QString(), QString::fromUtf8(PQerrorMessage(connection)).trimmed(),
+                            QSqlError::StatementError);
+        return false;
+    }
+    // One statement has one result; the connection takes the next statement once the end of the
+    // results has been read too.
+    while (true) {
+        if (!AwaitServerAnswer(*m_database)) {
+            m_result.reset();
+            m_error = QSqlError(QString(), _("The database server did not answer."),
+                                QSqlError::ConnectionError);
+            return false;
+        }
+        PGresult *result = PQgetResult(connection);
+        if (!result)
+            break;
+        if (m_result)
+            PQclear(result);
+        else
+            m_result.reset(result);
+    }
     const ExecStatusType status = m_result ? PQresultStatus(m_result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return true;

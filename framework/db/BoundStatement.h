@@ -20,7 +20,9 @@ class TDatabase;
 // Qt's PostgreSQL driver writes bound values into an EXECUTE as literals, so there the statement
 // goes through libpq's own parameters; on SQLite, through the driver's binding.
 //
-// A text value cannot hold a NUL on PostgreSQL: it is sent without it.
+// A text value cannot hold a NUL on PostgreSQL: it is sent without it. A statement the server
+// leaves without an answer shows the user that the program waits, with a way to stop waiting
+// (AwaitServerAnswer).
 class TBoundStatement {
 public:
     // keepPrepared: the statement runs many times, so SQLite keeps it compiled. PostgreSQL plans
@@ -62,6 +64,10 @@ private:
     int m_row = -1;
     QSqlError m_error;
 };
+
+// A statement asked for while an earlier one on the same connection still waits for the server's
+// answer: it is not sent.
+QSqlError AwaitingAnswerError();
 
 // The statement with its "?" outside quotes numbered $1, $2, ... as PostgreSQL wants them.
 QString NumberedPlaceholders(const QString &sql);

@@ -1,5 +1,6 @@
 #include "framework/db/DataSet.h"
 
+#include "framework/core/AppExceptions.h"
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
@@ -297,6 +298,8 @@ void TDataSet::post()
         throw EDatabaseError(_("The dataset is not in edit or insert mode."));
     if (BeforePost)
         BeforePost(*this);
+    if (m_state == TDataSetState::Edit && OnStoredRecordChanged && !settleStoredChange())
+        return;
     std::vector<QVariant> values;
     values.reserve(m_fields.size());
     for (const auto &field : m_fields) {
@@ -315,6 +318,37 @@ void TDataSet::post()
     notifyDataReset();
     if (AfterPost)
         AfterPost(*this);
+}
+
+bool TDataSet::settleStoredChange()
+{
+    std::optional<TRecordData> stored = readStoredRow(m_rows[size_t(m_current)]);
+    if (!stored || stored->Values == m_rows[size_t(m_current)].Values)
+        return true;
+    switch (OnStoredRecordChanged(*this)) {
+        case TStoredChangeAnswer::KeepStored:
+            m_rows[size_t(m_current)] = std::move(*stored);
+            cancel();
+            // The rows shown read the record again.
+            notifyDataReset();
+            return false;
+        case TStoredChangeAnswer::Reload: {
+            const TRecordData &began = m_rows[size_t(m_current)];
+            for (size_t i = 0; i < m_fields.size(); ++i)
+                if (m_fields[i]->m_value == began.Values[i])
+                    m_fields[i]->m_value = stored->Values[i];
+            m_rows[size_t(m_current)] = std::move(*stored);
+            notifyDataReset();
+            throw EAbort(QStringLiteral("The record was reloaded to be checked and posted again."));
+        }
+        case TStoredChangeAnswer::SaveOver:
+            // The write stores every field that differs from the record as stored.
+            m_rows[size_t(m_current)] = std::move(*stored);
+            return true;
+        case TStoredChangeAnswer::Stop:
+            break;
+    }
+    throw EAbort(QStringLiteral("The post was stopped."));
 }
 
 void TDataSet::cancel()
@@ -412,6 +446,11 @@ TRecordData TDataSet::writeRow(const TRecordData *, const std::vector<QVariant> 
 void TDataSet::deleteRow(const TRecordData &)
 {
     throw EDatabaseError(_("Cannot modify a read-only dataset."));
+}
+
+std::optional<TRecordData> TDataSet::readStoredRow(const TRecordData &)
+{
+    return std::nullopt;
 }
 
 void TDataSet::setWindowSize(int records)

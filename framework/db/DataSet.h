@@ -21,7 +21,22 @@ namespace qv {
 enum class TDataSetState { Inactive, Browse, Edit, Insert };
 
 enum class TLocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+
 using TLocateOptions = QFlags<TLocateOption>;
+
+// How a post goes on when the record being edited was stored anew by someone else after its edit
+// began.
+enum class TStoredChangeAnswer {
+    // The edit is dropped and the record shows as stored; the post is done.
+    KeepStored,
+    // The record as stored, with the fields changed here on it, stays in edit to be checked and
+    // posted again; the post stops.
+    Reload,
+    // The record is stored as edited, every field of it, over the one stored; the post goes on.
+    SaveOver,
+    // The edit stays as it is; the post stops.
+    Stop,
+};
 
 // One record as read: the key that identifies its row and the program values of its fields in
 // field order.
@@ -106,6 +121,10 @@ public:
     std::function<void(TDataSet &)> AfterCancel;
     std::function<void(TDataSet &)> BeforeScroll;
     std::function<void(TDataSet &)> AfterScroll;
+    // Asked by a post of an edited record that is no longer stored as it was when the edit began;
+    // a record deleted meanwhile is not asked about (the write tells it). Unset, nothing is read
+    // before the write, which stores the fields changed here.
+    std::function<TStoredChangeAnswer(TDataSet &)> OnStoredRecordChanged;
 
 signals:
     // Before the record is posted or left: editors hand over what the user typed and they have
@@ -149,6 +168,8 @@ protected:
     // inserting.
     virtual TRecordData writeRow(const TRecordData *original, const std::vector<QVariant> &values);
     virtual void deleteRow(const TRecordData &row);
+    // The record as it is stored now; none when it is gone or this cannot be told.
+    virtual std::optional<TRecordData> readStoredRow(const TRecordData &row);
 
     // The most records one read brings.
     int windowSize() const { return m_windowSize; }
@@ -184,6 +205,9 @@ private:
     // Moves to a record read since the last read from scratch, at its known position, without
     // reading it again; only while browsing in windows and unchangedSinceRead.
     void scrollToRead(const TRecordData &row, int position);
+    // The edited record was stored anew meanwhile: OnStoredRecordChanged decides. True when the
+    // post goes on to write; throws EAbort when it stops.
+    bool settleStoredChange();
     void checkFieldChange(const TField &field) const;
     void fieldChanged(const TField &field);
 

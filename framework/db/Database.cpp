@@ -3,7 +3,9 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldValue.h"
+#include "framework/db/PgValue.h"
 #include "framework/db/SQLiteHandle.h"
 #include "framework/db/ServerConnectionSettings.h"
 
@@ -111,7 +113,7 @@ bool TDatabase::open(QString &error)
         return false;
     }
     if (!db.open()) {
-        error = db.lastError().text();
+        error = DatabaseFailureText(*this, db.lastError());
         return false;
     }
     if (!prepareConnection(error)) {
@@ -149,8 +151,9 @@ bool TDatabase::prepareConnection(QString &error)
         QSqlQuery pragma(db);
         for (const char *statement :
              {"PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL"}) {
+            // The first statements that read the file: a damaged one fails here.
             if (!pragma.exec(QLatin1String(statement))) {
-                error = pragma.lastError().text();
+                error = DatabaseFailureText(*this, pragma.lastError());
                 return false;
             }
         }
@@ -192,6 +195,14 @@ bool TDatabase::connectionLost() const
     // follows it: reading what waits on the line lets it see that the connection is gone.
     PQconsumeInput(connection);
     return PQstatus(connection) == CONNECTION_BAD;
+}
+
+bool TDatabase::awaitingAnswer() const
+{
+    if (m_engine != TEngine::PostgreSQL)
+        return false;
+    PGconn *connection = PostgreSQLHandle(*this);
+    return connection && PQtransactionStatus(connection) == PQTRANS_ACTIVE;
 }
 
 std::optional<TChangeMark> TDatabase::changeMark() const

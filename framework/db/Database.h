@@ -57,6 +57,10 @@ public:
     // Connects again as configured, e.g. after the connection was lost. False with the driver's
     // message in error.
     bool reconnect(QString &error);
+    // A statement sent on this connection still waits for the server's answer. Meanwhile, while
+    // the user sees the wait, a paint or a timer may ask for more, which must not reach the
+    // connection. Never on SQLite.
+    bool awaitingAnswer() const;
 
     // The database's state as this connection sees it now, to tell whether anything changed since
     // an earlier mark. None where that cannot be told cheaply (PostgreSQL, a closed connection)

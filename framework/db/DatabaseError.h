@@ -12,8 +12,8 @@ enum class TDatabaseFailure {
     // The connection to the server broke (the server restarted, the network went away); nothing
     // reaches the database until it is connected again.
     ConnectionLost,
-    // The user, told already (a database kept busy by another program), chose to stop: nothing
-    // more is to be shown.
+    // Nothing more is to be shown: the user, told already, chose to stop (a database kept busy by
+    // another program), or sees the program wait for the server's answer to an earlier statement.
     Abandoned,
 };
 

@@ -405,15 +405,30 @@ TRecordData TTable::readRecord(const TBoundStatement &query) const
 
 TRecordData TTable::readByKey(const QVariant &rowKey)
 {
+    std::optional<TRecordData> row = readStoredByKey(rowKey);
+    if (!row)
+        throw EDatabaseError(_("The record no longer exists: another user deleted it."));
+    return std::move(*row);
+}
+
+std::optional<TRecordData> TTable::readStoredByKey(const QVariant &rowKey)
+{
     std::vector<TRecordData> rows =
         select({rowKeyColumn() + QStringLiteral(" = ?"), {rowKey}}, false, 0, 1);
     if (rows.empty())
-        throw EDatabaseError(_("The record no longer exists: another user deleted it."));
+        return std::nullopt;
     return std::move(rows.front());
+}
+
+std::optional<TRecordData> TTable::readStoredRow(const TRecordData &row)
+{
+    return readStoredByKey(row.RowKey);
 }
 
 TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, bool again)
 {
+    // A statement of this table may be the one that waits: the statements kept here must stay.
+    RefuseWhileAwaitingAnswer(m_database);
     TBoundStatement *statement = nullptr;
     if (again) {
         auto found = m_statements.find(sql);

@@ -73,6 +73,7 @@ protected:
     std::optional<TChangeMark> changeMark() const override;
     TRecordData writeRow(const TRecordData *original, const std::vector<QVariant> &values) override;
     void deleteRow(const TRecordData &row) override;
+    std::optional<TRecordData> readStoredRow(const TRecordData &row) override;
 
 private:
     QString quotedTable() const;
@@ -89,6 +90,7 @@ private:
                                     int limit);
     TRecordData readRecord(const TBoundStatement &query) const;
     TRecordData readByKey(const QVariant &rowKey);
+    std::optional<TRecordData> readStoredByKey(const QVariant &rowKey);
     // Runs the statement with the values for its "?"; again: it will run again, so SQLite keeps
     // it prepared.
     TBoundStatement &run(const QString &sql, const QVariantList &values, bool again = true);

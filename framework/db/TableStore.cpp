@@ -4,6 +4,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/TableDefJson.h"
 #include "framework/db/VerifyProgress.h"
 
@@ -440,6 +441,8 @@ std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tabl
 {
     if (const TTableDef *cached = database.cachedDefinition(tableName))
         return *cached;
+    // The catalog is read through the driver, which would take the waiting statement's answer.
+    RefuseWhileAwaitingAnswer(database);
     if (!database.hasTableDefinitions())
         return std::nullopt;
     const QString statement = QStringLiteral("SELECT definition FROM %1 WHERE table_name = ?")

@@ -1,6 +1,5 @@
 #include "framework/devices/ScannerChoices.h"
 
-#include "framework/core/AppEnvironment.h"
 #include "framework/core/IniFile.h"
 #include "framework/core/RegistryStandIn.h"
 
@@ -26,7 +25,7 @@ QStringList ScannerChoices(const QStringList &deviceFolders)
     const QStringList configured =
         GetRegistryKeyNames(RegistryRoot::LocalMachine, QLatin1String(OposScannerKeyPath));
     QStringList choices = configured;
-    const IniFile file(DataDir + QLatin1String(ScannersConfigFile));
+    const IniFile file(ScannersConfigPath());
     QSet<QString> used;
     for (const QString &scanner : configured) {
         const QString device =

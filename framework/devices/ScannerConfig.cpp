@@ -1,6 +1,5 @@
 #include "framework/devices/ScannerConfig.h"
 
-#include "framework/core/AppEnvironment.h"
 #include "framework/core/IniFile.h"
 #include "framework/core/RegistryStandIn.h"
 
@@ -10,7 +9,7 @@ namespace qv {
 
 std::optional<ScannerConfig> ReadScannerConfig(const QString &deviceName)
 {
-    const IniFile file(DataDir + QLatin1String(ScannersConfigFile));
+    const IniFile file(ScannersConfigPath());
     const QStringList sections = file.sections();
     const auto found = std::find_if(sections.begin(), sections.end(), [&](const QString &name) {
         return name.trimmed().compare(deviceName.trimmed(), Qt::CaseInsensitive) == 0;

@@ -51,7 +51,7 @@ int ScannerControl::open(const QString &deviceName)
     const std::optional<ScannerConfig> config = ReadScannerConfig(deviceName);
     if (!config) {
         m_openProblem = Format(_("The scanner %s is not listed in %s."),
-                               {deviceName, ScannersConfigFile});
+                               {deviceName, ScannersConfigPath()});
         return result(OPOS_E_NOEXIST);
     }
     m_backend = NewBackend(*config);

@@ -101,7 +101,7 @@ bool StartReceipt(const QString &title, const QString &header)
     printer.PrinterName = AppSystemSettings.ReceiptPrinter;
     const bool started = printer.BeginDoc();
     SendCodes(AppSystemSettings.PrinterInitChar);
-    const QString &name = AppSystemSettings.CompanyName;
+    const QString name = OemSpelling(AppSystemSettings.CompanyName);
     if (name.size() > Width() / 2) {
         const qsizetype space = name.indexOf(u' ');
         PrintDouble(space < 0 ? QString() : name.left(space), true, false);
@@ -120,7 +120,7 @@ void PrintDouble(const QString &text, bool centred, bool keepEmpty)
     TRAWPrinter &printer = ReceiptRawPrinter();
     printer.WriteBytes(Margin());
     SendCodes(AppSystemSettings.PrinterDoubleChar);
-    printer.WriteLn(OemLine(text, centred, Width() / 2));
+    printer.WriteLn(OemLine(OemSpelling(text), centred, Width() / 2));
     SendCodes(AppSystemSettings.PrinterRegularChar);
 }
 
@@ -128,7 +128,7 @@ void PrintWrapped(const QString &text, bool centred, bool keepEmpty)
 {
     if (text.isEmpty() && !keepEmpty)
         return;
-    QString rest = text;
+    QString rest = OemSpelling(text);
     do {
         const int p = LastSpacePos(rest, Width());
         const QString line = p == 0 ? rest : rest.left(p);
@@ -141,7 +141,7 @@ void PrintMultiLine(const QString &text, bool centred, bool keepEmpty)
 {
     if (text.isEmpty() && !keepEmpty)
         return;
-    for (const QString &line : BreakLongLines(SplitLines(text), Width()))
+    for (const QString &line : BreakLongLines(SplitLines(OemSpelling(text)), Width()))
         SendTextLine(line, centred);
 }
 

@@ -8,9 +8,9 @@ class TRAWPrinter;
 
 // Receipts go to the receipt printer ("Receipt Printer"; empty: the default printer) as raw
 // bytes, one receipt from StartReceipt to EndReceipt. Lines are "Printer Width" characters wide,
-// with ReceiptMargin spaces in front; text goes out in the OEM code page and control codes as
-// the byte values of the [Dot Printer] settings. "Keep empty" false means an empty text prints
-// nothing.
+// with ReceiptMargin spaces in front; text goes out in the OEM code page, measured as spelled
+// there (OemSpelling: "EUR" where the page has no euro sign), and control codes as the byte
+// values of the [Dot Printer] settings. "Keep empty" false means an empty text prints nothing.
 
 // Spaces in front of every text line; 0 when the program starts.
 extern int ReceiptMargin;

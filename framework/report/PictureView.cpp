@@ -13,6 +13,7 @@
 #include "framework/core/Format.h"
 #include "framework/core/RegularFileRead.h"
 #include "framework/core/Translation.h"
+#include "framework/report/PictureFileEnd.h"
 #include "framework/report/ReportError.h"
 
 namespace qv {
@@ -116,6 +117,12 @@ void TPictureView::loadFromFile(const QString &fileName)
         case TFileReadOutcome::Failed:
             throw EReportError(
                 Format(_("The picture \"%s\" cannot be read: %s"), {fileName, file.error}));
+    }
+    if (PictureFileEndsEarly(file.bytes)) {
+        throw EReportError(Format(_("The picture \"%s\" is incomplete: its file ends before the "
+                                    "picture does, as a copy or a download cut short leaves it. "
+                                    "Copy the picture again, or choose another."),
+                                  {fileName}));
     }
     QBuffer bytes;
     bytes.setData(file.bytes);

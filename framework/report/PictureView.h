@@ -18,9 +18,10 @@ public:
     const QImage &picture() const { return m_picture; }
     void setPicture(const QImage &picture) { m_picture = picture; }
     void clear() { m_picture = QImage(); }
-    // Throws EReportError naming the file and the reason when it cannot be read. Only a regular
-    // file is read, and only for a few seconds, so a pipe or a stalled mount cannot hold up the
-    // window. A picture read lately whose file still has the same stamp (TFileStamp) is taken
+    // Throws EReportError naming the file and the reason when it cannot be read whole (a PNG or
+    // JPEG file cut short is refused rather than painted half grey). Only a regular file is read,
+    // and only for a few seconds, so a pipe or a stalled mount cannot hold up the window. A
+    // picture read lately whose file still has the same stamp (TFileStamp) is taken
     // as it was read. Windows metafiles (EMF, WMF) cannot be read on this system.
     void loadFromFile(const QString &fileName);
 

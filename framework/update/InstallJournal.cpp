@@ -137,11 +137,15 @@ InstallRecovery RecoverInterruptedInstall(const QString &installDir)
                 restored << entry.target;
             else
                 failed << entry.target;
-        } else if (QFileInfo::exists(target)) {
-            if (QFile::remove(target))
+        } else {
+            if (QFileInfo::exists(target)) {
+                if (!QFile::remove(target)) {
+                    failed << entry.target;
+                    continue;
+                }
                 removed << entry.target;
-            else
-                failed << entry.target;
+            }
+            RemoveEmptyFoldersOf(installDir, entry.target);
         }
     }
     for (const QString &folder : folders) SyncFolder(folder);
@@ -161,6 +165,26 @@ InstallRecovery RecoverInterruptedInstall(const QString &installDir)
                      removed.join(QStringLiteral(", ")))};
 }
 
+QStringList RemoveAbandonedStagingFolders(const QString &installDir)
+{
+    // Held, the folder is being installed into or recovered by another process.
+    const InstallFolderLock lock(installDir);
+    if (!lock.held() || QFileInfo::exists(InstallJournalPath(installDir)))
+        return {};
+    QStringList removed;
+    const QStringList names =
+        QDir(installDir)
+            .entryList({StagingPrefix + u'*'},
+                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString folder = installDir + u'/' + name;
+        const InstallFolderLock unused(folder);
+        if (unused.held() && QDir(folder).removeRecursively())
+            removed << name;
+    }
+    return removed;
+}
+
 void RecoverInstallAtStart(char **argv)
 {
     // The path the program was started from, read before any file is put back: afterwards the
@@ -168,9 +192,20 @@ void RecoverInstallAtStart(char **argv)
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     if (program.isEmpty())
         return;
-    const InstallRecovery recovery = RecoverInterruptedInstall(QFileInfo(program).path());
-    if (recovery.outcome == InstallRecoveryOutcome::NothingToRecover)
+    const QString installDir = QFileInfo(program).path();
+    const InstallRecovery recovery = RecoverInterruptedInstall(installDir);
+    if (recovery.outcome == InstallRecoveryOutcome::NothingToRecover) {
+        const QStringList removed = RemoveAbandonedStagingFolders(installDir);
+        if (!removed.isEmpty())
+            ::setenv(RecoveryReportVariable,
+                     QStringLiteral("the download folders %1 that interrupted updates left in %2 "
+                                    "were removed")
+                         .arg(removed.join(QStringLiteral(", ")), installDir)
+                         .toUtf8()
+                         .constData(),
+                     1);
         return;
+    }
     // The environment is what survives the start below.
     ::setenv(RecoveryReportVariable, recovery.report.toUtf8().constData(), 1);
     if (recovery.outcome != InstallRecoveryOutcome::Restored)

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -28,9 +29,10 @@ bool WriteInstallJournal(const QString &installDir, const QList<InstallJournalEn
 // Removes the journal and makes the removal durable; false when it is still there.
 bool RemoveInstallJournal(const QString &installDir);
 
-// Holds the program's folder for one installation or recovery, so that a copy of the program
-// starting meanwhile does not undo an installation that is still running. The hold ends with
-// the object, or with the process however it ends.
+// Holds a folder: the program's for one installation or recovery, so that a copy of the program
+// starting meanwhile does not undo an installation that is still running, or an update's staging
+// folder while it is in use, so that such a start does not take it for one left behind. The hold
+// ends with the object, or with the process however it ends.
 class InstallFolderLock {
 public:
     explicit InstallFolderLock(const QString &installDir);
@@ -45,9 +47,9 @@ private:
 };
 
 // Puts an interrupted installation back to the version before it. Found a journal: every file
-// that had an old copy gets it back, every file the installation added is removed, the staging
-// folder and then the journal are removed. Each step can be repeated, so a recovery that is
-// itself interrupted is finished at the next start.
+// that had an old copy gets it back, every file the installation added is removed with the
+// folders that are then left empty, the staging folder and then the journal are removed. Each
+// step can be repeated, so a recovery that is itself interrupted is finished at the next start.
 enum class InstallRecoveryOutcome {
     NothingToRecover,
     Restored,
@@ -62,10 +64,15 @@ struct InstallRecovery {
 
 InstallRecovery RecoverInterruptedInstall(const QString &installDir);
 
+// Removes the staging folders that updates cut short (a download killed or interrupted) left in
+// the program's folder: those no update holds, when no installation runs or waits to be undone.
+// The names of the folders removed.
+QStringList RemoveAbandonedStagingFolders(const QString &installDir);
+
 // At the program's start: recovers an interrupted installation of the program's own folder and,
 // when old files were put back, starts the program again from them (it does not return then), so
-// the version that runs is whole. What the recovery did waits for TakeInstallRecoveryReport in
-// the program that runs on.
+// the version that runs is whole; with nothing to recover, removes the staging folders updates
+// left. What was done waits for TakeInstallRecoveryReport in the program that runs on.
 void RecoverInstallAtStart(char **argv);
 
 // What the recovery at start did or could not do, for the log; empty when it found nothing. Once

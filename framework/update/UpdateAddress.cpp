@@ -7,6 +7,10 @@ QString UpdateFileURL(const QString &updateFileName, int connectionType, const Q
 {
     if (updateFileName.startsWith(QLatin1String("http")))
         return updateFileName;
+    // No update server: there is nothing to ask, and nothing may leave the machine (a request
+    // to "http:///" would still reach a proxy).
+    if (host.isEmpty())
+        return {};
     const QString plain = QStringLiteral("http://") + host + u'/' + updateFileName;
     const QString tls = QStringLiteral("https://") + host + u'/' + updateFileName;
     switch (connectionType) {

@@ -180,6 +180,28 @@ UpdateControlResult ReadUpdateControl(const QByteArray &text, const QByteArray &
     return {std::move(control), UpdateControlError::None};
 }
 
+QString UpdateControlErrorText(UpdateControlError error)
+{
+    switch (error) {
+        case UpdateControlError::None:
+            break;
+        case UpdateControlError::Unreachable:
+            return QStringLiteral("it could not be fetched");
+        case UpdateControlError::TooLarge:
+            return QStringLiteral("it is larger than %1 bytes").arg(MaxUpdateControlSize);
+        case UpdateControlError::NotAControlFile:
+            return QStringLiteral("it does not begin with \"%1\"").arg(UpdateControlSignature);
+        case UpdateControlError::NotSigned:
+            return QStringLiteral("it has no signature");
+        case UpdateControlError::BadSignature:
+            return QStringLiteral("its signature does not verify against the update key the "
+                                  "program trusts");
+        case UpdateControlError::Malformed:
+            return QStringLiteral("its signed entries break the rules of the format");
+    }
+    return {};
+}
+
 QByteArray BuiltInUpdatePublicKey()
 {
     return QByteArray::fromBase64(QByteArray(build::UpdatePublicKey));

@@ -47,6 +47,10 @@ struct UpdateControlResult {
 // verifies against `publicKey` (32 raw bytes). Nothing of an unverified file is returned.
 UpdateControlResult ReadUpdateControl(const QByteArray &text, const QByteArray &publicKey);
 
+// Why a control file was refused, in English for the log (the user is told in their language by
+// the window layer); empty for None.
+QString UpdateControlErrorText(UpdateControlError error);
+
 // True when `signature` is a valid Ed25519 signature of `message` by `publicKey` (32 raw bytes).
 bool VerifyEd25519(const QByteArray &message, const QByteArray &signature,
                    const QByteArray &publicKey);

@@ -25,8 +25,8 @@ QString existingFolderOf(const QString &path)
     return folder.filePath();
 }
 
-// Puts back the first `count` files: the old one where there was one, else none. False when one
-// could not be.
+// Puts back the first `count` files: the old one where there was one, else none (and no folder
+// made for it). False when one could not be.
 bool restoreOldFiles(const QString &installDir, const QString &stagingDir,
                      const QList<UpdateFile> &files, qsizetype count)
 {
@@ -34,10 +34,12 @@ bool restoreOldFiles(const QString &installDir, const QString &stagingDir,
     for (qsizetype i = 0; i < count; ++i) {
         const QString target = installDir + u'/' + files[i].name;
         const QString backup = stagingDir + BackupFolder + files[i].name;
-        if (QFileInfo::exists(backup))
+        if (QFileInfo::exists(backup)) {
             restored = RenamePath(backup, target) && restored;
-        else
+        } else {
             restored = QFile::remove(target) && restored;
+            RemoveEmptyFoldersOf(installDir, files[i].name);
+        }
     }
     return restored;
 }
@@ -83,6 +85,33 @@ bool setNewFilePermissions(const QString &path)
 QString UpdateStagingTemplate(const QString &installDir)
 {
     return installDir + QStringLiteral("/.qv-update-XXXXXX");
+}
+
+UpdateStagingFolder::UpdateStagingFolder(const QString &installDir)
+{
+    // Made and held while the program's folder is held (when no one else holds it), so that a
+    // start cleaning up never finds it unheld.
+    const InstallFolderLock creating(installDir);
+    m_folder.emplace(UpdateStagingTemplate(installDir));
+    if (m_folder->isValid())
+        m_hold.emplace(m_folder->path());
+}
+
+UpdateStagingFolder::~UpdateStagingFolder() = default;
+
+bool UpdateStagingFolder::isValid() const
+{
+    return m_folder->isValid() && m_hold->held();
+}
+
+QString UpdateStagingFolder::path() const
+{
+    return m_folder->path();
+}
+
+void UpdateStagingFolder::keep()
+{
+    m_folder->setAutoRemove(false);
 }
 
 bool CanReplaceInstall(const QString &installDir, const QList<UpdateFile> &files)
@@ -134,7 +163,9 @@ UpdateInstallResult InstallStagedFiles(const QString &installDir, const QString 
         if (!QDir().mkpath(QFileInfo(target).path()) ||
             !RenamePath(stagingDir + u'/' + files[i].name, target)) {
             // Not all old files back: the journal stays, so the next start tries again.
-            if (restoreOldFiles(installDir, stagingDir, files, i))
+            const bool restored = restoreOldFiles(installDir, stagingDir, files, i);
+            RemoveEmptyFoldersOf(installDir, files[i].name);
+            if (restored)
                 RemoveInstallJournal(installDir);
             return {UpdateInstallError::ReplaceFailed, files[i].name};
         }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "framework/update/InstallJournal.h"
 #include "framework/update/UpdateControl.h"
 
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace qv {
 
@@ -22,6 +26,28 @@ struct UpdateInstallResult {
 // The staging folder's template for QTemporaryDir: inside the program's folder, so the new files
 // can take their places by rename on the same file system.
 QString UpdateStagingTemplate(const QString &installDir);
+
+// The staging folder of one update, held while the object lives so that a start of the program
+// meanwhile does not take it for one an interrupted update left (RemoveAbandonedStagingFolders),
+// and removed with it unless kept.
+class UpdateStagingFolder {
+public:
+    explicit UpdateStagingFolder(const QString &installDir);
+    ~UpdateStagingFolder();
+    UpdateStagingFolder(const UpdateStagingFolder &) = delete;
+    UpdateStagingFolder &operator=(const UpdateStagingFolder &) = delete;
+
+    bool isValid() const;
+    QString path() const;
+    // Left for the next start, which needs the old files inside to undo an installation cut
+    // short.
+    void keep();
+
+private:
+    // Let go only once the folder is gone.
+    std::optional<InstallFolderLock> m_hold;
+    std::optional<QTemporaryDir> m_folder;
+};
 
 // Whether this user may replace every file of the update in `installDir`: the folders that will
 // hold them must be writable (a rename needs the folder, not the file).

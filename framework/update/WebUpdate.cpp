@@ -41,11 +41,20 @@ QString TsWebUpdate::newVersionInfo() const
     return m_control ? m_control->version : QString();
 }
 
+bool TsWebUpdate::offersOlderVersion() const
+{
+    return m_control && CompareVersionTexts(m_control->version, m_currentVersion) < 0;
+}
+
 int TsWebUpdate::doVersionCheck()
 {
     if (!m_control)
         return NoNewVersion;
-    if (appUpdateType == UpdateType::FullUpdate || m_control->unconditional)
+    if (appUpdateType == UpdateType::FullUpdate)
+        return UnconditionalUpdate;
+    if (offersOlderVersion())
+        return NoNewVersion;
+    if (m_control->unconditional)
         return UnconditionalUpdate;
     return CompareVersionTexts(m_control->version, m_currentVersion) > 0 ? NewVersion
                                                                          : NoNewVersion;

@@ -50,11 +50,15 @@ public:
     QString curVersionInfo() const { return m_currentVersion; }
     // The offered version; empty until a verified control file was read.
     QString newVersionInfo() const;
+    // Whether the verified control file offers a version older than the running one: an old
+    // signed file served again, which must never roll the program back unasked.
+    bool offersOlderVersion() const;
     UpdateControlError controlError() const { return m_error; }
 
 protected:
     // Whether the verified control file's offer applies: UnconditionalUpdate for a full update
-    // run or an offer marked unconditional, NewVersion for a higher version, else NoNewVersion.
+    // run, or for an offer marked unconditional that is not older than the running version;
+    // NewVersion for a higher version; else NoNewVersion.
     virtual int doVersionCheck();
 
 private:

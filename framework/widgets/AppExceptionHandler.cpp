@@ -152,6 +152,15 @@ void queueBox(PendingBox box)
         Qt::QueuedConnection);
 }
 
+// The box of a row, and its fatal stop once the box is answered.
+void showOrStop(const TExceptionAction &action)
+{
+    if (action.showBox)
+        queueBox({action.heading, action.text, action.stopApplication});
+    else if (action.stopApplication)
+        StopApplication();
+}
+
 void sendBugReport(const TExceptionFacts &facts, const QString &className, const TStackTrace &stack)
 {
     if (reportSinks.bugReport)
@@ -214,18 +223,14 @@ void HandleAppException(std::exception_ptr exception, const TStackTrace &stack)
         reportSinks.errorLog(*action.errorLogCode, QString());
     if (action.clearMessageText)
         MessageText.clear();
-    if (action.showBox)
-        queueBox({action.heading, action.text, action.stopApplication});
-    else if (action.stopApplication)
-        StopApplication();
+    showOrStop(action);
 }
 
 void HandleFrozenMainThread()
 {
     TExceptionFacts frozen;
     frozen.frozen = true;
-    if (Classifier().classify(frozen, {MessageText, CloseAllText, AppTitle}).stopApplication)
-        StopApplication();
+    showOrStop(Classifier().classify(frozen, {MessageText, CloseAllText, AppTitle}));
 }
 
 void ShowPendingExceptionBoxes()

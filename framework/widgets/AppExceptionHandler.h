@@ -28,7 +28,8 @@ TExceptionFacts DescribeException(std::exception_ptr exception);
 // exceptions. stack is the throwing thread's, when the exception does not carry its own.
 void HandleAppException(std::exception_ptr exception,
                         const TStackTrace &stack = TStackTrace::capture());
-// The main thread stopped answering for a while and answers again: the program stops.
+// The main thread stopped answering for a while and answers again: the program stops, after a box
+// that tells why.
 void HandleFrozenMainThread();
 
 // Shows the boxes waiting for their queued call now. For the main block, which has no event

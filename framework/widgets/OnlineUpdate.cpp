@@ -1,5 +1,6 @@
 #include "framework/widgets/OnlineUpdate.h"
 
+#include "framework/core/AppLifecycle.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -13,9 +14,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
+#include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace qv {
 
@@ -48,6 +50,86 @@ QString installDir()
 bool needsRestart(TsWebUpdate &update, bool installed)
 {
     return installed && update.control() && update.control()->restart;
+}
+
+// What went wrong in an update run, for the people who support the program: on standard error
+// (the desktop session's log, kept even without a report server) and in the error log.
+void logUpdateFailure(const QString &what)
+{
+    const QString line = QStringLiteral("Update: ") + what;
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+    std::fflush(stderr);
+    SendErrorLog(TraceText.text(), line);
+}
+
+// Why the control file was refused, for the log.
+QString refusal(const TsWebUpdate &update)
+{
+    return QStringLiteral("the control file at %1 was refused: %2")
+        .arg(update.address(), UpdateControlErrorText(update.controlError()));
+}
+
+// The Unconditional Update installs an older version only when the user, told both versions,
+// says so: an old signed control file served again must not roll the program back unasked.
+bool olderVersionAccepted(const TsWebUpdate &update)
+{
+    return !update.offersOlderVersion() ||
+           ShowConfirmBox(_("Zubrintek Internet Update"),
+                          QString(_("Version %1 is older than the installed version %2. Do you "
+                                    "wish to install the older version?"))
+                              .arg(update.newVersionInfo(), update.curVersionInfo()),
+                          false) == mrYes;
+}
+
+// The result of an update run, and for an error, what the box says instead of "Unknown Error."
+struct TUpdateRun {
+    TUpdateRun(int code, QString failure = {}) : code(code), failure(std::move(failure)) {}
+    int code;
+    QString failure;
+};
+
+TUpdateRun runOnlineUpdate(const QString &processList, UpdateType mode)
+{
+    if (!online())
+        return {UpdateNotOnline};
+    try {
+        std::unique_ptr<TsWebUpdate> update;
+        {
+            const TUpdateCheckWindow asking;
+            update = makeUpdate();
+            update->control();
+            // Ended by the user: there is nothing to tell.
+            if (asking.cancelled())
+                return {UpdateWizardRan};
+        }
+        update->appUpdateType = mode;
+        AppNeedsRestart = false;
+        if (mode == UpdateType::FullUpdate) {
+            if (olderVersionAccepted(*update))
+                RunUpdateWizard(*update, processList);
+            return {UpdateWizardRan};
+        }
+        if (!update->newVersionAvailable()) {
+            // A server that cannot be reached offers nothing; a control file that does not verify
+            // is an attack or a fault of the server, never "no updates".
+            const UpdateControlError error = update->controlError();
+            if (error == UpdateControlError::None || error == UpdateControlError::Unreachable)
+                return {UpdateNoNewVersion};
+            logUpdateFailure(refusal(*update));
+            return {UpdateFailed, UpdateControlFailureText(error)};
+        }
+        if (mode == UpdateType::MajorUpdate && VersionTextToNumber(update->newVersionInfo()) <=
+                                                   VersionTextToNumber(update->curVersionInfo()))
+            return {UpdateNoNewVersion};
+        const int copies =
+            Environment.countOwnProcesses ? Environment.countOwnProcesses() : CountOwnProcesses();
+        if (copies >= 2)
+            return {UpdateProgramRunsTwice};
+        RunUpdateWizard(*update, processList);
+        return {UpdateWizardRan};
+    } catch (const std::exception &) {
+        return {UpdateFailed};
+    }
 }
 
 }  // namespace
@@ -91,64 +173,24 @@ int RunUpdateWizard(TsWebUpdate &update, const QString &processList)
         if (Environment.startProgram)
             Environment.startProgram(program);
         else
-            QProcess::startDetached(program, QCoreApplication::arguments().mid(1));
+            StartWhenEnded(program, QCoreApplication::arguments().mid(1));
     }
     if (wizard.failure().isEmpty() || wizard.cancelled())
         return 0;
-    SendErrorLog(TraceText.text(), QStringLiteral("Update: ") + wizard.failure());
+    logUpdateFailure(update.control() ? wizard.failure() : refusal(update));
     return UpdateFailed;
 }
 
 int RunOnlineUpdate(const QString &processList, UpdateType mode)
 {
-    if (!online())
-        return UpdateNotOnline;
-    try {
-        std::unique_ptr<TsWebUpdate> update;
-        {
-            const TUpdateCheckWindow asking;
-            update = makeUpdate();
-            update->control();
-            // Ended by the user: there is nothing to tell.
-            if (asking.cancelled())
-                return UpdateWizardRan;
-        }
-        update->appUpdateType = mode;
-        AppNeedsRestart = false;
-        if (mode == UpdateType::FullUpdate) {
-            RunUpdateWizard(*update, processList);
-            return UpdateWizardRan;
-        }
-        if (!update->newVersionAvailable()) {
-            // A server that cannot be reached offers nothing; a control file that does not verify
-            // is an attack or a fault of the server, never "no updates".
-            const UpdateControlError error = update->controlError();
-            if (error == UpdateControlError::None || error == UpdateControlError::Unreachable)
-                return UpdateNoNewVersion;
-            SendErrorLog(TraceText.text(), QStringLiteral("Update: control file refused (%1) at %2")
-                                               .arg(int(error))
-                                               .arg(update->address()));
-            return UpdateFailed;
-        }
-        if (mode == UpdateType::MajorUpdate && VersionTextToNumber(update->newVersionInfo()) <=
-                                                   VersionTextToNumber(update->curVersionInfo()))
-            return UpdateNoNewVersion;
-        const int copies =
-            Environment.countOwnProcesses ? Environment.countOwnProcesses() : CountOwnProcesses();
-        if (copies >= 2)
-            return UpdateProgramRunsTwice;
-        RunUpdateWizard(*update, processList);
-        return UpdateWizardRan;
-    } catch (const std::exception &) {
-        return UpdateFailed;
-    }
+    return runOnlineUpdate(processList, mode).code;
 }
 
 void CheckForUpdates(const QString &processList, UpdateType mode)
 {
-    const int result = RunOnlineUpdate(processList, mode);
+    const TUpdateRun run = runOnlineUpdate(processList, mode);
     const QString heading = _("Zubrintek Internet Update");
-    switch (result) {
+    switch (run.code) {
         case UpdateWizardRan:
             return;
         case UpdateNotOnline:
@@ -166,7 +208,7 @@ void CheckForUpdates(const QString &processList, UpdateType mode)
                 false);
             return;
         default:
-            ShowInfoBox(heading, _("Unknown Error."), false);
+            ShowInfoBox(heading, run.failure.isEmpty() ? _("Unknown Error.") : run.failure, false);
             return;
     }
 }

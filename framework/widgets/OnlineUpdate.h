@@ -25,8 +25,8 @@ extern bool AppNeedsRestart;
 
 // What an update run asks of the machine; replaceable for the tests. Empty members take the real
 // ones: IsOnline, CountOwnProcesses, FetchUpdateControl, the key built in, the program's own
-// version and folder, the wizard shown modally, and the new version started on its own with this
-// program's arguments.
+// version and folder, the wizard shown modally, and the new version started with this program's
+// arguments once this program has ended (StartWhenEnded).
 struct TUpdateRunEnvironment {
     std::function<bool()> isOnline;
     std::function<int()> countOwnProcesses;
@@ -47,10 +47,13 @@ bool IsNewVersionAvailable(bool compareNumbers);
 // when it failed (logged to the error log; the wizard's last page told the user).
 int RunUpdateWizard(TsWebUpdate &update, const QString &processList);
 
-// One update run in a mode; the result code above.
+// One update run in a mode; the result code above. A check (modes 0 and 1) never offers a version
+// older than the running one; the Unconditional Update (mode 2) installs one only after the user,
+// told both versions, said Yes.
 int RunOnlineUpdate(const QString &processList, UpdateType mode);
 
-// RunOnlineUpdate, then the text of its result in an information box (none for 0).
+// RunOnlineUpdate, then the text of its result in an information box (none for 0); a control file
+// refused is said as the wizard says it, and why it was refused goes to the log.
 void CheckForUpdates(const QString &processList, UpdateType mode);
 
 // At start-up: when "Check for Updates" is on, the machine is online and a newer version is

@@ -12,6 +12,7 @@ TProgramUnits::TProgramUnits(const QString &localeDir)
     RegisterTextDomains(localeDir);
     SetMessageBoxPresenter(&m_messageBoxes);
     SetTableQuestions(&m_tableQuestions);
+    SetServerWaitPresenter(&m_serverWait);
     QObject::connect(&m_terminationSignals, &TerminationSignals::terminationRequested,
                      &CloseMainWindow);
     InstallAppExceptionHandler();
@@ -22,8 +23,12 @@ TProgramUnits::TProgramUnits(const QString &localeDir)
 TProgramUnits::~TProgramUnits()
 {
     // A box or question asked after this gets the default answers, not a presenter that is gone.
+    SetServerWaitPresenter(nullptr);
     SetTableQuestions(nullptr);
     SetMessageBoxPresenter(nullptr);
+    // Last, once the main window and the data modules are gone: a new version the update
+    // installed finds the settings written and the database free.
+    StartProgramWaitingForTheEnd();
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "framework/core/AppLifecycle.h"
 #include "framework/widgets/ErrorReporting.h"
 #include "framework/widgets/PlainTableQuestions.h"
+#include "framework/widgets/ServerWaitBox.h"
 #include "framework/widgets/TMessageDialog.h"
 
 #include <QString>
@@ -11,10 +12,11 @@ namespace qv {
 
 // What the program's units set up before the first start-up step of the main block, held for the
 // whole run and undone in reverse order after its last: the message catalogs of `localeDir`, the
-// message boxes and the table questions shown as windows, a termination signal closing the main
-// window, the exception handler of worker threads, the error and bug reports, and the raw printer
-// of the receipts. The processor's floating-point exceptions need no step: a process starts with
-// all of them masked, and nothing here unmasks them. One per program, made once by main().
+// message boxes, the table questions and the wait for the database server shown as windows, a
+// termination signal closing the main window, the exception handler of worker threads, the error
+// and bug reports, and the raw printer of the receipts. Their very last end step starts a new
+// version an update asked for (StartWhenEnded). The processor's floating-point exceptions need no
+// step: a process starts with all of them masked, and nothing here unmasks them. One per program, made once by main().
 class TProgramUnits {
 public:
     explicit TProgramUnits(const QString &localeDir);
@@ -25,6 +27,7 @@ public:
 private:
     TMessageDialogPresenter m_messageBoxes;
     PlainTableQuestions m_tableQuestions;
+    TServerWaitBox m_serverWait;
     TerminationSignals m_terminationSignals;
     TErrorReporting m_errorReporting;
 };

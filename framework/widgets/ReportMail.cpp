@@ -10,6 +10,7 @@
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/widgets/DataExport.h"
+#include "framework/widgets/DesktopLauncher.h"
 #include "framework/widgets/ExportProgressWindow.h"
 #include "framework/widgets/MailPassword.h"
 
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,8 +47,9 @@ std::unique_ptr<QTemporaryDir> NewMailFolder()
     return folder->isValid() ? std::move(folder) : nullptr;
 }
 
-// Options of xdg-email come first; an address that looks like one is no address.
-bool HandToMailProgram(const TReportMail &mail, const QString &attachment)
+// Options of xdg-email come first; an address that looks like one is no address. A mail program
+// that cannot take the mail is told once xdg-email has given up.
+void HandToMailProgram(const TReportMail &mail, const QString &attachment)
 {
     QStringList arguments{QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"),
                           mail.bodyLines.join(QLatin1Char('\n')), QStringLiteral("--attach"),
@@ -56,7 +57,15 @@ bool HandToMailProgram(const TReportMail &mail, const QString &attachment)
     for (const QString &address : SplitMailAddresses(mail.recipient))
         if (!address.startsWith(QLatin1Char('-')))
             arguments << address;
-    return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
+    LaunchDesktopProgram(QStringLiteral("xdg-email"), arguments, [](const QString &reason) {
+        ShowErrorBox(_("Email"),
+                     Format(_("The report could not be handed to the desktop's mail program: "
+                              "%s\nSet up a mail program for this desktop, or choose \"No Email "
+                              "software\" in the System Preferences to send through our own mail "
+                              "dialog."),
+                            {reason}),
+                     true);
+    });
 }
 
 }  // namespace
@@ -119,14 +128,8 @@ void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
         return;
     }
     // Outlook and MAPI do not exist here: those settings take the desktop's mail program too.
-    if (HandToMailProgram(mail, attachment))
-        DataExport->keepUntilExit(std::move(folder));
-    else
-        ShowErrorBox(_("Email"),
-                     _("The desktop's mail program cannot be started (xdg-email, of the package "
-                       "xdg-utils). Install it, or choose \"No Email software\" in the System "
-                       "Preferences to send through our own mail dialog."),
-                     true);
+    HandToMailProgram(mail, attachment);
+    DataExport->keepUntilExit(std::move(folder));
     done();
 }
 

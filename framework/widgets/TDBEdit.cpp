@@ -1,12 +1,16 @@
 #include "framework/widgets/TDBEdit.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
+#include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Field.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 namespace qv {
@@ -119,6 +123,10 @@ bool TDBEdit::commitText()
     m_edited = false;
     const QScopedValueRollback committing(m_committing, true);
     const QString typed = text();
+    if (!acceptsNumber(typed)) {
+        showField();
+        return false;
+    }
     if (!startEdit())
         return false;
     try {
@@ -130,6 +138,35 @@ bool TDBEdit::commitText()
     }
     emit userChanged();
     return true;
+}
+
+void TDBEdit::setNumberRange(double minimum, double maximum)
+{
+    m_numberRange = std::pair(minimum, maximum);
+}
+
+bool TDBEdit::acceptsNumber(const QString &typed) const
+{
+    double number = 0;
+    if (!m_numberRange || !TryStrToFloat(typed.trimmed(), number))
+        return true;
+    const auto [minimum, maximum] = *m_numberRange;
+    if (number >= minimum && number <= maximum)
+        return true;
+    const QString whole = QStringLiteral("#,##0");
+    ShowErrorBox(Format(_("\"%s\" takes numbers from %s to %s."),
+                        {caption(), FormatFloat(whole, minimum), FormatFloat(whole, maximum)}),
+                 Format(_("%s is outside that range."), {typed.trimmed()}), true);
+    return false;
+}
+
+QString TDBEdit::caption() const
+{
+    for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        if (label->buddy() == this)
+            return QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    }
+    return QString();
 }
 
 void TDBEdit::typeText(const QString &text)

@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
+#include <utility>
+
 namespace qv {
 
 class TDataSet;
@@ -29,6 +32,11 @@ public:
     void setDisplayFormat(const QString &mask);
     const QString &displayFormat() const { return m_displayFormat; }
 
+    // A typed number outside [minimum, maximum] is refused as a text the field cannot take is,
+    // the message naming the editor by its label: for a field that holds more than what its value
+    // is later handed to can.
+    void setNumberRange(double minimum, double maximum);
+
     // The field's value as the editor shows it, read again.
     void showField();
     // Writes a changed text into the field; false when the field refused it.
@@ -52,10 +60,15 @@ private:
     bool startEdit();
     TField *field() const;
     QString fieldText(bool forEditing) const;
+    // False, the refusal shown, when the text is a number outside the editor's range.
+    bool acceptsNumber(const QString &typed) const;
+    // The text of the label that names this editor.
+    QString caption() const;
 
     QPointer<TDataSet> m_dataSet;
     QString m_dataField;
     QString m_displayFormat;
+    std::optional<std::pair<double, double>> m_numberRange;
     bool m_edited = false;
     bool m_committing = false;
 };

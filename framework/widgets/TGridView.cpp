@@ -4,6 +4,8 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/db/DataSetModel.h"
 
+#include <QHeaderView>
+
 #include <utility>
 
 namespace qv {
@@ -16,6 +18,20 @@ TGridView::TGridView(QWidget *parent) : QTableView(parent)
         if (m_model && currentIndex().isValid() && m_model->readAhead(currentIndex().row()))
             m_readAhead.start(0);
     });
+    keepRecordOnHeaderPress();
+}
+
+void TGridView::setHorizontalHeader(QHeaderView *header)
+{
+    QTableView::setHorizontalHeader(header);
+    keepRecordOnHeaderPress();
+}
+
+void TGridView::keepRecordOnHeaderPress()
+{
+    // Qt connects these by name when a header is set.
+    disconnect(horizontalHeader(), SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(horizontalHeader(), SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
 }
 
 void TGridView::setDataSet(TDataSet *dataSet)

@@ -16,6 +16,9 @@ class TGridView : public QTableView {
 public:
     explicit TGridView(QWidget *parent = nullptr);
 
+    // Hides the table view's own, so that every header the grid gets leaves the record alone.
+    void setHorizontalHeader(QHeaderView *header);
+
     void setDataSet(TDataSet *dataSet);
     TDataSet *dataSet() const { return m_dataSet; }
 
@@ -50,6 +53,10 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // A table view selects the column of a pressed header, which makes the column's cell in the
+    // top row current: another record. Here the header orders and filters only.
+    void keepRecordOnHeaderPress();
+
     bool m_followingDataSet = false;
     bool m_modelResetting = false;
     int m_focusedRow = -1;

@@ -6,18 +6,24 @@
 #include "framework/report/TextMeasure.h"
 #include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/WindowRoutines.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -48,6 +54,19 @@ constexpr std::array<TButtonKind, 12> ButtonKinds = {{
 // Each kind's caption is measured the first time a box shows it, and that width is kept for the
 // whole run.
 std::array<int, 12> captionWidths{};
+
+// The modal result of a choice box's button, apart from those of the standard kinds.
+constexpr int FirstChoiceResult = 100;
+
+int ChoiceResult(int choice)
+{
+    return FirstChoiceResult + choice;
+}
+
+int ChoiceOfResult(int result)
+{
+    return result - FirstChoiceResult;
+}
 
 // The heading shrinks to let its widest word fit, but no further than this.
 constexpr int SmallestHeadingPoints = 6;
@@ -127,6 +146,48 @@ QLabel *NewLabel(QWidget *parent, const QString &name, const QFont &font, const 
     return label;
 }
 
+// The part of the screen the box shows on (the main window's, else its own) that windows may take;
+// empty without a screen.
+QRect ScreenArea(const QWidget &box)
+{
+    const QWidget *main = MainForm();
+    const QScreen *monitor = main ? main->screen() : box.screen();
+    if (!monitor)
+        monitor = QGuiApplication::primaryScreen();
+    return monitor ? monitor->availableGeometry() : QRect();
+}
+
+// Moves the heading and the message into a scroll area at `place` (box coordinates), one under
+// the other `spacing` apart, each as wide as the scroll bar leaves and as high as its text then
+// needs.
+void ScrollTexts(QWidget &box, QLabel &heading, QLabel *message, const QRect &place, int spacing)
+{
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("sbTexts"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setGeometry(place);
+    const int width = place.width() - area->verticalScrollBar()->sizeHint().width();
+    auto *texts = new QWidget;
+    texts->setObjectName(QStringLiteral("pnlTexts"));
+    int bottom = 0;
+    for (QLabel *label : {&heading, message}) {
+        if (!label)
+            continue;
+        label->setParent(texts);
+        if (bottom > 0)
+            bottom += spacing;
+        label->setGeometry(0, bottom, width, label->heightForWidth(width));
+        bottom += label->height();
+    }
+    texts->resize(width, bottom);
+    area->setWidget(texts);
+    // The white area shows through.
+    area->viewport()->setAutoFillBackground(false);
+    texts->setAutoFillBackground(false);
+}
+
 // Snaps a width to the four widths a box comes in.
 int SnappedWidth(int width)
 {
@@ -145,9 +206,44 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
     setKeyPreview(true);
 }
 
-TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
-                                    TMsgDlgType type, TMsgDlgButtons buttons,
-                                    TMsgDlgBtn defaultButton)
+void TMessageDialog::showEvent(QShowEvent *event)
+{
+    TsBaseChildForm::showEvent(event);
+    const QRect screen = ScreenArea(*this);
+    if (screen.isEmpty())
+        return;
+    const QRect frame = frameGeometry();
+    move(std::clamp(frame.left(), screen.left(),
+                    std::max(screen.left(), screen.right() + 1 - frame.width())),
+         std::clamp(frame.top(), screen.top(),
+                    std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+}
+
+void TMessageDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        TsBaseChildForm::keyPressEvent(event);
+}
+
+namespace {
+
+// One button of a box, in the row's order.
+struct TBoxButton {
+    QString name;
+    QString caption;
+    int modalResult;
+    bool isDefault;
+    // Esc answers with it.
+    bool isCancel;
+    // The standard kind (its place in ButtonKinds), whose caption's width is kept; -1 for a
+    // caption of the box's own.
+    int kind;
+};
+
+TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &message,
+                                    TMsgDlgType type, const std::vector<TBoxButton> &buttons)
 {
     QFont headingFont = BoxFont(11);
     const QFont messageFont = BoxFont(9);
@@ -169,19 +265,27 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 
     const int textWidth =
         std::max(GetTextWidth(heading, headingFont), GetTextWidth(message, messageFont));
-    const int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
+    // A box never grows past the screen: a text too long for it scrolls inside it instead.
+    const QRect screen = ScreenArea(*dialog);
+    int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
+    if (!screen.isEmpty())
+        width = std::min(width, screen.width());
 
     int buttonWidth = MulDiv(50, cx, 4);
-    int buttonCount = 0;
-    for (size_t i = 0; i < ButtonKinds.size(); ++i) {
-        if (!buttons.testFlag(ButtonKinds[i].button))
+    for (const TBoxButton &button : buttons) {
+        const auto captionWidth = [&] {
+            return metrics.size(Qt::TextShowMnemonic, button.caption).width() + 8;
+        };
+        if (button.kind < 0) {
+            buttonWidth = std::max(buttonWidth, captionWidth());
             continue;
-        if (captionWidths[i] == 0)
-            captionWidths[i] =
-                metrics.size(Qt::TextShowMnemonic, _(ButtonKinds[i].caption)).width() + 8;
-        buttonWidth = std::max(buttonWidth, captionWidths[i]);
-        ++buttonCount;
+        }
+        int &kept = captionWidths[size_t(button.kind)];
+        if (kept == 0)
+            kept = captionWidth();
+        buttonWidth = std::max(buttonWidth, kept);
     }
+    const int buttonCount = int(buttons.size());
     const int rowWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * bs;
 
     QStyle::StandardPixmap iconKind;
@@ -206,14 +310,26 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
         headingFont.setPointSize(headingFont.pointSize() - 1);
     headingLabel->setFont(headingFont);
 
+    const int messageLeft = hm + hs;
+    QLabel *messageLabel = nullptr;
     if (!message.isEmpty()) {
-        const int left = hm + hs;
-        QLabel *messageLabel =
+        messageLabel =
             NewLabel(dialog.get(), QStringLiteral("lbMessage"), messageFont, PlainLines(message));
-        // Measured on the narrower width, shown on the wider one.
-        const int height = messageLabel->heightForWidth(width - hm - left);
-        messageLabel->setGeometry(left, band + bottom, width - 2 * left, height);
+        // Measured at the width it is shown at, so that no line is cut.
+        const int messageWidth = width - 2 * messageLeft;
+        const int height = messageLabel->heightForWidth(messageWidth);
+        messageLabel->setGeometry(messageLeft, band + bottom, messageWidth, height);
         bottom += height + vs;
+    }
+    // Everything but the texts keeps its height; the texts get what is left of the screen.
+    const int fixedHeight = band + vm + vs + bh + 2 * bs;
+    if (!screen.isEmpty() && fixedHeight + bottom - vm - vs > screen.height()) {
+        const int textsHeight = std::max(cy, screen.height() - fixedHeight);
+        // One column right of the icon, its scroll bar in the right margin.
+        ScrollTexts(*dialog, *headingLabel, messageLabel,
+                    QRect(headingLeft, band + vm, width - headingLeft - messageLeft, textsHeight),
+                    vs);
+        bottom = vm + textsHeight + vs;
     }
 
     auto *shape = new QLabel(dialog.get());
@@ -239,25 +355,20 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
     rule->setGeometry(0, band + bottom - ScaleValue(8), width, ScaleValue(4));
     rule->raise();
 
-    const TMsgDlgBtn cancel = buttons.testFlag(TMsgDlgBtn::Cancel) ? TMsgDlgBtn::Cancel
-                              : buttons.testFlag(TMsgDlgBtn::No)   ? TMsgDlgBtn::No
-                                                                   : TMsgDlgBtn::OK;
     int x = (width - rowWidth) / 2;
-    for (const TButtonKind &kind : ButtonKinds) {
-        if (!buttons.testFlag(kind.button))
-            continue;
-        auto *button = new QPushButton(_(kind.caption), dialog.get());
-        button->setObjectName(QString::fromLatin1(kind.name));
-        button->setProperty("ModalResult", kind.modalResult);
+    for (const TBoxButton &shown : buttons) {
+        auto *button = new QPushButton(shown.caption, dialog.get());
+        button->setObjectName(shown.name);
+        button->setProperty("ModalResult", shown.modalResult);
         TMessageDialog *box = dialog.get();
-        const int result = kind.modalResult;
+        const int result = shown.modalResult;
         QObject::connect(button, &QPushButton::clicked, box,
                          [box, result] { box->setModalResult(result); });
-        if (kind.button == defaultButton) {
+        if (shown.isDefault) {
             button->setDefault(true);
             button->setFocus();
         }
-        if (kind.button == cancel)
+        if (shown.isCancel)
             button->setProperty("Cancel", true);
         button->setGeometry(x, band + bottom + bs, buttonWidth, bh);
         x += buttonWidth + bs;
@@ -265,6 +376,35 @@ TMessageDialog *CreateMessageDialog(const QString &heading, const QString &messa
 
     dialog->setFixedSize(width, band + bottom + bh + 2 * bs);
     return dialog.release();
+}
+
+}  // namespace
+
+TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
+                                    TMsgDlgType type, TMsgDlgButtons buttons,
+                                    TMsgDlgBtn defaultButton)
+{
+    const TMsgDlgBtn cancel = buttons.testFlag(TMsgDlgBtn::Cancel) ? TMsgDlgBtn::Cancel
+                              : buttons.testFlag(TMsgDlgBtn::No)   ? TMsgDlgBtn::No
+                                                                   : TMsgDlgBtn::OK;
+    std::vector<TBoxButton> shown;
+    for (size_t i = 0; i < ButtonKinds.size(); ++i) {
+        const TButtonKind &kind = ButtonKinds[i];
+        if (buttons.testFlag(kind.button))
+            shown.push_back({QString::fromLatin1(kind.name), _(kind.caption), kind.modalResult,
+                             kind.button == defaultButton, kind.button == cancel, int(i)});
+    }
+    return LayOutMessageDialog(heading, message, type, shown);
+}
+
+TMessageDialog *CreateChoiceDialog(const QString &heading, const QString &message,
+                                   const QStringList &choices, int defaultChoice)
+{
+    std::vector<TBoxButton> shown;
+    for (int i = 0; i < int(choices.size()); ++i)
+        shown.push_back({QStringLiteral("Choice%1").arg(i), choices[i], ChoiceResult(i),
+                         i == defaultChoice, false, -1});
+    return LayOutMessageDialog(heading, message, TMsgDlgType::Confirmation, shown);
 }
 
 int ShowMessageBox(const QString &heading, const QString &message, TMsgDlgType type,
@@ -295,6 +435,16 @@ int TMessageDialogPresenter::show(TMsgDlgType type, const QString &heading, cons
                                        ? TMsgDlgButtons(TMsgDlgBtn::Yes | TMsgDlgBtn::No)
                                        : TMsgDlgButtons(TMsgDlgBtn::OK);
     return ShowMessageBox(heading, message, type, buttons, sound);
+}
+
+int TMessageDialogPresenter::choose(const QString &heading, const QString &message,
+                                    const QStringList &choices, int defaultChoice)
+{
+    const std::unique_ptr<TMessageDialog> dialog(
+        CreateChoiceDialog(heading, message, choices, defaultChoice));
+    dialog->setProperty("Position", QStringLiteral("poMainFormCenter"));
+    const int result = dialog->showModal();
+    return result == 0 ? -1 : ChoiceOfResult(result);
 }
 
 bool TMessageDialogPresenter::inputQuery(const QString &caption, const QString &prompt,

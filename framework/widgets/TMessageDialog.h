@@ -29,11 +29,19 @@ using TMsgDlgButtons = QFlags<TMsgDlgBtn>;
 // The program's message box: a borderless window of fixed size with a title band, a white area
 // holding the type's icon, a bold heading and a bold message, and a centred row of buttons. Texts
 // are shown as plain text. It is built in code for each box and runs none of the base windows'
-// creation work.
+// creation work. It stays within the screen's available area: texts too long for it scroll
+// inside it, above its buttons.
 class TMessageDialog : public TsBaseChildForm {
     Q_OBJECT
 public:
     explicit TMessageDialog(QWidget *owner = nullptr);
+
+protected:
+    // Centred over the main window, a box may reach past the screen's edge: it is moved inside.
+    void showEvent(QShowEvent *event) override;
+    // Esc reaches the box itself only when none of its buttons answers it, as in a choice box:
+    // the box closes without an answer.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Builds an unshown box; the caller shows and frees it. The default button answers Enter; Esc
@@ -41,6 +49,10 @@ public:
 TMessageDialog *CreateMessageDialog(const QString &heading, const QString &message,
                                     TMsgDlgType type, TMsgDlgButtons buttons,
                                     TMsgDlgBtn defaultButton);
+// Builds an unshown question box whose buttons are the choices, named "Choice" and the index;
+// Esc closes it without a choice.
+TMessageDialog *CreateChoiceDialog(const QString &heading, const QString &message,
+                                   const QStringList &choices, int defaultChoice);
 // Shows a box modally, centred over the main window (or the screen), and returns the modal result
 // of the button pressed; a box closed without a button answers as Esc does. The default button is
 // OK, else Yes, else Retry. With the sound switch a beep sounds first.
@@ -56,12 +68,14 @@ void CaptionStandardButtons(QMessageBox &box);
 bool InputBoxDialog(QString &text, const QString &caption, const QString &prompt, int maxLength,
                     bool password, bool upperCase);
 
-// Routes every ShowErrorBox, ShowInfoBox, ShowConfirmBox and InputQuery of the program to the
-// boxes above.
+// Routes every ShowErrorBox, ShowInfoBox, ShowConfirmBox, ShowChoiceBox and InputQuery of the
+// program to the boxes above.
 class TMessageDialogPresenter : public MessageBoxPresenter {
 public:
     int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;
+    int choose(const QString &heading, const QString &message, const QStringList &choices,
+               int defaultChoice) override;
 };
 
 }  // namespace qv

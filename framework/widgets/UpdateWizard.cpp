@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
@@ -20,23 +19,6 @@
 namespace qv {
 
 namespace {
-
-QString controlFailure(UpdateControlError error)
-{
-    switch (error) {
-        case UpdateControlError::Unreachable:
-            return _("The update server could not be reached.");
-        case UpdateControlError::NotSigned:
-        case UpdateControlError::BadSignature:
-            return _("The update description is not signed by the maker. Nothing was installed.");
-        case UpdateControlError::None:
-        case UpdateControlError::TooLarge:
-        case UpdateControlError::NotAControlFile:
-        case UpdateControlError::Malformed:
-            break;
-    }
-    return _("The update description could not be read. Nothing was installed.");
-}
 
 QString downloadFailure(UpdateDownloadError error, const QString &file)
 {
@@ -64,6 +46,23 @@ QString downloadFailure(UpdateDownloadError error, const QString &file)
 
 }  // namespace
 
+QString UpdateControlFailureText(UpdateControlError error)
+{
+    switch (error) {
+        case UpdateControlError::Unreachable:
+            return _("The update server could not be reached.");
+        case UpdateControlError::NotSigned:
+        case UpdateControlError::BadSignature:
+            return _("The update description is not signed by the maker. Nothing was installed.");
+        case UpdateControlError::None:
+        case UpdateControlError::TooLarge:
+        case UpdateControlError::NotAControlFile:
+        case UpdateControlError::Malformed:
+            break;
+    }
+    return _("The update description could not be read. Nothing was installed.");
+}
+
 class TUpdateProgressPage : public QWizardPage {
 public:
     explicit TUpdateProgressPage(TUpdateWizard &wizard) : m_wizard(wizard)
@@ -80,7 +79,7 @@ public:
     void initializePage() override
     {
         const UpdateControl &control = *m_wizard.m_update.control();
-        m_staging = std::make_unique<QTemporaryDir>(UpdateStagingTemplate(m_wizard.m_installDir));
+        m_staging = std::make_unique<UpdateStagingFolder>(m_wizard.m_installDir);
         if (!m_staging->isValid()) {
             finish(QString(_("The folder \"%1\" cannot be written.")).arg(m_wizard.m_installDir));
             return;
@@ -120,7 +119,7 @@ private:
             m_wizard.m_installDir, m_staging->path(), m_wizard.m_update.control()->files);
         // An installation left for the next start to undo needs the old files kept aside.
         if (QFileInfo::exists(InstallJournalPath(m_wizard.m_installDir)))
-            m_staging->setAutoRemove(false);
+            m_staging->keep();
         switch (result.error) {
             case UpdateInstallError::None:
                 m_wizard.m_installed = true;
@@ -151,7 +150,7 @@ private:
     TUpdateWizard &m_wizard;
     QLabel *m_status;
     QProgressBar *m_bar;
-    std::unique_ptr<QTemporaryDir> m_staging;
+    std::unique_ptr<UpdateStagingFolder> m_staging;
     std::unique_ptr<UpdateDownload> m_download;
     bool m_done = false;
 };
@@ -208,7 +207,7 @@ TUpdateWizard::TUpdateWizard(TsWebUpdate &update, QString installDir, QWidget *p
     setPage(ResultPage, m_resultPage);
 
     if (!update.control()) {
-        m_failure = controlFailure(update.controlError());
+        m_failure = UpdateControlFailureText(update.controlError());
         setStartId(ResultPage);
     } else if (!CanReplaceInstall(m_installDir, update.control()->files)) {
         m_failure = QString(_("The program's folder \"%1\" cannot be changed by this user. Ask the "

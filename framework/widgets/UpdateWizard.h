@@ -1,11 +1,16 @@
 #pragma once
 
+#include "framework/update/UpdateControl.h"
+
 #include <QString>
 #include <QWizard>
 
 namespace qv {
 
 class TsWebUpdate;
+
+// What the user is told when the control file was refused or could not be fetched.
+QString UpdateControlFailureText(UpdateControlError error);
 
 // The update wizard: what is offered, the download with its progress (Cancel leaves the
 // installed program untouched), the check and the installation, and a last page that says what

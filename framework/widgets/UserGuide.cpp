@@ -2,9 +2,9 @@
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
+#include "framework/widgets/DesktopLauncher.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -16,7 +16,10 @@ namespace {
 
 class TDesktopBrowser : public THelpBrowser {
 public:
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    void openUrl(const QUrl &url, std::function<void(const QString &reason)> failed) override
+    {
+        LaunchDesktopProgram(QStringLiteral("xdg-open"), {url.toString()}, std::move(failed));
+    }
 };
 
 THelpBrowser *Browser = nullptr;
@@ -85,8 +88,13 @@ void ShowHelpContext(int context)
     }
     TDesktopBrowser desktop;
     THelpBrowser &browser = Browser ? *Browser : desktop;
-    if (!browser.openUrl(url))
-        ShowErrorBox(_("The user guide cannot be opened in the browser."), url.toString(), false);
+    browser.openUrl(url, [url](const QString &reason) {
+        ShowErrorBox(_("The user guide cannot be opened in the browser."),
+                     url.toString() + u'\n' + reason + u'\n' +
+                         _("Set up a web browser for this desktop, or open the page in a browser "
+                           "yourself."),
+                     false);
+    });
 }
 
 int HelpContextOf(const QWidget *widget)

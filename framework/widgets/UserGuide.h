@@ -3,16 +3,19 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWidget;
 
 namespace qv {
 
-// Opens an address in the desktop's browser; false when the desktop could not. The program uses
-// the desktop's own (QDesktopServices); tests install one that records the call.
+// Opens an address in the desktop's browser without waiting for it; `failed` is called, at once or
+// later, with the reason when the desktop could not. The program hands the address to the
+// desktop's launcher (xdg-open); tests install one that records the call.
 class THelpBrowser {
 public:
     virtual ~THelpBrowser() = default;
-    virtual bool openUrl(const QUrl &url) = 0;
+    virtual void openUrl(const QUrl &url, std::function<void(const QString &reason)> failed) = 0;
 };
 
 // The browser stays owned by the caller; nullptr goes back to the desktop's.
@@ -27,8 +30,8 @@ void SetUserGuideFolder(const QString &folder);
 QUrl HelpContextUrl(int context);
 
 // Opens the page of a help context in the browser; a context the guide does not know opens its
-// contents page. A guide that is not installed or a browser that cannot be started is told in a
-// box.
+// contents page. A guide that is not installed, or a browser that cannot open the page, is told in
+// a box with the reason and what to do.
 void ShowHelpContext(int context);
 
 // A control's help context: its "HelpContext" property, else its parent's, up to its window's;

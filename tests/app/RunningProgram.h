@@ -90,6 +90,9 @@ public:
         return false;
     }
 
+    // SIGTERM without waiting for the end, for a close that asks something on the way.
+    void requestEnd() { m_process.terminate(); }
+
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
     int terminate()
     {
@@ -166,6 +169,10 @@ private:
 
 const QString CreateQuestion = "File does not exist. Create?";
 
+// The exit status of a start that ended before its data was open, whether a failure stopped it or
+// it was ended while it asked a question.
+constexpr int StartNotCompleted = 1;
+
 // The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
 // into.
 const QSize SplashSize(590, 340);
@@ -183,11 +190,21 @@ namespace MainWindow {
 const QPoint SetupTabInEnglish(258, 12);
 const QPoint LabelFormatsInEnglish(55, 57);
 const QPoint DevicePreferencesInEnglish(179, 71);
+const QPoint HelpTabInEnglish(318, 12);
+const QPoint SoftwareUpdateInEnglish(367, 50);
 }  // namespace MainWindow
 
+// Help > Software Update in the main window `main`, shown in English.
+inline void ClickSoftwareUpdate(const qv::test::PrivateDisplay &display, const QString &main)
+{
+    display.focus(main);
+    display.click(display.windowPosition(main) + MainWindow::HelpTabInEnglish);
+    display.click(display.windowPosition(main) + MainWindow::SoftwareUpdateInEnglish);
+}
+
 // Presses the key in the login once it is shown.
-void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
-                    const QString &key)
+inline void AnswerTheLogin(RunningProgram &program, const qv::test::PrivateDisplay &display,
+                           const QString &key)
 {
     // A sanitizer build among a full parallel test run can take long to get there.
     ASSERT_FALSE(
@@ -215,7 +232,7 @@ inline QString CopyOfTheProgram(const QString &folder, const QString &name)
     return folder + u'/' + name;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
+inline void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);

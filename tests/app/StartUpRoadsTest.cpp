@@ -1,62 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "framework/net/NetworkInfo.h"
-#include "framework/update/UpdateControl.h"
 #include "tests/app/RunningProgram.h"
+#include "tests/app/StartUpSteps.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/TestFiles.h"
-#include "tests/update/TestSigner.h"
-#include "tests/update/UpdateTestServer.h"
 
-#include <QRegularExpression>
-
-#include <unistd.h>
+#include <QTcpServer>
 
 // Each road through the program's start-up, followed from outside by the steps it logs on
-// standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
+// standard error: where it stops, the status it ends with, and what it leaves in the settings. A
+// start that could not open the data ends with status 1, so that a script can tell it from a
+// normal end (0: a main window that closed, a login the user cancelled).
 
 namespace {
-
-const QStringList EveryStep = {"1 units",
-                               "2 version",
-                               "3 environment",
-                               "5 data modules",
-                               "6 product settings",
-                               "7 application type",
-                               "8 splash",
-                               "9.1 database connection",
-                               "9.2 message relay",
-                               "9.3 update check",
-                               "9.5 verification",
-                               "9.6 login",
-                               "9.7 main window",
-                               "10 splash freed",
-                               "11 message loop",
-                               "12 end"};
-
-// The steps the program logged, in the order it logged them.
-QStringList loggedSteps(const QString &errors)
-{
-    static const QRegularExpression line(QStringLiteral("^Start-up: (.*)$"),
-                                         QRegularExpression::MultilineOption);
-    QStringList steps;
-    for (auto match = line.globalMatch(errors); match.hasNext();)
-        steps << match.next().captured(1);
-    return steps;
-}
-
-// Every step up to and including lastStep, then the release and the end.
-QStringList stepsStoppingAfter(const QString &lastStep)
-{
-    QStringList steps = EveryStep.mid(0, EveryStep.indexOf(lastStep) + 1);
-    steps << "10 splash freed" << "11 message loop" << "12 end";
-    return steps;
-}
-
-QString appSystemIni(const QString &dataHome)
-{
-    return dataHome + "/Zubrintek/QV3/AppSystem.ini";
-}
 
 // Starts the program on its display, waits for the main window, does what `whileOpen` does there,
 // closes it as the desktop does and checks the whole order and the settings a normal close writes.
@@ -75,14 +32,6 @@ void expectANormalStartAndClose(RunningProgram &program, const qv::test::Private
     EXPECT_EQ(loggedSteps(program.errors), EveryStep) << program.account();
     EXPECT_TRUE(qv::test::FileBytes(appSystemIni(dataHome)).contains("Application Type=0"))
         << qv::test::FileBytes(appSystemIni(dataHome)).toStdString();
-}
-
-// A box takes a key only once it is shown and has the keyboard, which can take a while in a
-// sanitizer build.
-void pressInTheBox(const qv::test::PrivateDisplay &display, const QString &key)
-{
-    QTest::qWait(3000);
-    display.press(key);
 }
 
 // Every window is a window of its own on the screen, never a part of the main window: the format
@@ -178,7 +127,8 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
 }
 
 // The roads that leave start-up before the main window, on a single workstation: each frees the
-// splash, runs no main window and ends with status 0, leaving no lock behind for the next start.
+// splash and runs no main window, leaving no lock behind for the next start. A cancelled login
+// is the user's choice and ends with status 0; tables the user refused leave no data to work on.
 TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 {
     struct Road {
@@ -186,16 +136,17 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         bool tablesInPlace;
         std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
         QString lastStep;
+        int status;
     };
     const Road roads[] = {
         {"login cancelled", true,
          [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
              AnswerTheLogin(program, display, "Escape");
          },
-         "9.6 login"},
+         "9.6 login", 0},
         {"table creation cancelled", false,
          DeclineTheFirstTable,
-         "9.5 verification"},
+         "9.5 verification", StartNotCompleted},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
@@ -207,7 +158,7 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         {
             RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
             road.answer(program, display);
-            EXPECT_EQ(program.waitForExit(), 0) << program.account();
+            EXPECT_EQ(program.waitForExit(), road.status) << program.account();
             EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
                 << program.account();
         }
@@ -219,7 +170,7 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 
 // A server that does not answer: the user is offered another address. Declining ends start-up
 // after the connection step; an address typed in connects there and start-up goes on (here to the
-// verification of the new database, declined).
+// verification of the new database, declined). Either way no data was opened.
 TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
 {
     ASSERT_TRUE(qv::test::PostgresTestServer::available());
@@ -267,7 +218,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
             << program.account();
         road.answer(program, display);
         EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.account();
-        EXPECT_EQ(program.waitForExit(), 0) << program.account();
+        EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
             << program.account();
     }
@@ -282,10 +233,13 @@ TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
     // A file where a folder must go: no folder can be created below it, even for root.
     const QString blocker = dataHome.filePath("blocked");
     writeFile(blocker, "");
-    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, blocker, display.environment());
     ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
     EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
-    EXPECT_EQ(program.terminate(), 0) << program.account();
+    pressInTheBox(display, "Return");
+    EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
     EXPECT_EQ(loggedSteps(program.errors),
               QStringList({"1 units", "2 version", "3 environment", "12 end"}))
         << program.account();
@@ -307,76 +261,38 @@ TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
         ASSERT_TRUE(second.waitForMessage("could not be opened more than once", 60000))
             << second.account();
         pressInTheBox(display, "Return");
-        EXPECT_EQ(second.waitForExit(), 0) << second.account();
+        EXPECT_EQ(second.waitForExit(), StartNotCompleted) << second.account();
         EXPECT_EQ(loggedSteps(second.errors), stepsStoppingAfter("9.5 verification"))
             << second.account();
     }
     EXPECT_EQ(first.terminate(), 0) << first.account();
 }
 
-// The update check finds a newer version that needs a restart and installs it: start-up ends
-// there, before the verification, the login and the main window, leaving the settings files as
-// they were and nothing open. The program runs from a copy, since the update replaces it; the copy
-// has a name of its own so that no other copy of the program running on this machine stops the
-// update. The new build is a small stand-in that says its version.
-TEST(StartUpRoads, UpdateThatNeedsARestartEndsStartUpBeforeTheVerification)
+// With no update server named (none is built in and "AppSystem.ini" names none), the start-up
+// check has nothing to ask: no request leaves the program, not even to the proxy the environment
+// names, which would take an address without a host.
+TEST(StartUpRoads, WithoutAnUpdateServerTheCheckSendsNoRequest)
 {
     if (!qv::IsOnline())
         GTEST_SKIP() << "the update check runs only on a machine with a network";
-    const qv::test::TestSigner signer(QStringLiteral(QV_TEST_UPDATE_SIGNER_KEY));
-    ASSERT_EQ(qv::BuiltInUpdatePublicKey(), signer.publicKey())
-        << "the test build must trust the fixed test key of tests/update";
-
-    QTemporaryDir programFolder, served, dataHome;
-    const QString name = QStringLiteral("QV3.update-%1").arg(getpid());
-    const QString program = CopyOfTheProgram(programFolder.path(), name);
-    ASSERT_FALSE(program.isEmpty());
-    const QByteArray newBuild = qv::test::FileBytes(QV_TEST_APP_NEW);
-    ASSERT_TRUE(qv::test::WriteFileBytes(served.filePath("qv3/bin/QV3"), newBuild));
-    ASSERT_TRUE(qv::test::WriteFileBytes(
-        served.filePath("qv3/QV3.INF"),
-        signer.signedControl(qv::test::UpdateOffer("3.3.0.0", name, "bin/QV3", newBuild))));
-    const qv::test::UpdateTestServer server(served.path());
-
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    const QString proxyAddress = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
+    QTemporaryDir dataHome;
     CreateTablesAsTheFirstStartDoes(dataHome.path());
-    const QByteArray updateSettings =
-        "[Update]\nUpdate URL Connection Type=1\nUpdate Server=" + server.host().toUtf8() + "\n";
-    writeFile(appSystemIni(dataHome.path()), "[General]\nApplication Type=2\n" + updateSettings);
-    const QByteArray systemIniBefore = qv::test::FileBytes(appSystemIni(dataHome.path()));
-    const QString productIni = dataHome.filePath("Zubrintek/QV3/QV3.ini");
-    const QByteArray productIniBefore = qv::test::FileBytes(productIni);
-    const QStringList programFiles =
-        QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::Hidden);
-
+    writeFile(appSystemIni(dataHome.path()), "[Update]\nCheck for Updates=1\nUpdate Server=\n");
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
+    QProcessEnvironment environment = display.environment();
+    for (const char *name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy"})
+        environment.insert(name, proxyAddress);
+    environment.insert("no_proxy", "");
     {
-        RunningProgram running(program, {}, dataHome.path(), display.environment());
-        const QString wizard = display.waitForWindowTitled("Software Update", 90000);
-        ASSERT_FALSE(wizard.isEmpty()) << running.account();
-        // Next on the offer; the last page follows the installation by itself.
-        display.focus(wizard);
-        pressInTheBox(display, "Return");
-        QDeadlineTimer installing(60000);
-        while (qv::test::FileBytes(program) != newBuild && !installing.hasExpired())
-            QTest::qWait(100);
-        ASSERT_EQ(qv::test::FileBytes(program), newBuild) << running.account();
-        // Finish, with "Start the new version now" left on.
-        pressInTheBox(display, "Return");
-        EXPECT_EQ(running.waitForExit(), 0) << running.account();
-        EXPECT_EQ(loggedSteps(running.errors), stepsStoppingAfter("9.3 update check"))
-            << running.account();
+        RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
+        AnswerTheLogin(program, display, "Escape");
+        EXPECT_EQ(program.waitForExit(), 0) << program.account();
+        EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter("9.6 login"))
+            << program.account();
     }
-    EXPECT_EQ(qv::test::FileBytes(appSystemIni(dataHome.path())), systemIniBefore);
-    EXPECT_EQ(qv::test::FileBytes(productIni), productIniBefore);
-    EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")));
-    EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek/QV3/Dta/Quorvel.lock")));
-    // Nothing of the download or the installation is left beside the program.
-    EXPECT_EQ(QDir(programFolder.path()).entryList(QDir::AllEntries | QDir::Hidden), programFiles);
-
-    // Started again, the program is the new version.
-    QProcess again;
-    again.start(program, {});
-    ASSERT_TRUE(again.waitForFinished(10000));
-    EXPECT_EQ(again.readAllStandardOutput().trimmed(), "new");
+    EXPECT_FALSE(proxy.waitForNewConnection(0)) << "a request went out through the proxy";
 }

@@ -177,15 +177,18 @@ TEST_F(ScannerTest, OpeningWithoutAUsableScanner)
     } cases[] = {
         {"no scanner set", "", true, mrYes, nullptr, nullptr, ""},
         {"name not listed", "Front", true, mrNo, "Problem with OPOS scanner driver.",
-         "The scanner Front is not listed in Scanners.ini.", "Front"},
+         "The scanner Front is not listed in %1.", "Front"},
         {"unknown backend", "Odd", true, mrNo, "Problem with OPOS scanner driver.",
          "The scanner Odd has the backend \"Bluetooth\"; the backends known are Serial and HID.",
          "Odd"},
         {"device absent, try again next time", "Missing", true, mrYes, "Cannot claim.", nullptr,
          "Missing"},
         {"device absent, give up", "Missing", true, mrNo, "Cannot claim.", nullptr, ""},
+        // The usual words, then what is missing and where it was looked for.
         {"no scanners installed", "Counter", false, mrYes, "Scanner class is not registered.",
-         nullptr, "Counter"},
+         "Reinstalling the software might help.\nThe scanner Counter is not listed: %1, the "
+         "list of the installed scanners, does not exist.",
+         "Counter"},
     };
     for (const Case &c : cases) {
         BarcodeScanner fresh;
@@ -199,7 +202,9 @@ TEST_F(ScannerTest, OpeningWithoutAUsableScanner)
             ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
             EXPECT_EQ(boxes.boxes[0].heading, c.heading) << c.name;
             if (c.message) {
-                EXPECT_EQ(boxes.boxes[0].message, c.message) << c.name;
+                EXPECT_EQ(boxes.boxes[0].message,
+                          QString::fromUtf8(c.message).replace("%1", data.path("Scanners.ini")))
+                    << c.name;
             }
         } else {
             EXPECT_TRUE(boxes.boxes.empty()) << c.name;
@@ -281,6 +286,42 @@ TEST_F(ScannerTest, AnUnpluggedScannerIsToldOnceAndReopened)
         EXPECT_EQ(boxes.boxes.size(), 1u) << hangUp;
         scanner.CloseScanner();
     }
+}
+
+TEST_F(ScannerTest, AScannerThatComesBackIsTakenUpAgainAndAFlappingOneToldOnce)
+{
+    test::PseudoTerminal first;
+    test::DeviceLink plug(first);
+    data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + plug.path().toUtf8());
+    open();
+    int changes = 0;
+    QObject::connect(&scanner, &BarcodeScanner::connectionChanged, [&] { ++changes; });
+
+    first.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    test::PseudoTerminal second;
+    plug.pointTo(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scanner.ScannerMissing(); }, 3000));
+    EXPECT_EQ(changes, 2);
+
+    // Gone again before it scanned anything: the user already knows.
+    second.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    test::PseudoTerminal third;
+    plug.pointTo(third);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scanner.ScannerMissing(); }, 3000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    third.send("C3\r");
+    EXPECT_EQ(codes, QStringList{"C3"});
+
+    // Closed, it is no longer waited for.
+    third.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    scanner.CloseScanner();
+    EXPECT_FALSE(scanner.ScannerMissing());
+    EXPECT_EQ(changes, 6);
 }
 
 TEST(ScannerControl, OperationsNeedTheirState)

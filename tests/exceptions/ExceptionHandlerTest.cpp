@@ -215,7 +215,7 @@ TEST_F(ExceptionHandler, AnExceptionWhileTheMainWindowIsCreatedShowsItsBoxInstea
     EXPECT_TRUE(RunStartupStep([] {}));
 }
 
-TEST_F(ExceptionHandler, AFrozenMainThreadIsNoticedAndStopsTheProgramWhenItAnswersAgain)
+TEST_F(ExceptionHandler, AFrozenMainThreadIsNoticedAndStopsTheProgramWithABoxWhenItAnswersAgain)
 {
     // Limits well above what a busy machine's scheduling delays could add.
     TMainThreadWatchdog watchdog(std::chrono::milliseconds(400));
@@ -229,7 +229,10 @@ TEST_F(ExceptionHandler, AFrozenMainThreadIsNoticedAndStopsTheProgramWhenItAnswe
     ProcessEventsUntil([] { return AppClosing; });
     EXPECT_TRUE(AppClosing);
     EXPECT_FALSE(watchdog.frozen());
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The program did not respond for more than a minute.");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Application will terminate.\rPlease correct the problem and restart \"Quorvel\".");
 }
 
 }  // namespace qv::test

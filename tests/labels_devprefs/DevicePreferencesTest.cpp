@@ -414,6 +414,40 @@ TEST_F(DevicePreferences, PrinterListsComeFromTheScheduler)
     EXPECT_EQ(AppSystemSettings.LabelPrinter[4], QStringLiteral("Typed Queue"));
 }
 
+// Printing a label whose printer is not installed falls back on the default printer, which may
+// be the receipt printer: a name no installed printer has is stored only when the user keeps it.
+TEST_F(DevicePreferences, ALabelPrinterNameNoPrinterHasIsKeptOnlyWhenTheUserSaysSo)
+{
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        AppSystemSettings.LabelPrinter = {QStringLiteral("raw"), QString(), QString(), QString(),
+                                          QString()};
+        boxes.boxes.clear();
+        boxes.confirmAnswer = answer;
+        show([answer](TdlgDevicePreferences &dialog) {
+            // Printing finds a printer by its name with letter case ignored.
+            child<QComboBox>(dialog, "edLabelPrinter2").setCurrentText(QStringLiteral("PDF"));
+            child<QComboBox>(dialog, "edLabelPrinter3").setCurrentText(QStringLiteral("Zebra 2"));
+            press(dialog, "btnOk");
+            if (answer == mrNo) {
+                EXPECT_TRUE(dialog.isVisible()) << "the dialog stays on the name";
+                EXPECT_EQ(child<QTabWidget>(dialog, "pagMain").currentWidget()->objectName(),
+                          "tabLabelPrinter");
+                press(dialog, "btnCancel");
+            }
+        });
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+        EXPECT_EQ(boxes.boxes[0].heading, "A label printer is not installed.");
+        EXPECT_EQ(boxes.boxes[0].message,
+                  "No printer named \"Zebra 2\" is installed on this computer: the labels of the "
+                  "formats that use it would print on the default printer, \"raw\".\nKeep this "
+                  "name anyway?");
+        EXPECT_EQ(AppSystemSettings.LabelPrinter[2], answer == mrYes ? "Zebra 2" : "");
+        EXPECT_EQ(AppSystemSettings.LabelPrinter[1], answer == mrYes ? "PDF" : "");
+    }
+}
+
 TEST_F(DevicePreferences, ScannerListHoldsTheConfiguredScannersThenTheOtherDevicesPresent)
 {
     test::PseudoTerminal terminal;

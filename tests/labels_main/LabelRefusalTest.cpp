@@ -1,8 +1,10 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
 #include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TStatusBar.h"
+#include "tests/support/TestPictures.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace qv::test {
@@ -39,12 +41,6 @@ protected:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
     }
-
-    QString messagePanel() const
-    {
-        const int panel = MessagePanelIndex() + 1;
-        return MainStatusBar->isPanelVisible(panel) ? MainStatusBar->panelText(panel) : QString();
-    }
 };
 
 TEST_F(LabelRefusal, BrowsingShowsWhyALabelCannotBePrintedAndPrintingItSaysSoInABox)
@@ -71,6 +67,73 @@ TEST_F(LabelRefusal, BrowsingShowsWhyALabelCannotBePrintedAndPrintingItSaysSoInA
     EXPECT_TRUE(window->ui->frxPreview1->placeholderText().isEmpty());
     EXPECT_TRUE(messagePanel().isEmpty());
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+// Items whose pictures were cut short on their way (a copy or a download that stopped), one whole.
+class PictureRefusal : public LabelRefusal {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        auto formats = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
+        formats->first();
+        formats->edit();
+        formats->fieldByName(QStringLiteral("PrintImage")).setAsBoolean(true);
+        formats->fieldByName(QStringLiteral("ImageW")).setAsFloat(20);
+        formats->fieldByName(QStringLiteral("ImageH")).setAsFloat(15);
+        formats->post();
+        ProductSettings.DefaultLabelFormat = QStringLiteral("Shelf");
+        storeItemWithPicture(QStringLiteral("P-1"), picture("whole.jpg", "JPEG", 0));
+        storeItemWithPicture(QStringLiteral("P-2"), picture("cut.jpg", "JPEG", 300));
+        storeItemWithPicture(QStringLiteral("P-3"), picture("cut.png", "PNG", 300));
+    }
+
+    // A photo-like picture written as its format does, less the last bytes.
+    QString picture(const char *name, const char *format, int cut) const
+    {
+        const QByteArray bytes = EncodedPicture(format, QSize(120, 90));
+        EXPECT_FALSE(bytes.isEmpty()) << format;
+        const QString path = pictures.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(bytes.size() - cut));
+        return path;
+    }
+
+    static void storeItemWithPicture(const QString &code, const QString &picture)
+    {
+        auto table = NewAppTable(QLatin1String(LabelsTableName), QString(), true);
+        table->append();
+        table->fieldByName(QStringLiteral("ItemCode")).setAsString(code);
+        table->fieldByName(QStringLiteral("ImageFile")).setAsString(picture);
+        table->post();
+    }
+
+    QTemporaryDir pictures;
+};
+
+TEST_F(PictureRefusal, APictureCutShortIsToldInThePreviewAndPrintingSaysSoFirst)
+{
+    openWindow().show();
+    ASSERT_EQ(window->tblItm().fieldByName(QStringLiteral("ItemCode")).asString(), "P-1");
+    ASSERT_TRUE(window->ui->frxPreview1->preparedReport()) << messagePanel().toStdString();
+
+    for (const char *file : {"cut.jpg", "cut.png"}) {
+        SCOPED_TRACE(file);
+        next();
+        // A label shown would print as it is.
+        ASSERT_FALSE(window->ui->frxPreview1->preparedReport());
+        const QString why = window->ui->frxPreview1->placeholderText();
+        EXPECT_TRUE(why.contains(QString::fromLatin1(file) + "\" is incomplete")) << why.toStdString();
+        EXPECT_TRUE(messagePanel().contains("is incomplete"));
+        EXPECT_TRUE(boxes.boxes.empty());
+
+        window->ButtonClick(1250);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].heading, "The label cannot be printed.");
+        EXPECT_TRUE(boxes.boxes[0].message.contains(file));
+        boxes.boxes.clear();
+    }
 }
 
 }  // namespace

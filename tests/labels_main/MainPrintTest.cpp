@@ -64,5 +64,32 @@ TEST_F(MainPrint, F9PrintsFromEveryRibbonTab)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A format whose label printer is not installed prints on the default printer (the test
+// scheduler's "raw" queue), and the message panel says so; the format's own printer again, and the
+// notice goes.
+TEST_F(MainPrint, ALabelSentToAnotherPrinterThanItsFormatNamesSaysSo)
+{
+    for (QString &printer : AppSystemSettings.LabelPrinter) printer = QStringLiteral("Zebra 2");
+    QueueListener rawQueue{"raw"};
+    ASSERT_TRUE(rawQueue.listening());
+    openWindow().show();
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
+    window->ui->btnPrint->click();
+    EXPECT_EQ(rawQueue.receive().count("%PDF-"), 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messagePanel(),
+              "The label printer \"Zebra 2\" of the format is not installed: the "
+              "label went to the printer \"raw\".");
+    EXPECT_EQ(dashLines(), 1);
+
+    for (QString &printer : AppSystemSettings.LabelPrinter) printer = QStringLiteral("PDF");
+    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Shelf"));
+    window->ui->btnPrint->click();
+    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messagePanel(), "");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 }  // namespace
 }  // namespace qv::test

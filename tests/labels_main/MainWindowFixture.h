@@ -8,6 +8,7 @@
 #include "framework/db/TableVerification.h"
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/Skins.h"
+#include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
 #include "labels/LabelTables.h"
@@ -68,7 +69,7 @@ protected:
         data = std::make_unique<TData>(nexus->dbApp);
         Data = data.get();
         SetTableQuestions(&questions);
-        ASSERT_TRUE(ConnectAppDatabase(QStringLiteral("QV3"), false));
+        ASSERT_TRUE(ConnectAppDatabase(alias, false));
         ASSERT_EQ(VerifyDataFiles(nullptr), 1);
     }
 
@@ -112,6 +113,13 @@ protected:
         table->post();
     }
 
+    // The main window's message panel, empty while it is hidden.
+    static QString messagePanel()
+    {
+        const int panel = MessagePanelIndex() + 1;
+        return MainStatusBar->isPanelVisible(panel) ? MainStatusBar->panelText(panel) : QString();
+    }
+
     TfrmMain &openWindow()
     {
         window = CreateForm<TfrmMain>();
@@ -130,6 +138,8 @@ protected:
         CompanyPanelIndex = -1;
     }
 
+    // The database server's name for the application database.
+    QString alias = QStringLiteral("QV3");
     TempDataDir folder;
     RecordingMessageBoxes boxes;
     CreateEveryTable questions;

@@ -370,6 +370,50 @@ TEST_F(SoftwarePreferences, ANumberThatCannotBeStoredKeepsTheDialogOpenAndStores
     EXPECT_EQ(stored("Field1").toString(), "");
 }
 
+// Each new item takes the default multiplier into editors that hold Currency amounts: a default
+// beyond them would fail every new item, so the dialog refuses it and keeps the largest they hold.
+TEST_F(SoftwarePreferences, AMultiplierNewItemsCannotHoldIsRefused)
+{
+    show([this](TdlgSetup &dialog) {
+        const struct {
+            const char *editor;
+            const char *caption;
+            const char *typed;
+        } cases[] = {
+            {"edMultiplier", "Multiplier", "99999999999999999999999"},
+            {"edMultiplier", "Multiplier", "-922337203685478"},
+            // The price rule's amounts are named by their captions too, not by their columns.
+            {"edRound", "To be rounded", "1000000000000000000000"},
+            {"edRemove", "and remove", "-99999999999999999999"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            type(child<TDBEdit>(dialog, c.editor), c.typed);
+            click(dialog, "btnOk");
+            EXPECT_TRUE(dialog.isVisible());
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].heading,
+                      QString("\"%1\" takes numbers from -922,337,203,685,477 to "
+                              "922,337,203,685,477.")
+                          .arg(c.caption));
+            EXPECT_EQ(boxes.boxes[0].message, QString(c.typed) + " is outside that range.");
+            boxes.boxes.clear();
+        }
+        type(child<TDBEdit>(dialog, "edMultiplier"), "922337203685477");
+        click(dialog, "btnOk");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(stored("DefMultiplier").toDouble(), 922337203685477.0);
+
+    openWindow().show();
+    window->tblItm().append();
+    EXPECT_EQ(window->tblItm().fieldByName(QStringLiteral("Multiplier")).asFloat(),
+              922337203685477.0);
+    window->tblItm().cancel();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCaptions)
 {
     openWindow().show();

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "framework/core/DateTime.h"
+#include "framework/core/OemText.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/print/PrintDialog.h"
 #include "framework/print/RawPrinter.h"
@@ -137,6 +138,20 @@ TEST_F(PrintThroughCups, LabelHasTheFormatsPaperUnlessTheFormatKeepsThePrinters)
         ExpectSize(PdfPageSizeInPoints(pdf), c.points);
         EXPECT_TRUE(PdfToolOutput("pdftotext", pdf, {"-"}).contains("Dairy"));
     }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A paper width an older format holds beyond what a label can hold is set on the printer as the
+// widest there is, the width of the label built from it.
+TEST_F(PrintThroughCups, AnOverLargePaperPrintsAsTheLargestThereIs)
+{
+    ASSERT_TRUE(pdfQueue.listening());
+    format.setValue("PaperWidth", 999999999.0);
+    format.setValue("PaperHeight", 152.4);
+    ASSERT_EQ(print(1), 1);
+    const QByteArray pdf = pdfQueue.receive();
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    ExpectSize(PdfPageSizeInPoints(pdf), {1000 / 25.4 * 72, 432});
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -337,6 +352,31 @@ TEST_F(ReceiptThroughCups, SessionReportArrivesByteForByteOnTheDefaultPrinter)
     EXPECT_TRUE(expected.contains("Date: " + DateToStr(EncodeDate(2026, 3, 14)).toLatin1()));
     EXPECT_TRUE(expected.contains("Caf\x82"));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The euro sign of a price: spelled "EUR" in the default CP850, which has none; its own byte in
+// CP858, which has it.
+TEST_F(ReceiptThroughCups, APriceArrivesInTheReceiptPrintersCodePage)
+{
+    const struct {
+        QByteArray codePage;
+        QByteArray price;
+    } cases[] = {
+        {"CP850", "Prix : 3,50 EUR"},
+        {"CP858", "Prix : 3,50 \xD5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codePage.toStdString());
+        SetOemCodePage(c.codePage);
+        TSessionLines prices;
+        prices.AddSessionLines(TVariantRecord({{"PrintField1", true}}),
+                               TVariantRecord({{"Field1", QStringLiteral("Prix : 3,50 \u20ac")}}));
+        ASSERT_TRUE(PrintSessionReport(prices));
+        const QByteArray received = rawQueue.receive();
+        EXPECT_TRUE(received.contains(c.price)) << received.toStdString();
+        EXPECT_FALSE(received.contains("3,50 ?"));
+    }
+    SetOemCodePage(AppSystemSettings.OemCodePage.toLatin1());
 }
 
 TEST_F(ReceiptThroughCups, HighBytesPassUnchangedAndAnAbortedJobPrintsNothing)

@@ -22,10 +22,11 @@ public:
         SetUserGuideFolder(QString());
     }
 
-    bool openUrl(const QUrl &url) override
+    void openUrl(const QUrl &url, std::function<void(const QString &reason)> failed) override
     {
         opened << url;
-        return opens;
+        if (!opens)
+            failed(QStringLiteral("The test's browser does not open."));
     }
 
     // The guide's page and anchor of the latest address ("main-window.html#field-details").

@@ -3,6 +3,7 @@
 #include "framework/core/MessageBoxes.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -37,8 +38,25 @@ public:
         return true;
     }
 
+    int choose(const QString &heading, const QString &message, const QStringList &choices,
+               int defaultChoice) override
+    {
+        choiceBoxes.push_back({heading, message, choices, defaultChoice});
+        return choiceAnswer;
+    }
+
+    struct ChoiceBox {
+        QString heading;
+        QString message;
+        QStringList choices;
+        int defaultChoice;
+    };
+
     std::vector<Box> boxes;
     std::vector<Box> queries;
+    std::vector<ChoiceBox> choiceBoxes;
+    // The index of the choice that answers a choice box; -1 closes it without one.
+    int choiceAnswer = -1;
     int confirmAnswer = mrYes;
     // Answers of the input queries in turn; none left means Cancel.
     std::vector<QString> inputAnswers;

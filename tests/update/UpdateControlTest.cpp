@@ -159,6 +159,15 @@ TEST(UpdateAddress, ByConnectionType)
             << c.name << " " << c.type;
         EXPECT_EQ(probes, c.probes) << c.name << " " << c.type;
     }
+    // Without an update server there is no address and nothing is probed; a full address needs
+    // no server.
+    probes = 0;
+    for (int type : {0, 1, 2})
+        EXPECT_EQ(UpdateFileURL("qv3/QV3.INF", type, "", answering(ProbePlainAnswered)), "")
+            << type;
+    EXPECT_EQ(UpdateFileURL("https://x/y.INF", 0, "", answering(ProbePlainAnswered)),
+              "https://x/y.INF");
+    EXPECT_EQ(probes, 0);
 }
 
 TEST(WebUpdate, VersionCheck)
@@ -173,7 +182,10 @@ TEST(WebUpdate, VersionCheck)
         {"newer build", body("3.2.4.1"), UpdateType::MinorUpdate, true},
         {"same", body("3.2.4.0"), UpdateType::MinorUpdate, false},
         {"older", body("3.1.9.9"), UpdateType::MinorUpdate, false},
+        // An old signed file served again never offers its older version to a check.
         {"older, unconditional", body("3.1.0.0", "Unconditional=1\n"), UpdateType::MinorUpdate,
+         false},
+        {"same, unconditional", body("3.2.4.0", "Unconditional=1\n"), UpdateType::MinorUpdate,
          true},
         {"older, full update", body("3.1.0.0"), UpdateType::FullUpdate, true},
     };

@@ -159,31 +159,36 @@ TEST_F(UpdateInstallTest, NothingIsInstalledFromWhatDoesNotVerifyOrArrive)
     }
 }
 
-// A file that cannot take its place puts back the ones already replaced.
+// A file that cannot take its place puts back the ones already replaced, and takes away the ones
+// already added with their folders.
 TEST_F(UpdateInstallTest, FailedReplaceRestoresTheOldFiles)
 {
     QTemporaryDir staging(UpdateStagingTemplate(install.path()));
     ASSERT_TRUE(WriteFileBytes(staging.filePath("QvApp"), newBuild));
+    ASSERT_TRUE(WriteFileBytes(staging.filePath("share/more"), "more"));
     ASSERT_TRUE(WriteFileBytes(staging.filePath("data/added"), "added"));
     // "data" is a file here, so "data/added" cannot be placed.
     ASSERT_TRUE(WriteFileBytes(install.filePath("data"), "a file"));
     QFile::setPermissions(install.filePath("data"), QFile::Permissions(0x7755));
     UpdateFile app{"QvApp", "QvApp", newBuild.size(), sha256(newBuild)};
+    UpdateFile more{"share/more", "more", 4, sha256("more")};
     UpdateFile added{"data/added", "added", 5, sha256("added")};
     const UpdateInstallResult result =
-        InstallStagedFiles(install.path(), staging.path(), {app, added});
+        InstallStagedFiles(install.path(), staging.path(), {app, more, added});
     EXPECT_EQ(result.error, UpdateInstallError::ReplaceFailed);
     EXPECT_EQ(result.fileName, "data/added");
     EXPECT_EQ(runInstalled(installed), "old");
     EXPECT_EQ(FileBytes(install.filePath("data")), "a file");
+    EXPECT_FALSE(QFileInfo::exists(install.filePath("share")));
 }
 
 // The installer killed just before one of its renames leaves old and new files mixed; the next
 // start of the program, whichever build it is then, puts the old files back and runs the old build.
+// The folders made for added files go with them.
 TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
 {
     const QByteArray oldBuild = FileBytes(QV_TEST_APP_OLD);
-    const QStringList files = {"QvApp", "data/added.txt", "data/part.txt"};
+    const QStringList files = {"QvApp", "data/added.txt", "share/doc/added.txt", "data/part.txt"};
     for (const QString &killAt : files) {
         SCOPED_TRACE(killAt.toStdString());
         QFile::remove(installed);
@@ -192,6 +197,7 @@ TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
         QTemporaryDir staging(UpdateStagingTemplate(install.path()));
         ASSERT_TRUE(WriteFileBytes(staging.filePath("QvApp"), newBuild));
         ASSERT_TRUE(WriteFileBytes(staging.filePath("data/added.txt"), "added"));
+        ASSERT_TRUE(WriteFileBytes(staging.filePath("share/doc/added.txt"), "added"));
         ASSERT_TRUE(WriteFileBytes(staging.filePath("data/part.txt"), "new part"));
 
         QProcess installer;
@@ -216,6 +222,36 @@ TEST_F(UpdateInstallTest, AnInstallationKilledPartWayIsUndoneAtTheNextStart)
         EXPECT_EQ(folderContents(install.path()), QStringList({"QvApp", "data", "data/part.txt"}))
             << "no added file, staging folder or journal left";
     }
+}
+
+// What downloads cut short left in the program's folder goes at the next start, which says so for
+// its log; a staging folder an update is using, and whatever is not a staging folder, stay.
+TEST_F(UpdateInstallTest, StagingFoldersLeftByInterruptedUpdatesGoAtTheNextStart)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(WriteFileBytes(outside.filePath("kept"), "kept"));
+    for (const char *left : {".qv-update-Ab12Cd/QvApp", ".qv-update-Ef34Gh/data/part.txt"})
+        ASSERT_TRUE(WriteFileBytes(install.filePath(left), newBuild.left(4096)));
+    ASSERT_TRUE(WriteFileBytes(install.filePath(".qv-update-note"), "a file"));
+    ASSERT_TRUE(QFile::link(outside.path(), install.filePath(".qv-update-link")));
+    const UpdateStagingFolder inUse(install.path());
+    ASSERT_TRUE(inUse.isValid());
+    ASSERT_TRUE(WriteFileBytes(inUse.path() + "/QvApp", "downloading"));
+
+    QProcess started;
+    started.start(installed, {});
+    ASSERT_TRUE(started.waitForFinished(10000));
+    EXPECT_EQ(started.readAllStandardOutput().trimmed(), "old");
+    const QString report = QString::fromLocal8Bit(started.readAllStandardError());
+    EXPECT_TRUE(report.contains(".qv-update-Ab12Cd") && report.contains(".qv-update-Ef34Gh") &&
+                report.contains("were removed"))
+        << report.toStdString();
+    const QString inUseName = QFileInfo(inUse.path()).fileName();
+    QStringList kept = {".qv-update-link", ".qv-update-note", inUseName, inUseName + "/QvApp",
+                        "QvApp"};
+    kept.sort();
+    EXPECT_EQ(folderContents(install.path()), kept);
+    EXPECT_EQ(FileBytes(outside.filePath("kept")), "kept");
 }
 
 TEST_F(UpdateInstallTest, AnUnfinishedInstallationIsLeftToTheProcessInstallingIt)

@@ -48,11 +48,12 @@ class UpdateTestServer {
 public:
     enum class Transport { Plain, Tls };
 
+    // The server ends after `lifetimeSeconds` at the latest, should the test not stop it.
     explicit UpdateTestServer(const QString &root, Transport transport = Transport::Plain,
-                              qint64 cutAfter = -1)
+                              qint64 cutAfter = -1, int lifetimeSeconds = 120)
     {
         QStringList args{QStringLiteral(QV_UPDATE_SERVER_SCRIPT), "--root", root, "--lifetime",
-                         "120"};
+                         QString::number(lifetimeSeconds)};
         if (transport == Transport::Tls) {
             const TlsFiles &tls = TrustedTestCertificate();
             args << "--tls" << tls.certificate << tls.key;

@@ -110,7 +110,8 @@ protected:
 };
 
 // 3.2.4.1 against the running 3.2.4.0: the same number, so mode 0 offers nothing while mode 1
-// installs; a second running copy stops modes 0 and 1 but not mode 2.
+// installs; a second running copy stops modes 0 and 1 but not mode 2, which installs even the
+// version that runs.
 TEST_F(OnlineUpdateTest, ResultCodesByMode)
 {
     const struct {
@@ -125,7 +126,7 @@ TEST_F(OnlineUpdateTest, ResultCodesByMode)
         {"3.2.5.0", UpdateType::MajorUpdate, 2, UpdateProgramRunsTwice, 0},
         {"3.2.4.1", UpdateType::MinorUpdate, 2, UpdateProgramRunsTwice, 0},
         {"3.2.4.1", UpdateType::MinorUpdate, 1, UpdateWizardRan, 1},
-        {"3.1.0.0", UpdateType::FullUpdate, 2, UpdateWizardRan, 1},
+        {"3.2.4.0", UpdateType::FullUpdate, 2, UpdateWizardRan, 1},
     };
     for (const auto &c : cases) {
         offer(c.offered, signer);
@@ -139,12 +140,50 @@ TEST_F(OnlineUpdateTest, ResultCodesByMode)
     }
 }
 
-// A control file that does not verify is an error, not "no updates"; an unreachable server is
-// "no updates".
+// An old signed control file served again, even marked unconditional, is no offer to a check or
+// to the start-up; the Unconditional Update installs its older version only after a question that
+// names both versions is answered Yes.
+TEST_F(OnlineUpdateTest, AnOlderVersionIsNeverInstalledUnasked)
+{
+    RecordingMessageBoxes boxes;
+    offer("3.1.0.0", signer, "Unconditional=1\n");
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateNoNewVersion);
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::MajorUpdate), UpdateNoNewVersion);
+    StartupUpdateCheck("");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(wizardsShown, 0);
+
+    boxes.confirmAnswer = mrNo;
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::FullUpdate), UpdateWizardRan);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(boxes.boxes[0].heading, "Zubrintek Internet Update");
+    EXPECT_EQ(boxes.boxes[0].message, "Version 3.1.0.0 is older than the installed version "
+                                      "3.2.4.0. Do you wish to install the older version?");
+    EXPECT_EQ(wizardsShown, 0);
+    EXPECT_EQ(runProgram(installed), "old");
+
+    boxes.confirmAnswer = mrYes;
+    EXPECT_EQ(RunOnlineUpdate("", UpdateType::FullUpdate), UpdateWizardRan);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(wizardsShown, 1);
+    EXPECT_EQ(runProgram(installed), "new");
+}
+
+// A control file that does not verify is an error, not "no updates", and the box says it is not
+// the maker's; an unreachable server is "no updates".
 TEST_F(OnlineUpdateTest, UnverifiedControlFileIsAnError)
 {
     TestSigner stranger;
     offer("3.2.5.0", stranger);
+    {
+        RecordingMessageBoxes boxes;
+        CheckForUpdates("", UpdateType::MinorUpdate);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].heading, "Zubrintek Internet Update");
+        EXPECT_EQ(boxes.boxes[0].message,
+                  "The update description is not signed by the maker. Nothing was installed.");
+    }
     EXPECT_EQ(RunOnlineUpdate("", UpdateType::MajorUpdate), UpdateFailed);
     EXPECT_EQ(RunOnlineUpdate("", UpdateType::MinorUpdate), UpdateFailed);
     server->stop();

@@ -121,15 +121,23 @@ protected:
     // An xdg-email that writes its arguments, each ended by a NUL, to stubArguments().
     void installMailProgramStub()
     {
+        installMailProgram(
+            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.tmp\"\n"
+            "mv \"$0.tmp\" \"$0.args\"\n");
+    }
+    // The stub folder first on the PATH, with an xdg-email of this script unless it is empty.
+    void installMailProgram(const QByteArray &script)
+    {
         ASSERT_TRUE(QDir().mkpath(stubFolder()));
-        QFile stub(stubFolder() + QStringLiteral("/xdg-email"));
-        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
-        stub.write("#!/bin/sh\n"
-                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.tmp\"\n"
-                   "mv \"$0.tmp\" \"$0.args\"\n");
-        stub.close();
-        stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_savedPath = qgetenv("PATH");
+        if (!script.isEmpty()) {
+            QFile stub(stubFolder() + QStringLiteral("/xdg-email"));
+            ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+            stub.write("#!/bin/sh\n" + script);
+            stub.close();
+            stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (m_savedPath.isNull())
+            m_savedPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(stubFolder()) + ':' + m_savedPath);
     }
     QString stubFolder() const { return stubs.path() + QStringLiteral("/bin"); }
@@ -383,6 +391,44 @@ TEST_F(ReportMail, TheDesktopsMailProgramGetsThePdfWhichStaysUntilTheProgramEnds
     for (const QString &path : attachments)
         EXPECT_FALSE(QFile::exists(path)) << "gone when the program ends";
     EXPECT_TRUE(tempEntries().isEmpty());
+}
+
+// The mail program is not waited for: the report is handed over at once, and a mail program that
+// cannot take it is told with the reason once xdg-email gives up.
+TEST_F(ReportMail, AMailProgramThatCannotTakeTheMailIsTold)
+{
+    const struct {
+        const char *what;
+        QByteArray script;  // empty: no xdg-email at all
+        QByteArray path;    // the PATH it is found on
+        QString reason;
+    } cases[] = {
+        {"no mail program set up", "exit 3\n", {},
+         "No program is set up on this desktop to open it."},
+        {"the mail program fails", "sleep 1; exit 4\n", {},
+         "The program set up on this desktop to open it failed."},
+        {"xdg-email missing", "", "/nonexistent",
+         "xdg-email cannot be started: it is not installed (package xdg-utils)."},
+    };
+    AppSystemSettings.EmailSentType = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(stubFolder() + QStringLiteral("/xdg-email"));
+        installMailProgram(c.script);
+        if (!c.path.isEmpty())
+            qputenv("PATH", QFile::encodeName(stubFolder()) + ':' + c.path);
+        boxes.boxes.clear();
+        doneCount = 0;
+        mail(OneLineReport(QStringLiteral("Label List"), QString(), QString(), 1));
+        EXPECT_EQ(doneCount, 1) << "handed over without waiting";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !boxes.boxes.empty(); }, 30000));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].heading, "Email");
+        EXPECT_EQ(boxes.boxes[0].message,
+                  "The report could not be handed to the desktop's mail program: " + c.reason +
+                      "\nSet up a mail program for this desktop, or choose \"No Email "
+                      "software\" in the System Preferences to send through our own mail dialog.");
+    }
 }
 
 TEST_F(ReportMail, OnceOurDialogWasUsedLaterMailsTakeItToo)
