@@ -216,7 +216,9 @@ void TfrmMain::showGridColumns()
         const int column = fieldColumn(*m_items, GridColumns[i].field);
         header.moveSection(header.visualIndex(column), i);
     }
-    header.setStretchLastSection(true);
+    // Stretching whichever column is last would hand the description's room to the column that
+    // takes its place when ordering puts it first.
+    ui->grdItm->setFillColumn(fieldColumn(*m_items, "Description"));
     showGridCaptions();
 }
 

@@ -450,8 +450,21 @@ void TscxGrid::setColumnLock(bool locked)
 {
     m_gridIsLocked = locked;
     horizontalHeader()->setSectionsMovable(!locked);
-    horizontalHeader()->setSectionResizeMode(locked ? QHeaderView::Fixed
-                                                    : QHeaderView::Interactive);
+    applyResizeModes();
+}
+
+void TscxGrid::setFillColumn(int column)
+{
+    m_fillColumn = column;
+    applyResizeModes();
+}
+
+void TscxGrid::applyResizeModes()
+{
+    QHeaderView &header = *horizontalHeader();
+    header.setSectionResizeMode(m_gridIsLocked ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (m_fillColumn >= 0 && m_fillColumn < header.count())
+        header.setSectionResizeMode(m_fillColumn, QHeaderView::Stretch);
 }
 
 void TscxGrid::setCaseInsensitive(bool caseInsensitive)
