@@ -654,11 +654,10 @@ void TscxGrid::resetColumnDefaults()
 void TscxGrid::exportGrid(TGridExportFormat format)
 {
     const TGridExportFile file = GridExportFile(format);
-    QString path = ChooseExportFile ? ChooseExportFile(file) : QString();
-    if (path.isEmpty())
+    const QString chosen = ChooseExportFile ? ChooseExportFile(file) : QString();
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + file.DefaultSuffix;
+    const QString path = file.writtenPath(chosen);
     if (QFileInfo::exists(path) &&
         ShowConfirmBox(_("Replace the file?"), Format(_("%s already exists."), {path}), false) !=
             mrYes)
