@@ -884,6 +884,37 @@ TEST_F(FieldGridFixture, PickedListValueEnablesPost)
     }
 }
 
+// The list of fields names each with the caption the user gave it in the software preferences; a
+// field is stored by its name.
+TEST_F(FieldGridFixture, TheFieldListShowsTheUsersCaptionsBesideTheNames)
+{
+    TTable &defaults = Data->tblDef;
+    defaults.edit();
+    defaults.fieldByName(QStringLiteral("Field3")).setAsString(QStringLiteral("Price"));
+    defaults.post();
+    TGridView &grid = showFieldGrid();
+    openCell(cell(2, "Field"));
+    auto *list = qobject_cast<QComboBox *>(grid.indexWidget(cell(2, "Field")));
+    ASSERT_TRUE(list);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+    EXPECT_TRUE(shown.contains("Field3 (Price)")) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains("Field4")) << "a field without a caption shows its name";
+    EXPECT_TRUE(shown.contains("ItemCode"));
+
+    list->setCurrentIndex(list->findText(QStringLiteral("Field3 (Price)")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.model()->data(cell(2, "Field"), Qt::EditRole).toString(), "Field3");
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    EXPECT_EQ(formats().fieldByName(QStringLiteral("Field2")).asString(), "Field3");
+
+    openCell(cell(2, "Field"));
+    list = qobject_cast<QComboBox *>(grid.indexWidget(cell(2, "Field")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->currentText(), "Field3 (Price)") << "the stored name is found again";
+}
+
 TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)
 {
     TGridView &grid = showFieldGrid();
