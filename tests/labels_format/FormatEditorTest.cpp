@@ -571,6 +571,28 @@ TEST_F(FormatEditor, PagesWaitForAFormat)
     EXPECT_FALSE(editor->ui->cxPageControl1->isEnabled());
 }
 
+// The Label Dimension page explains its measures with a picture beside the editors.
+TEST_F(FormatEditor, TheLabelDimensionPageShowsItsPictureBesideTheEditors)
+{
+    openEditor().resize(1100, 760);
+    editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet3);
+    auto *picture = editor->ui->cxTabSheet3->findChild<QWidget *>(QStringLiteral("Image1"));
+    ASSERT_TRUE(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_GE(picture->width(), picture->minimumSizeHint().width());
+    EXPECT_GE(picture->height(), picture->minimumSizeHint().height());
+    EXPECT_GT(picture->mapTo(editor->ui->cxTabSheet3, QPoint()).x(),
+              editor->ui->edTop->mapTo(editor->ui->cxTabSheet3, QPoint()).x());
+
+    const QImage drawn = picture->grab().toImage();
+    const QColor text = picture->palette().color(QPalette::WindowText);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) inked += drawn.pixelColor(x, y) == text;
+    EXPECT_GT(inked, 50) << "the measures and their captions are drawn";
+}
+
 TEST_F(FormatEditor, DeletingTheLastFormatDisablesThePages)
 {
     openEditor();
