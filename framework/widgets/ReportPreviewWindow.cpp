@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -29,6 +30,7 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/widgets/FormStyle.h"
 #include "framework/widgets/ReportFileExport.h"
 #include "framework/widgets/ReportMail.h"
 #include "framework/widgets/ReportPreview.h"
@@ -99,6 +101,13 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
 }
 
 TfrmReportPreview::~TfrmReportPreview() = default;
+
+void TfrmReportPreview::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_shownOnce, true))
+        KeepOnScreen(*this);
+}
 
 void TfrmReportPreview::addCommands()
 {

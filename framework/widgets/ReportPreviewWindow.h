@@ -48,6 +48,10 @@ public:
     // Shows the pages added to the prepared report since.
     void showAddedPages();
 
+protected:
+    // Opens within the screen, its frame too.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addCommands();
     void addExportMenu();
@@ -62,6 +66,7 @@ private:
     QLabel *m_pageText;
     QList<QAction *> m_wholeReportCommands;
     bool m_preparing = false;
+    bool m_shownOnce = false;
 };
 
 // Prints every page on the options' printer (the system's default when none is named) after the

@@ -206,19 +206,6 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
     setKeyPreview(true);
 }
 
-void TMessageDialog::showEvent(QShowEvent *event)
-{
-    TsBaseChildForm::showEvent(event);
-    const QRect screen = ScreenArea(*this);
-    if (screen.isEmpty())
-        return;
-    const QRect frame = frameGeometry();
-    move(std::clamp(frame.left(), screen.left(),
-                    std::max(screen.left(), screen.right() + 1 - frame.width())),
-         std::clamp(frame.top(), screen.top(),
-                    std::max(screen.top(), screen.bottom() + 1 - frame.height())));
-}
-
 void TMessageDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
