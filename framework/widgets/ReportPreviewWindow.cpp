@@ -30,6 +30,7 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormStyle.h"
 #include "framework/widgets/ReportFileExport.h"
 #include "framework/widgets/ReportMail.h"
@@ -75,8 +76,6 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
       m_pageText(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmReportPreview"));
-    const QString name = m_prepared ? m_prepared->options.name : QString();
-    setWindowTitle(name.isEmpty() ? _("Preview") : _("Preview") + QStringLiteral(" - ") + name);
     m_preview->setObjectName(QStringLiteral("frxPreview"));
     setCentralWidget(m_preview);
     m_toolBar->setObjectName(QStringLiteral("tbPreview"));
@@ -94,7 +93,7 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
     m_preview->setZoomMode(options.zoomMode);
     m_preview->showPreparedReport(m_prepared);
     connect(m_preview, &TReportPreview::viewChanged, this, &TfrmReportPreview::showViewState);
-    showViewState();
+    translateTexts();
     // A report without pages has nothing to move through, print or save.
     m_toolBar->setEnabled(m_preview->pageCount() > 0);
     m_preview->setFocus();
@@ -109,19 +108,39 @@ void TfrmReportPreview::showEvent(QShowEvent *event)
         KeepOnScreen(*this);
 }
 
+void TfrmReportPreview::customEvent(QEvent *event)
+{
+    if (const TAppMessage *message = TAppMessage::from(event);
+        message && message->number() == WM_RETRANSLATE)
+        translateTexts();
+    QMainWindow::customEvent(event);
+}
+
+void TfrmReportPreview::translateTexts()
+{
+    // The report's name was given in the language it was opened in.
+    const QString name = m_prepared ? m_prepared->options.name : QString();
+    setWindowTitle(name.isEmpty() ? _("Preview") : _("Preview") + QStringLiteral(" - ") + name);
+    for (const auto &[action, caption] : std::as_const(m_captions))
+        action->setText(_(caption.constData()));
+    m_exportButton->setText(_("Export"));
+    showViewState();
+}
+
 void TfrmReportPreview::addCommands()
 {
-    const auto command = [this](const char *name, const QString &caption, const char *icon,
+    const auto command = [this](const char *name, const char *caption, const char *icon,
                                 const QKeySequence &key, auto handler) {
-        QAction *action = m_toolBar->addAction(ThemeIcon(icon), caption);
+        QAction *action = m_toolBar->addAction(ThemeIcon(icon), QString());
+        m_captions.append({action, caption});
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    command("actFirstPage", _("First Page"), "go-first", Qt::Key_Home,
+    command("actFirstPage", N_("First Page"), "go-first", Qt::Key_Home,
             [this] { m_preview->showPage(0); });
-    command("actPriorPage", _("Previous Page"), "go-previous", Qt::Key_PageUp,
+    command("actPriorPage", N_("Previous Page"), "go-previous", Qt::Key_PageUp,
             [this] { m_preview->showPage(m_preview->currentPage() - 1); });
     m_pageBox = new QSpinBox(m_toolBar);
     m_pageBox->setObjectName(QStringLiteral("edPage"));
@@ -131,27 +150,27 @@ void TfrmReportPreview::addCommands()
     connect(m_pageBox, &QSpinBox::valueChanged, this,
             [this](int page) { m_preview->showPage(page - 1); });
     m_toolBar->addWidget(m_pageBox);
-    command("actNextPage", _("Next Page"), "go-next", Qt::Key_PageDown,
+    command("actNextPage", N_("Next Page"), "go-next", Qt::Key_PageDown,
             [this] { m_preview->showPage(m_preview->currentPage() + 1); });
-    command("actLastPage", _("Last Page"), "go-last", Qt::Key_End,
+    command("actLastPage", N_("Last Page"), "go-last", Qt::Key_End,
             [this] { m_preview->showPage(m_preview->pageCount() - 1); });
     m_toolBar->addSeparator();
-    command("actWholePage", _("Whole Page"), "zoom-fit-best", {},
+    command("actWholePage", N_("Whole Page"), "zoom-fit-best", {},
             [this] { m_preview->setZoomMode(TZoomMode::WholePage); });
-    command("actPageWidth", _("Page Width"), "zoom-fit-width", {},
+    command("actPageWidth", N_("Page Width"), "zoom-fit-width", {},
             [this] { m_preview->setZoomMode(TZoomMode::PageWidth); });
-    command("actActualSize", _("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
-    command("actZoomIn", _("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
+    command("actActualSize", N_("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
+    command("actZoomIn", N_("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
         m_preview->setZoom(std::min(m_preview->zoom() + ZoomStep, LargestZoom));
     });
-    command("actZoomOut", _("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
+    command("actZoomOut", N_("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
         m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom));
     });
     m_toolBar->addSeparator();
-    m_wholeReportCommands << command("actPrint", _("Print"), "document-print", QKeySequence::Print,
+    m_wholeReportCommands << command("actPrint", N_("Print"), "document-print", QKeySequence::Print,
                                      [this] { print(); });
     addExportMenu();
-    QAction *mail = command("actEmail", _("Email"), "mail-send", {}, [] {});
+    QAction *mail = command("actEmail", N_("Email"), "mail-send", {}, [] {});
     m_wholeReportCommands << mail;
     // Once for the whole mail: another press waits until this one is handed over or given up.
     connect(mail, &QAction::triggered, this, [this, mail] {
@@ -171,15 +190,16 @@ void TfrmReportPreview::addExportMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mnuExport"));
     for (const TReportExportFilter &filter : ReportExportFilters()) {
-        QAction *action = menu->addAction(_(filter.title.toUtf8().constData()));
+        QAction *action = menu->addAction(QString());
+        m_captions.append({action, filter.title.toUtf8()});
         action->setObjectName(QStringLiteral("actExport_") + filter.key);
         connect(action, &QAction::triggered, this, [this, &filter] {
             ExportReportToChosenFile(this, *m_prepared, filter);
         });
     }
     auto *button = new QToolButton(m_toolBar);
+    m_exportButton = button;
     button->setObjectName(QStringLiteral("btnExport"));
-    button->setText(_("Export"));
     button->setIcon(ThemeIcon("document-save-as"));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);

@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
 class QSpinBox;
 class QToolBar;
+class QToolButton;
 
 namespace qv {
 
@@ -51,11 +53,14 @@ public:
 protected:
     // Opens within the screen, its frame too.
     void showEvent(QShowEvent *event) override;
+    // WM_RETRANSLATE: the texts again in the language now selected.
+    void customEvent(QEvent *event) override;
 
 private:
     void addCommands();
     void addExportMenu();
     void showViewState();
+    void translateTexts();
 
     // Shared only while a preparation into this window runs, so that the design outlives it.
     std::shared_ptr<TReport> m_design;
@@ -65,6 +70,9 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageText;
     QList<QAction *> m_wholeReportCommands;
+    // The commands with the English of their captions, and the Export button's.
+    QList<std::pair<QAction *, QByteArray>> m_captions;
+    QToolButton *m_exportButton = nullptr;
     bool m_preparing = false;
     bool m_shownOnce = false;
 };
