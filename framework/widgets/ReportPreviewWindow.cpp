@@ -299,7 +299,7 @@ private:
     bool m_closed = false;
 };
 
-// A new window, not yet shown, sized to the screen and centred on the main window as far as the
+// A new window, not yet shown, sized to its commands and the screen and centred on the main window as far as the
 // screen allows: a main window near an edge would otherwise push the title bar out of reach.
 TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
                                     std::shared_ptr<const TPreparedReport> prepared)
@@ -309,7 +309,11 @@ TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
     const QWidget *main = MainForm();
     const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    window->resize(QSize(900, 1000).boundedTo(available.size() * 0.9));
+    // Wide enough for every command of the toolbar in the language shown, where the screen allows.
+    const int commands = window->toolBar().sizeHint().width() + 2 * window->toolBar().contentsMargins().left();
+    const QSize designed = QSize(900, 1000).boundedTo(available.size() * 0.9);
+    window->resize(std::min(available.width(), std::max(designed.width(), commands)),
+                   designed.height());
     const QPoint centre = main ? main->frameGeometry().center() : available.center();
     const QPoint corner = centre - QPoint(window->width() / 2, window->height() / 2);
     window->move(std::clamp(corner.x(), available.left(), available.right() + 1 - window->width()),

@@ -718,10 +718,13 @@ void TsBaseForm::showEvent(QShowEvent *event)
                     MonitorPixelsPerInch = int(Round(monitor->logicalDotsPerInch()));
             });
         }
-        // Controls shown with the window may have asked for more room: the window is placed at
-        // the size it shows at.
-        if (QLayout *box = layout())
+        // Controls shown with the window may have asked for more room, and a window designed
+        // around shorter texts than the language shown grows to show them whole (within the
+        // screen, below): the window is placed at the size it shows at.
+        if (QLayout *box = layout()) {
             box->activate();
+            resize(size().expandedTo(minimumSizeHint()));
+        }
         placeOnFirstShow();
         if (m_created)
             formShow();

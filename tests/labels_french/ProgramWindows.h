@@ -146,12 +146,18 @@ protected:
              [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(1220); }); }},
             {"message boxes",
              [](const Walk &walk) {
-                 const TMsgDlgButtons every = TMsgDlgButtons::fromInt(0xfff);
-                 for (const TMsgDlgType type :
-                      {TMsgDlgType::Warning, TMsgDlgType::Error, TMsgDlgType::Information,
-                       TMsgDlgType::Confirmation}) {
+                 // Each kind with buttons it is shown with; every button among them.
+                 using enum TMsgDlgBtn;
+                 const std::pair<TMsgDlgType, TMsgDlgButtons> boxes[] = {
+                     {TMsgDlgType::Warning, Yes | No | Cancel},
+                     {TMsgDlgType::Error, Abort | Retry | Ignore},
+                     {TMsgDlgType::Information, OK | Help},
+                     {TMsgDlgType::Confirmation, Yes | YesToAll | No | NoToAll},
+                     {TMsgDlgType::Information, All | Close},
+                 };
+                 for (const auto &[type, buttons] : boxes) {
                      const std::unique_ptr<TMessageDialog> box(CreateMessageDialog(
-                         _("Invalid Date"), _("Please wait"), type, every, TMsgDlgBtn::OK));
+                         _("Invalid Date"), _("Please wait"), type, buttons, TMsgDlgBtn::OK));
                      box->show();
                      walk(*box);
                  }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
@@ -92,7 +93,7 @@ private:
     {
         const QFontMetricsF metrics(font);
         int widest = 0;
-        for (QString line : text.split(QLatin1Char('\n'))) {
+        for (QString line : lines(text)) {
             if (mnemonic) {
                 // "&&" shows one "&", a single "&" underlines the next letter.
                 line.replace(QLatin1String("&&"), QString(QChar(0x1)));
@@ -102,6 +103,13 @@ private:
             widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(line))));
         }
         return widest;
+    }
+
+    // A plain text breaks its line at a carriage return as at a line feed.
+    static QStringList lines(const QString &text)
+    {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        return text.split(lineBreak);
     }
 
     void cut(const QWidget &widget, const QString &text, int needed, int room)
@@ -208,8 +216,7 @@ private:
             indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
         room -= std::max(indent, 0);
         check(label, text, textWidth(label.font(), text, label.buddy() != nullptr), room);
-        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
-        check(label, text, lines * metrics.height(),
+        check(label, text, int(lines(text).size()) * metrics.height(),
               label.contentsRect().height() - 2 * label.margin());
     }
 

@@ -5,8 +5,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -103,6 +105,35 @@ TEST_F(WindowFitWalk, ThePrintControlsShowWithoutScrollingTheLeftPanel)
 {
     const QStringList found = misfits({}, printControlsOutOfView);
     EXPECT_TRUE(found.isEmpty()) << Listed(found);
+}
+
+// The texts still cut at Form Scale 150, where these windows need more room than the laptop's
+// screen has: the format editor's detail pages and, in French, the ribbon's Setup tab.
+bool StillCutAtScale150(const QString &misfit)
+{
+    static const QRegularExpression where(
+        QStringLiteral("^(French|English) at 150 %: (format editor|main window) \\([^)]*\\): (\\S+) "));
+    const QRegularExpressionMatch match = where.match(misfit);
+    if (!match.hasMatch())
+        return false;
+    if (match.captured(2) == QLatin1String("format editor"))
+        return true;
+    static const QStringList setupTab = {
+        QStringLiteral("QLabel"), QStringLiteral("btnBackupDataFiles"),
+        QStringLiteral("btnDevicePreferences"), QStringLiteral("btnStartBackup")};
+    return match.captured(1) == QLatin1String("French") && setupTab.contains(match.captured(3));
+}
+
+// There every caption, tab, button, list item and status text shows whole (but for those still
+// cut at Form Scale 150, which stay listed only while they are cut).
+TEST_F(WindowFitWalk, EveryTextShowsWhole)
+{
+    const QStringList found = misfits([](QWidget &shown) { return WindowFit(shown).cutTexts(); });
+    QStringList unexpected = found;
+    unexpected.removeIf(StillCutAtScale150);
+    EXPECT_TRUE(unexpected.isEmpty()) << Listed(unexpected);
+    EXPECT_TRUE(std::ranges::any_of(found, StillCutAtScale150))
+        << "the texts cut at Form Scale 150 show whole now: drop StillCutAtScale150";
 }
 
 }  // namespace
