@@ -2,6 +2,8 @@
 #include "tests/labels_french/WindowFit.h"
 
 #include "framework/core/SystemSettings.h"
+#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/TStatusBar.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -122,6 +124,28 @@ bool StillCutAtScale150(const QString &misfit)
         QStringLiteral("QLabel"), QStringLiteral("btnBackupDataFiles"),
         QStringLiteral("btnDevicePreferences"), QStringLiteral("btnStartBackup")};
     return match.captured(1) == QLatin1String("French") && setupTab.contains(match.captured(3));
+}
+
+// The status bar's panel of the user's name, where cut. At Form Scale 150 the bar's other panels
+// leave the two name panels less room than the user's name needs (still to be mended).
+QStringList UserPanelCut(QWidget &)
+{
+    const int panel = CompanyPanelIndex + 1;
+    if (AppSystemSettings.FormScale != 100 ||
+        MainStatusBar->panelTextWidth(panel) <= MainStatusBar->panelWidth(panel))
+        return {};
+    return {QStringLiteral("status panel \"%1\": needs %2 px, has %3")
+                .arg(MainStatusBar->panelText(panel))
+                .arg(MainStatusBar->panelTextWidth(panel))
+                .arg(MainStatusBar->panelWidth(panel))};
+}
+
+// There the main window's status bar shows the user's name whole (at Form Scale 100).
+TEST_F(WindowFitWalk, TheStatusBarShowsTheUsersNameWhole)
+{
+    AppSystemSettings.Username = QStringLiteral("Administrator");
+    const QStringList found = misfits({}, UserPanelCut);
+    EXPECT_TRUE(found.isEmpty()) << Listed(found);
 }
 
 // There every caption, tab, button, list item and status text shows whole (but for those still
