@@ -4,8 +4,8 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/IniBindings.h"
 #include "framework/core/IniFile.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/OemText.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/TextRoutines.h"
 #include "framework/core/Translation.h"
@@ -47,6 +47,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addByte(General, QStringLiteral("Language"), s.Language, d.Language);
     ini.addText(General, QStringLiteral("Alias Name"), s.AliasName, d.AliasName);
     ini.addText(General, QStringLiteral("Server Name"), s.ServerName, d.ServerName);
+    ini.addReadOnlyText(General, QStringLiteral("SSL Mode"), s.SslMode, d.SslMode);
     ini.addText(General, QStringLiteral("Username"), s.Username, d.Username);
     ini.addBool(General, QStringLiteral("Single User"), s.SingleUser, d.SingleUser);
     ini.addText(General, QStringLiteral("Picture Dir"), s.PictureDir, d.PictureDir);
@@ -245,7 +246,7 @@ bool WriteSystemIni()
     QString error;
     if (file.save(error))
         return true;
-    ShowErrorBox(_("Ini file cannot be saved."), error, false);
+    TellSettingsNotSaved(error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
+#include "framework/core/AtomicFile.h"
 #include "framework/core/ExceptionTable.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -14,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 namespace qv {
 
@@ -36,6 +36,13 @@ QString remoteUser()
                                                : QString::fromLatin1(DefaultRemoteUser);
 }
 
+// "SSL Mode" when the file sets it; else libpq chooses (PGSSLMODE, else "prefer", so that servers
+// set up without TLS still answer).
+QString serverSslMode()
+{
+    return AppSystemSettings.SslMode.trimmed().toLower();
+}
+
 // The server's database whose name matches alias without regard to case, in match (empty when
 // there is none). False with the reason in error when the list of databases cannot be read.
 bool findAlias(const QString &host, int port, const QString &alias, QString &match,
@@ -43,7 +50,7 @@ bool findAlias(const QString &host, int port, const QString &alias, QString &mat
 {
     TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
     maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
-                                    remoteUser());
+                                    remoteUser(), serverSslMode());
     if (!maintenance.open(error))
         return false;
     QSqlQuery names(maintenance.connection());
@@ -69,7 +76,7 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
         return Outcome::ServerNotFound;
     }
     database.close();
-    database.configurePostgreSQL(host, port, alias, remoteUser());
+    database.configurePostgreSQL(host, port, alias, remoteUser(), serverSslMode());
     if (database.open(error))
         return Outcome::Connected;
     if (!database.serverAnswers())
@@ -85,7 +92,7 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
         return Outcome::AliasNotFound;
     if (match == alias)
         return Outcome::Failed;
-    database.configurePostgreSQL(host, port, match, remoteUser());
+    database.configurePostgreSQL(host, port, match, remoteUser(), serverSslMode());
     return database.open(error) ? Outcome::Connected : Outcome::Failed;
 }
 
@@ -94,9 +101,11 @@ bool askForAnotherServer(const QString &failure)
 {
     TAppSystemSettings &settings = AppSystemSettings;
     const QString heading = _("Server Address") + QStringLiteral(": ") + settings.ServerName;
-    const QString message = failure + QStringLiteral("\r\r") +
+    // The client library's own words, in its language, are only the detail.
+    const QString message = _("The database server does not answer.") + u' ' +
                             _("Please ensure server is running and is accessible on the network.") +
-                            u' ' + _("Do you wish to specify another server?");
+                            QStringLiteral("\r\r") + _("Do you wish to specify another server?") +
+                            DetailsParagraph(failure);
     if (ShowConfirmBox(heading, message, false) != mrYes)
         return false;
     QString address = settings.ServerName;
@@ -110,10 +119,8 @@ bool askForAnotherServer(const QString &failure)
 // way brings the system's words for it.
 QString writeProblem(const QString &folder)
 {
-    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
-    if (probe.open() && probe.write("x", 1) == 1 && probe.flush())
-        return _("The lock file cannot be created.");
-    return probe.errorString();
+    const QString problem = FolderWriteProblem(folder);
+    return problem.isEmpty() ? _("The lock file cannot be created.") : problem;
 }
 
 }  // namespace
@@ -271,10 +278,15 @@ void HandleLostConnection()
     const QScopedValueRollback guard(asking, true);
     const QString heading = _("Lost Communication with Server.");
     QString reason = _("The connection to the database server was lost.");
-    while (ShowConfirmBox(heading, reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?"),
+    QString libraryWords;
+    while (ShowConfirmBox(heading,
+                          reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?") +
+                              DetailsParagraph(libraryWords),
                           false) == mrYes) {
-        if (DataNexus && DataNexus->dbApp.reconnect(reason))
+        if (DataNexus && DataNexus->dbApp.reconnect(libraryWords))
             return;
+        reason = _("The program could not connect to the database server again.") + u' ' +
+                 _("Please ensure server is running and is accessible on the network.");
     }
     ShowErrorBox(heading, TerminateText(AppTitle), false);
     RequestTermination();
