@@ -527,7 +527,7 @@ void TfrmMain::UpdateGlobalVariables(int tag)
             s.ReceiptPrinter = m_receiptPrinter->currentText();
             break;
         case 9100:
-            updateMainFormScale(*m_formScale, ui->grdItm, ui->grpLeft);
+            updateMainFormScale(*m_formScale, ui->grdItm, ui->pnlLeft);
             break;
         case 9130:
             look.TextColor = m_editTextColor->color();
