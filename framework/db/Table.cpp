@@ -74,6 +74,24 @@ const TTableDef &TTable::definition()
     return *m_definition;
 }
 
+std::optional<QVariant> TTable::storedValue(const QString &fieldName)
+{
+    checkActive();
+    const TRecordData *row = currentRow();
+    if (!row)
+        return std::nullopt;
+    const TFieldDef &field = fieldByName(fieldName).definition();
+    TBoundStatement &query =
+        run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(m_database.quoteIdentifier(field.Name), quotedTable(), rowKeyColumn()),
+            {row->RowKey});
+    std::optional<QVariant> value;
+    if (query.next())
+        value = m_database.fromStorage(field, query.value(0));
+    query.finish();
+    return value;
+}
+
 bool TTable::findKey(const QVariantList &values)
 {
     checkActive();

@@ -58,18 +58,6 @@ protected:
         return window->tblItm().fieldByName(QLatin1String(field)).asString();
     }
 
-    // The texts the label shows.
-    QStringList labelTexts() const
-    {
-        QStringList texts;
-        const auto label = window->ui->frxPreview1->preparedReport();
-        if (label)
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
-    }
-
     PseudoTerminal scale;
     PseudoTerminal scannerLine;
 };
