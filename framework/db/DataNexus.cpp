@@ -7,6 +7,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/TableVerification.h"
 
 #include <QCoreApplication>
@@ -273,8 +274,15 @@ void HandleLostConnection()
     QString reason = _("The connection to the database server was lost.");
     while (ShowConfirmBox(heading, reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?"),
                           false) == mrYes) {
-        if (DataNexus && DataNexus->dbApp.reconnect(reason))
+        if (DataNexus && DataNexus->dbApp.reconnect(reason)) {
+            // The relay's own connection went the same way: it registers and listens again, or
+            // texts for this workstation would be lost until the program starts again.
+            if (RelayClient) {
+                QString ignored;
+                RelayClient->activate(DataNexus->dbApp, ignored);
+            }
             return;
+        }
     }
     ShowErrorBox(heading, TerminateText(AppTitle), false);
     RequestTermination();

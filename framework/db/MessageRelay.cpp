@@ -1,7 +1,9 @@
 #include "framework/db/MessageRelay.h"
 
+#include "framework/core/Translation.h"
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseErrorCode.h"
+#include "framework/db/ProgramRole.h"
 #include "framework/db/ServerConnectionSettings.h"
 
 #include <QByteArrayList>
@@ -24,14 +26,19 @@ namespace {
 // registrations from setting up the table at once.
 constexpr int RelayLockClass = 0x51565231;
 
-// A client (a row c of the table) is connected while the server holds its session lock.
-QByteArray ConnectedCondition()
+// The session lock (a row l of pg_locks) of a client (a row c of the table).
+QByteArray ClientLock()
 {
-    return "EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted "
-           "AND l.objsubid = 2 AND l.classid = " +
+    return "l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.classid = " +
            QByteArray::number(RelayLockClass) +
            "::oid AND l.objid = c.client_id::oid "
-           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))";
+           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+}
+
+// A client is connected while the server holds its session lock.
+QByteArray ConnectedCondition()
+{
+    return "EXISTS (SELECT 1 FROM pg_locks l WHERE " + ClientLock() + ")";
 }
 
 QByteArray Channel(qint64 clientId)
@@ -103,6 +110,11 @@ struct TMessageRelay::TConnection {
             run("COMMIT", {}, error);
         if (!registered)
             return false;
+        // Only the program's logins may sign in, sign out or change a client: also a table an
+        // earlier version opened to every login. A table this login cannot share stays as it is.
+        QString notShared;
+        run(ShareWithProgramRoleStatement(QStringLiteral("qv_relay_clients")).toUtf8(), {},
+            notShared);
         clientId = inserted.value(0, 0).toLongLong();
         const QByteArray channel = Channel(clientId);
         char *quoted = PQescapeIdentifier(connection, channel.constData(), size_t(channel.size()));
@@ -121,10 +133,21 @@ struct TMessageRelay::TConnection {
             return true;
         return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
                    "description text NOT NULL)",
-                   {}, error) &&
-               run("GRANT SELECT, INSERT, UPDATE, DELETE ON qv_relay_clients TO PUBLIC", {},
-                   error) &&
-               run("GRANT USAGE ON SEQUENCE qv_relay_clients_client_id_seq TO PUBLIC", {}, error);
+                   {}, error);
+    }
+
+    // Whether the text came from the client it names: the server process that sent it holds the
+    // client's session lock, which no other login can take for a registered client. Any login
+    // may notify any channel; only a client's texts are heard.
+    bool sentByClient(qint64 clientId, int senderProcess)
+    {
+        TResult found;
+        QString error;
+        return run(found,
+                   "SELECT 1 FROM qv_relay_clients c JOIN pg_locks l ON " + ClientLock() +
+                       " WHERE c.client_id = $1 AND l.pid = $2",
+                   {QByteArray::number(clientId), QByteArray::number(senderProcess)}, error) &&
+               PQntuples(found.result) > 0;
     }
 };
 
@@ -143,7 +166,8 @@ const TRelayClient *FindRelayClientByAddress(const QList<TRelayClient> &clients,
                                              const QString &address)
 {
     for (const TRelayClient &client : clients) {
-        if (RelayDescriptionField(client.description, TRelayField::Address) == address)
+        if (RelayDescriptionField(client.description, TRelayField::Address) == address ||
+            (!address.isEmpty() && client.serverAddress == address))
             return &client;
     }
     return nullptr;
@@ -237,17 +261,22 @@ QList<TRelayClient> TMessageRelay::connectedClients()
         return clients;
     TResult result;
     QString error;
+    // The address the server sees the client's own connection come from: a copy on the server's
+    // computer comes from 127.0.0.1 (or through a socket) and describes itself by the computer's
+    // network address.
     const bool read = m_connection->run(
         result,
-        QByteArray("SELECT client_id, description FROM qv_relay_clients c WHERE ") +
-            ConnectedCondition() + " ORDER BY client_id",
+        "SELECT c.client_id, c.description, CASE WHEN a.client_port = -1 THEN '127.0.0.1' "
+        "ELSE host(a.client_addr) END FROM qv_relay_clients c JOIN pg_locks l ON " +
+            ClientLock() + " LEFT JOIN pg_stat_activity a ON a.pid = l.pid ORDER BY c.client_id",
         {}, error);
     // Texts that came in while the statement ran wait in the client library, not on the socket.
     scheduleDelivery();
     if (!read)
         return clients;
     for (int row = 0; row < PQntuples(result.result); ++row)
-        clients.append({result.value(row, 0).toLongLong(), result.value(row, 1)});
+        clients.append(
+            {result.value(row, 0).toLongLong(), result.value(row, 1), result.value(row, 2)});
     return clients;
 }
 
@@ -258,11 +287,21 @@ bool TMessageRelay::sendText(qint64 clientId, const QString &text, QString &erro
         return false;
     }
     // The sender goes first, since a notification names only the server process that sent it.
+    // A client that does not listen (gone, or not yet back after the server restarted) would
+    // never get it: the sender is told instead.
+    TResult notified;
     const bool sent = m_connection->run(
-        "SELECT pg_notify($1, $2)",
-        {Channel(clientId), QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8()},
+        notified,
+        "SELECT pg_notify($1, $2) FROM qv_relay_clients c WHERE c.client_id = $3 AND " +
+            ConnectedCondition(),
+        {Channel(clientId), QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8(),
+         QByteArray::number(clientId)},
         error);
     scheduleDelivery();
+    if (sent && PQntuples(notified.result) == 0) {
+        error = _("The workstation the message is for is not connected to the message relay.");
+        return false;
+    }
     return sent;
 }
 
@@ -301,12 +340,13 @@ void TMessageRelay::deliverReceived()
         if (!notification)
             return;
         const QByteArray payload(notification->extra);
+        const int senderProcess = notification->be_pid;
         PQfreemem(notification);
         const qsizetype tab = payload.indexOf('\t');
         bool numbered = false;
         const qint64 sender = payload.left(tab).toLongLong(&numbered);
         // Only texts sent through a relay client: anything else on the channel is not one.
-        if (tab < 0 || !numbered)
+        if (tab < 0 || !numbered || !m_connection->sentByClient(sender, senderProcess))
             continue;
         emit messageReceived(sender, QString::fromUtf8(payload.mid(tab + 1)));
     }

@@ -464,7 +464,9 @@ TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, boo
     while (!done && m_database.retryWhenBusy(statement->lastError()))
         done = statement->exec(values);
     if (!done)
-        throw DatabaseFailure(m_database, statement->lastError(), tableName());
+        throw DatabaseFailure(
+            m_database, statement->lastError(), tableName(),
+            sql.startsWith(QLatin1String("SELECT")) ? TTableRight::Read : TTableRight::Change);
     return *statement;
 }
 

@@ -1,8 +1,8 @@
 #include "tests/labels_main/OtherWorkstationFixture.h"
 
 #include "framework/core/DateTime.h"
-#include "framework/widgets/AppMessageRelay.h"
 #include "framework/db/MessageRelay.h"
+#include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/TsDBNavPanel.h"
 #include "framework/widgets/TscxGrid.h"
 #include "labels/TfrmLabelFormat.h"
@@ -134,7 +134,7 @@ TEST_F(SharedServer, AFormatSavedElsewhereIsBuiltAndPrintedAsStoredWhateverTheUs
          }},
         {"the relay's refresh message",
          [&] {
-             HandleRelayText(relay, 0, QStringLiteral("\x01" "9"));
+             HandleRelayText(relay, 0, QStringLiteral("\u00019"));
              settle();
          }},
         {"Print", [] {}, false},
@@ -223,15 +223,15 @@ TEST_F(SharedServer, TheNumberOfRecordsFollowsTheRowsShown)
     const auto shown = [this] {
         settle();
         const int rows = window->ui->grdItm->model()->rowCount();
-        return std::make_pair(
-            window->ui->sDBNavEditPanel1->sTextLabel->text().toStdString(),
-            std::string("Number of records: ") + std::to_string(rows));
+        return std::make_pair(window->ui->sDBNavEditPanel1->sTextLabel->text().toStdString(),
+                              std::string("Number of records: ") + std::to_string(rows));
     };
     const auto otherAdds = [this](int count) {
         const auto items = otherTable(LabelsTableName);
         for (int i = 0; i < count; ++i) {
             items->append();
-            items->fieldByName(QStringLiteral("ItemCode")).setAsString(QStringLiteral("X-%1").arg(i));
+            items->fieldByName(QStringLiteral("ItemCode"))
+                .setAsString(QStringLiteral("X-%1").arg(i));
             items->post();
         }
     };
