@@ -41,10 +41,11 @@ QByteArray ConnectedCondition()
     return "EXISTS (SELECT 1 FROM pg_locks l WHERE " + ClientLock() + ")";
 }
 
-QByteArray Channel(qint64 clientId)
-{
-    return "qv_relay_" + QByteArray::number(clientId);
-}
+// A client listens on a channel of its own whose name only the program's logins can read in the
+// table: any login of the server may notify any channel it can name, so a channel named after the
+// client's number alone could be sent to by anyone. Clients of earlier versions have no channel
+// in the table and listen on the one their number names.
+constexpr const char *ClientChannel = "COALESCE(c.channel, 'qv_relay_' || c.client_id)";
 
 struct TResult {
     PGresult *result = nullptr;
@@ -99,55 +100,49 @@ struct TMessageRelay::TConnection {
         const bool registered =
             run("BEGIN", {}, error) &&
             run("SELECT pg_advisory_xact_lock($1::integer, 0)", {lockClass}, error) &&
-            createTable(error) &&
+            prepareTable(error) &&
             run(QByteArray("DELETE FROM qv_relay_clients c WHERE NOT ") + ConnectedCondition(), {},
                 error) &&
             run(inserted,
-                "INSERT INTO qv_relay_clients (description) VALUES ($1) RETURNING client_id",
+                "INSERT INTO qv_relay_clients (description, channel) VALUES ($1, 'qv_relay_' || "
+                "replace(gen_random_uuid()::text, '-', '')) RETURNING client_id, channel",
                 {description.toUtf8()}, error) &&
             run("SELECT pg_advisory_lock($1::integer, $2::integer)",
                 {lockClass, PQgetvalue(inserted.result, 0, 0)}, error) &&
             run("COMMIT", {}, error);
         if (!registered)
             return false;
-        // Only the program's logins may sign in, sign out or change a client: also a table an
-        // earlier version opened to every login. A table this login cannot share stays as it is.
+        // Only the program's logins may read the channels, sign in, sign out or change a client:
+        // also in a table an earlier version opened to every login. A table this login cannot
+        // share stays as it is.
         QString notShared;
         run(ShareWithProgramRoleStatement(QStringLiteral("qv_relay_clients")).toUtf8(), {},
             notShared);
         clientId = inserted.value(0, 0).toLongLong();
-        const QByteArray channel = Channel(clientId);
+        const QByteArray channel(PQgetvalue(inserted.result, 0, 1));
         char *quoted = PQescapeIdentifier(connection, channel.constData(), size_t(channel.size()));
         const bool listening = quoted && run(QByteArray("LISTEN ") + quoted, {}, error);
         PQfreemem(quoted);
         return listening;
     }
 
-    // Every copy of the program signs in and out here, whoever created the table.
-    bool createTable(QString &error)
-    {
-        TResult exists;
-        if (!run(exists, "SELECT to_regclass('qv_relay_clients') IS NOT NULL", {}, error))
-            return false;
-        if (exists.value(0, 0) == QLatin1String("t"))
-            return true;
-        return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
-                   "description text NOT NULL)",
-                   {}, error);
-    }
-
-    // Whether the text came from the client it names: the server process that sent it holds the
-    // client's session lock, which no other login can take for a registered client. Any login
-    // may notify any channel; only a client's texts are heard.
-    bool sentByClient(qint64 clientId, int senderProcess)
+    // Every copy of the program signs in and out here, whoever created the table; a table of an
+    // earlier version gets the column of the channels.
+    bool prepareTable(QString &error)
     {
         TResult found;
-        QString error;
-        return run(found,
-                   "SELECT 1 FROM qv_relay_clients c JOIN pg_locks l ON " + ClientLock() +
-                       " WHERE c.client_id = $1 AND l.pid = $2",
-                   {QByteArray::number(clientId), QByteArray::number(senderProcess)}, error) &&
-               PQntuples(found.result) > 0;
+        if (!run(found,
+                 "SELECT to_regclass('qv_relay_clients') IS NOT NULL, EXISTS (SELECT 1 FROM "
+                 "pg_attribute WHERE attrelid = to_regclass('qv_relay_clients') "
+                 "AND attname = 'channel' AND NOT attisdropped)",
+                 {}, error))
+            return false;
+        if (found.value(0, 0) != QLatin1String("t"))
+            return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
+                       "description text NOT NULL, channel text)",
+                       {}, error);
+        return found.value(0, 1) == QLatin1String("t") ||
+               run("ALTER TABLE qv_relay_clients ADD COLUMN channel text", {}, error);
     }
 };
 
@@ -292,9 +287,9 @@ bool TMessageRelay::sendText(qint64 clientId, const QString &text, QString &erro
     TResult notified;
     const bool sent = m_connection->run(
         notified,
-        "SELECT pg_notify($1, $2) FROM qv_relay_clients c WHERE c.client_id = $3 AND " +
-            ConnectedCondition(),
-        {Channel(clientId), QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8(),
+        QByteArray("SELECT pg_notify(") + ClientChannel +
+            ", $1) FROM qv_relay_clients c WHERE c.client_id = $2 AND " + ConnectedCondition(),
+        {QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8(),
          QByteArray::number(clientId)},
         error);
     scheduleDelivery();
@@ -340,13 +335,12 @@ void TMessageRelay::deliverReceived()
         if (!notification)
             return;
         const QByteArray payload(notification->extra);
-        const int senderProcess = notification->be_pid;
         PQfreemem(notification);
         const qsizetype tab = payload.indexOf('\t');
         bool numbered = false;
         const qint64 sender = payload.left(tab).toLongLong(&numbered);
         // Only texts sent through a relay client: anything else on the channel is not one.
-        if (tab < 0 || !numbered || !m_connection->sentByClient(sender, senderProcess))
+        if (tab < 0 || !numbered)
             continue;
         emit messageReceived(sender, QString::fromUtf8(payload.mid(tab + 1)));
     }

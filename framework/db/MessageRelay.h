@@ -31,11 +31,11 @@ const TRelayClient *FindRelayClientByAddress(const QList<TRelayClient> &clients,
                                              const QString &address);
 
 // Short texts between the copies of the program that work on one PostgreSQL database. Each
-// client registers in a table that only the program's group role may change (ProgramRole.h) and
-// holds a session lock named by its identifier while it is connected, so a client whose
-// connection ended drops out of the list even when it could not sign off. A text travels as a
-// notification on the receiving client's own channel: a client receives only what is meant for
-// it, and only from a registered client. The relay keeps a connection of its own,
+// client registers in a table that only the program's group role may read or change
+// (ProgramRole.h) and holds a session lock named by its identifier while it is connected, so a
+// client whose connection ended drops out of the list even when it could not sign off. A text
+// travels as a notification on the receiving client's own channel, whose name only that table
+// tells: a client receives only what is meant for it, and only from the program's logins. The relay keeps a connection of its own,
 // so the program's statements and the relay never wait for each other; texts are handed on by
 // messageReceived on the thread the relay belongs to.
 class TMessageRelay : public QObject {

@@ -197,20 +197,28 @@ TEST_F(RelayOnServer, ATextForAClientThatDoesNotListenIsReportedToItsSender)
 
 TEST_F(RelayOnServer, OnlyTheProgramsLoginsChangeTheRelayOrAreHeardThroughIt)
 {
+    // The table as an earlier version made it, open to every login.
+    QSqlQuery earlier(session.database().connection());
+    for (const char *statement :
+         {"CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, description text NOT NULL)",
+          "GRANT SELECT, INSERT, UPDATE, DELETE ON qv_relay_clients TO PUBLIC",
+          "GRANT USAGE ON SEQUENCE qv_relay_clients_client_id_seq TO PUBLIC"})
+        ASSERT_TRUE(earlier.exec(QLatin1String(statement))) << statement;
     TMessageRelay sender, receiver;
     activate(sender, "Paul", "office");
     activate(receiver, "Marie", "till-2");
     QSignalSpy received(&receiver, &TMessageRelay::messageReceived);
 
-    // Another login of the server may neither register, nor change or drop a client, nor pass a
-    // text off as a client's.
+    // Another login of the server may neither read the clients (and so learn where they listen),
+    // nor register, change or drop one; the channel a client's number would name reaches nobody.
     const test::PostgresTestLogin outsider;
     ASSERT_TRUE(outsider.error().isEmpty()) << outsider.error().toStdString();
     {
         const auto database = connectAs(outsider.name());
         QSqlQuery query(database->connection());
         for (const QString &statement :
-             {QString("INSERT INTO qv_relay_clients (description) VALUES ('x')"),
+             {QString("SELECT channel FROM qv_relay_clients"),
+              QString("INSERT INTO qv_relay_clients (description) VALUES ('x')"),
               QString("UPDATE qv_relay_clients SET description = 'x'"),
               QString("DELETE FROM qv_relay_clients")}) {
             EXPECT_FALSE(query.exec(statement)) << statement.toStdString();
