@@ -1,5 +1,6 @@
-// The label build's speed: one label built, prepared and drawn; and labels of many different
-// items drawn into one PDF, with the process's peak memory.
+// The label build's speed: one label built, prepared and drawn; labels of many different items
+// drawn into one PDF, with the process's peak memory; and a label fitted from any font size
+// beside the same label unfitted.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include "framework/core/HeapReuse.h"
 #include "framework/report/PreparedReport.h"
@@ -187,6 +190,46 @@ void BM_LabelsToPdf(benchmark::State &state)
     state.counters["rss_before_MB"] = double(residentBeforeKb) / 1024;
 }
 BENCHMARK(BM_LabelsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A label whose description is fitted to its field, or printed as it is, from the font size the
+// format holds (8 points to 999999999, which the build reads as its largest, 1000), side by side:
+// range(0) the size, range(1) 1 with "Fit". Each build takes the next of 64 items, whose
+// descriptions differ in length as shop items do; range(2) 1 adds the item code, the weight and
+// an EAN-13, as on a shelf label.
+void BM_FittedLabel(benchmark::State &state)
+{
+    TVariantRecord format = Format58x40();
+    const bool shelfLabel = state.range(2) != 0;
+    format.setValue("PrintBarcode", shelfLabel);
+    AddField(format, 1, QStringLiteral("Description"), 1, state.range(1) != 0);
+    // Narrower than every description at 8 points (28 to 52 mm).
+    format.setValue("Field1W", 25.0);
+    format.setValue("Field1Size", qlonglong(state.range(0)));
+    if (shelfLabel) {
+        AddField(format, 2, QStringLiteral("ItemCode"), 7, false);
+        AddField(format, 3, QStringLiteral("Weight"), 12, false);
+    }
+    std::vector<TVariantRecord> items;
+    for (int i = 0; i < 64; ++i) {
+        items.push_back(Item(i));
+        items.back().setValue("Description", QStringLiteral("Organic whole milk %1 l").arg(i) +
+                                                 QString(i % 16, QLatin1Char('x')));
+    }
+    NoPreview preview;
+    TLabelReport label(preview);
+    size_t next = 0;
+    for (auto _ : state) {
+        label.BuildLabelReport(format, items[next]);
+        benchmark::DoNotOptimize(label.preparedReport().get());
+        next = (next + 1) % items.size();
+    }
+}
+BENCHMARK(BM_FittedLabel)
+    ->ArgsProduct({{8, 72, 1000, 999999999}, {0, 1}, {0, 1}})
+    ->ArgNames({"size", "fit", "shelf"})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

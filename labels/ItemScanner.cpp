@@ -7,8 +7,10 @@
 
 namespace qv {
 
-ScannerModeLook ScannerModeLookFor(bool editMode)
+ScannerModeLook ScannerModeLookFor(bool editMode, bool connected)
 {
+    if (!connected)
+        return {editMode ? 35 : 34, _("No Scanner"), _("No barcode scanner is connected")};
     if (editMode)
         return {35, _("Edit Mode"), _("Barcode Scanner is in Edit Mode")};
     return {34, _("Search Mode"), _("Barcode Scanner is in Search Mode")};

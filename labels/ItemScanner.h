@@ -14,8 +14,9 @@ struct ScannerModeLook {
     QString Hint;
 };
 
-// The look of the button for the mode; the texts are translated.
-ScannerModeLook ScannerModeLookFor(bool editMode);
+// The look of the button for the mode, or that no scanner is connected while the one opened has
+// gone away; the texts are translated.
+ScannerModeLook ScannerModeLookFor(bool editMode, bool connected);
 
 // What the main window does with a scanned code. In search mode (the start) the code finds the
 // item with that item code; in edit mode it is typed into the window's focused editor.

@@ -13,6 +13,7 @@
 #include "framework/print/PrinterPaper.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportRecord.h"
+#include "labels/FormatLimits.h"
 #include "labels/LabelReport.h"
 #include "labels/ProductSettings.h"
 #include "labels/SessionLines.h"
@@ -26,8 +27,10 @@ int TenthsOfMillimetre(double millimetres)
     return int(Round(millimetres * 10));
 }
 
-void SetFormatPaper(QPrinter &printer, const QString &printerName, const TReportRecord &format)
+void SetFormatPaper(QPrinter &printer, const QString &printerName, const TReportRecord &stored)
 {
+    // The paper of the label as it was built.
+    const TFormatWithinLimits format(stored);
     if (format.boolean(QStringLiteral("DoNotOverrideDriver"))) {
         SetPrinterPaper(printer, printerName, -1, -1, -1, -1);
         return;

@@ -10,7 +10,8 @@ class TSessionLines;
 
 // The Print command: sends the label the main window shows, as it was prepared, to the printer
 // of the format's label-printer slot with the format's paper and orientation (the printer's own
-// when the format says "Do not override"). The print dialog comes first when "Show Label Printer
+// when the format says "Do not override"; a paper size beyond what a label can hold is read as its
+// limit, as the label was built). The print dialog comes first when "Show Label Printer
 // Dialog" is set: it opens with that paper, orientation and the copies chosen, and only what the
 // user changes there differs from a print without it. Each copy of a job that was sent adds the
 // item's session lines; a cancelled dialog or a failed job adds none. A label that failed to build

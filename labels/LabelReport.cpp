@@ -1,4 +1,5 @@
 #include "labels/LabelReport.h"
+#include "labels/FormatLimits.h"
 #include "labels/LabelLayout.h"
 #include "labels/LabelZoom.h"
 
@@ -144,7 +145,7 @@ void TLabelReport::BuildLabelReport(const TReportRecord &format, const TReportRe
     m_prepared.reset();
     m_refusal.clear();
     try {
-        const QStringList errors = buildAndPrepare(format, item);
+        const QStringList errors = buildAndPrepare(TFormatWithinLimits(format), item);
         if (errors.isEmpty())
             showLabel();
         else

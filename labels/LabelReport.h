@@ -50,7 +50,8 @@ public:
 
     // Builds, prepares and shows the label of the item in the format; does nothing while
     // DoNotUpdateLabel is set (a request during a build is dropped, not queued). A label that
-    // cannot be prepared clears the preview and leaves nothing to print, only its refusal.
+    // cannot be prepared clears the preview and leaves nothing to print, only its refusal. A
+    // number of the format beyond what a label can hold is read as its limit (TFormatWithinLimits).
     void BuildLabelReport(const TReportRecord &format, const TReportRecord &item);
 
     // Set while a build runs; the main window also holds it while it opens its tables.

@@ -17,9 +17,11 @@
 #include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/BarcodeTypeList.h"
+#include "labels/DataSetRecord.h"
 #include "labels/FieldControlBinding.h"
 #include "labels/FieldGridDelegate.h"
 #include "labels/FormatFieldGrid.h"
+#include "labels/FormatLimits.h"
 #include "labels/FormatRecordRules.h"
 #include "labels/LabelTables.h"
 #include "labels/PaperTypes.h"
@@ -451,6 +453,10 @@ void TfrmLabelFormat::tblFmtBeforePost()
         throw;
     }
     CopyFieldGridToFormat(*m_fields, *m_formats);
+    if (const auto breach = FirstNumberBeyondLimits(TDataSetRecord(*m_formats))) {
+        ShowErrorBox(breach->heading(), breach->place(), false);
+        throw EFormatNumberRefused();
+    }
     m_formats->fieldByName(QStringLiteral("Type")).setAsString(m_labelType);
     m_formats->fieldByName(QStringLiteral("Username")).setAsString(AppSystemSettings.Username);
     m_formats->fieldByName(QStringLiteral("DateModified")).setAsDateTime(Now());

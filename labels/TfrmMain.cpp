@@ -254,6 +254,8 @@ void TfrmMain::processAfterTranslate()
     SetFieldCaptions();
     // The window's design shows the search mode; the scanner may be in the other.
     showScannerMode();
+    if (m_scale->port().awaiting())
+        showWeighing();
 }
 
 void TfrmMain::afterCreate()
@@ -570,9 +572,17 @@ void TfrmMain::showLabelFormat()
     ui->edFormatLookup->setCurrentIndex(index);
 }
 
+void TfrmMain::showWeighing()
+{
+    const bool awaiting = m_scale->port().awaiting();
+    ui->btnWeight2->setEnabled(!awaiting);
+    ui->btnWeight2->setText(awaiting ? _("Weighing...") : _("Weight"));
+}
+
 void TfrmMain::showScannerMode()
 {
-    const ScannerModeLook look = ScannerModeLookFor(m_scanner->ScannerEditMode());
+    const ScannerModeLook look =
+        ScannerModeLookFor(m_scanner->ScannerEditMode(), !scanner().ScannerMissing());
     m_barcodeState->setText(look.Caption);
     m_barcodeState->setToolTip(look.Hint);
 }

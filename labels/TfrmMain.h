@@ -119,6 +119,8 @@ private:
     // The chooser names the format the label is built from: the current format.
     void showLabelFormat();
     void showScannerMode();
+    // The Weight button while a weight is awaited.
+    void showWeighing();
     void openLink(const QString &url);
     QList<TDBEdit *> itemEditors() const;
 

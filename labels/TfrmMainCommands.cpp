@@ -313,6 +313,8 @@ void TfrmMain::connectControls()
     });
     ui->grdItm->OnColumnHeaderClick = [this](int column) { grdItmViewColumnHeaderClick(column); };
     connect(m_items.get(), &TDataSet::stateChanged, this, &TfrmMain::srcItmStateChange);
+    connect(&m_scale->port(), &ScalePort::awaitingChanged, this, &TfrmMain::showWeighing);
+    connect(&scanner(), &BarcodeScanner::connectionChanged, this, &TfrmMain::showScannerMode);
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);
     for (TDataSet *records : {static_cast<TDataSet *>(m_items.get()),
                               static_cast<TDataSet *>(m_formats.get())}) {

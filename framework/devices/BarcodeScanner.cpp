@@ -10,12 +10,15 @@
 #include "framework/devices/ScannerControl.h"
 
 #include <exception>
+#include <utility>
 
 namespace qv {
 
 namespace {
 
 constexpr int BarcodeTimerMilliseconds = 30000;
+// How often a scanner that went away is looked for.
+constexpr int ReclaimMilliseconds = 1000;
 
 }  // namespace
 
@@ -23,6 +26,8 @@ BarcodeScanner::BarcodeScanner(QObject *parent) : QObject(parent)
 {
     m_barcodeTimer.setInterval(BarcodeTimerMilliseconds);
     connect(&m_barcodeTimer, &QTimer::timeout, this, &BarcodeScanner::BarcodeTimerTimer);
+    m_reconnect.setInterval(ReclaimMilliseconds);
+    connect(&m_reconnect, &QTimer::timeout, this, &BarcodeScanner::reclaim);
 }
 
 BarcodeScanner::~BarcodeScanner() = default;
@@ -41,6 +46,7 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
                     false);
         return;
     }
+    stopWaiting();
     if (m_device) {
         m_device->close();
         // The old device may be the one whose data event is running.
@@ -48,12 +54,9 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
     }
     m_device = new ScannerControl(this);
     m_handler = std::move(handler);
+    m_lossTold = false;
     connect(m_device, &ScannerControl::dataEvent, this, &BarcodeScanner::scannerDataEvent);
-    connect(m_device, &ScannerControl::deviceLost, this, [] {
-        ShowErrorBox(_("The barcode scanner was disconnected."),
-                     _("Connect it again; scanning resumes once the scanner is opened again."),
-                     false);
-    });
+    connect(m_device, &ScannerControl::deviceLost, this, &BarcodeScanner::scannerLost);
 
     if (m_device->open(deviceName) != OPOS_SUCCESS) {
         ShowInfoBox(_("Problem with OPOS scanner driver."), m_device->openProblem(), false);
@@ -76,11 +79,41 @@ void BarcodeScanner::OpenScanner(ScannerDataHandler handler)
 
 void BarcodeScanner::CloseScanner()
 {
+    stopWaiting();
     if (!m_device)
         return;
     m_device->setDeviceEnabled(false);
     m_device->releaseDevice();
     m_device->close();
+}
+
+void BarcodeScanner::scannerLost()
+{
+    m_reconnect.start();
+    emit connectionChanged();
+    // A device that comes back only to go again at once would otherwise be told every time.
+    if (!std::exchange(m_lossTold, true))
+        ShowErrorBox(_("The barcode scanner was disconnected."),
+                     _("Connect it again; scanning resumes as soon as it is back."), false);
+}
+
+void BarcodeScanner::reclaim()
+{
+    // The device comes back under its name (unplugged and plugged in again).
+    if (!m_device || m_device->claimDevice(0) != OPOS_SUCCESS)
+        return;
+    m_reconnect.stop();
+    m_device->setDataEventEnabled(true);
+    m_device->setDeviceEnabled(true);
+    emit connectionChanged();
+}
+
+void BarcodeScanner::stopWaiting()
+{
+    if (!m_reconnect.isActive())
+        return;
+    m_reconnect.stop();
+    emit connectionChanged();
 }
 
 void BarcodeScanner::BarcodeTimerTimer()
@@ -105,6 +138,7 @@ void BarcodeScanner::deliverScan()
         ShowErrorBox(_("Scan refused."), m_device->refusal(), false);
         return;
     }
+    m_lossTold = false;
     try {
         m_scannedCode = CutScannedCode(m_device->scanData());
         if (m_handler)

@@ -33,10 +33,13 @@ public:
     // "Scanners.ini", an unknown backend) is explained and stays closed until the next opening.
     // A claim that is refused closes the device and asks whether to try again at the next start;
     // No clears the setting. A scanner that goes away once open (unplugged) is released and the
-    // user told once; the next opening takes it up again.
+    // user told; it is claimed and enabled again as soon as its device is back, or by the next
+    // opening. A scanner that keeps going away is told once until it delivers a scan.
     void OpenScanner(ScannerDataHandler handler);
     // Disables, releases and closes the device; the object stays as ScannerDevice().
     void CloseScanner();
+    // The opened scanner has gone away and is waited for.
+    bool ScannerMissing() const { return m_reconnect.isActive(); }
 
     // Null until a scanner was opened. The scanner indicator shows while it exists and is
     // claimed.
@@ -48,15 +51,25 @@ public:
     // the device again in case it switched itself off. A closed or unclaimed device is left alone.
     void BarcodeTimerTimer();
 
+signals:
+    // The scanner went away or came back (ScannerMissing).
+    void connectionChanged();
+
 private:
     void scannerDataEvent();
     void deliverScan();
+    void scannerLost();
+    void reclaim();
+    void stopWaiting();
 
     // A child of this object.
     ScannerControl *m_device = nullptr;
     QString m_scannedCode;
     ScannerDataHandler m_handler;
     QTimer m_barcodeTimer;
+    // Runs while a scanner that went away is waited for.
+    QTimer m_reconnect;
+    bool m_lossTold = false;
 };
 
 // The code in a scan: the data before the first TAB (scanners put the symbology after one),

@@ -4,8 +4,20 @@
 #include "framework/devices/DeviceText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
+
+namespace {
+
+constexpr char EndOfText = '\x03';
+
+bool EndsFrame(char byte)
+{
+    return byte == '\r' || byte == '\n' || byte == EndOfText;
+}
+
+}  // namespace
 
 ScaleReply::ScaleReply(int dataStart, int dataLength)
     : m_start(std::max(dataStart, 1)), m_length(std::max(dataLength, 0))
@@ -14,56 +26,72 @@ ScaleReply::ScaleReply(int dataStart, int dataLength)
 
 void ScaleReply::clear()
 {
-    m_text.clear();
+    m_frame.clear();
     m_skipToFrameEnd = false;
+    m_cutShort = false;
+    startReply();
 }
 
-bool ScaleReply::endsFrame(char byte)
+void ScaleReply::startReply()
 {
-    constexpr char EndOfText = '\x03';
-    return byte == '\r' || byte == '\n' || byte == EndOfText;
+    m_received.clear();
+    m_readingLength.reset();
+    m_ended = false;
 }
 
-std::optional<QString> ScaleReply::append(const QByteArray &bytes)
+std::vector<ScaleReading> ScaleReply::append(const QByteArray &bytes)
 {
     const qsizetype completeLength = std::max(m_start + m_length - 1, 1);
-    std::optional<QString> last;
+    std::vector<ScaleReading> readings;
     for (const char byte : bytes) {
-        const bool frameEnd = endsFrame(byte);
+        if (m_ended)
+            startReply();
+        if (m_received.size() < ReceivedKept)
+            m_received += QChar::fromLatin1(byte);
+        const bool frameEnd = EndsFrame(byte);
+        m_ended = byte == EndOfText;
         if (m_skipToFrameEnd) {
             m_skipToFrameEnd = !frameEnd;
-            continue;
-        }
-        const bool weightReached = m_text.size() >= m_start;
-        m_text += QChar::fromLatin1(byte);
-        if (frameEnd && weightReached) {
-            last = cut();
-            m_text.clear();
-        } else if (m_text.size() >= completeLength) {
-            last = cut();
-            m_text.clear();
-            m_skipToFrameEnd = !frameEnd;
-        } else if (frameEnd && m_text.size() == 1) {
+        } else if (frameEnd && m_frame.size() >= m_start) {
+            completeFrame(readings);
+        } else if (frameEnd && m_frame.isEmpty()) {
             // A frame end with nothing before it closes the frame before.
-            m_text.clear();
+        } else {
+            m_frame += QChar::fromLatin1(byte);
+            if (m_frame.size() >= completeLength) {
+                completeFrame(readings);
+                m_skipToFrameEnd = !frameEnd;
+            } else {
+                // An ETX inside a heading line ends no reply.
+                m_ended = false;
+            }
         }
     }
-    return last;
+    return readings;
+}
+
+void ScaleReply::completeFrame(std::vector<ScaleReading> &readings)
+{
+    const qsizetype completeLength = std::max(m_start + m_length - 1, 1);
+    const qsizetype length = m_frame.size();
+    if (std::exchange(m_cutShort, false)) {
+        // The rest of a reply cut short: no number in it is the weight.
+    } else if (!m_readingLength || length == *m_readingLength || length >= completeLength) {
+        readings.push_back({TrimBlanksAndControls(m_frame.mid(m_start - 1, m_length)), m_frame});
+        if (!m_readingLength)
+            m_readingLength = length;
+    }
+    m_frame.clear();
 }
 
 std::optional<QString> ScaleReply::finish()
 {
-    const bool blank = TrimBlanksAndControls(m_text).isEmpty();
-    std::optional<QString> text;
-    if (!blank)
-        text = cut();
+    std::optional<QString> cutShort;
+    if (!TrimBlanksAndControls(m_frame).isEmpty())
+        cutShort = m_received;
     clear();
-    return text;
-}
-
-QString ScaleReply::cut() const
-{
-    return TrimBlanksAndControls(m_text.mid(m_start - 1, m_length));
+    m_cutShort = cutShort.has_value();
+    return cutShort;
 }
 
 bool ScaleWeightFromText(const QString &text, double &weight)
@@ -73,6 +101,23 @@ bool ScaleWeightFromText(const QString &text, double &weight)
     TFormatSettings pointDecimals = CurrentFormat();
     pointDecimals.DecimalSeparator = u'.';
     return TryStrToFloat(text, weight, pointDecimals);
+}
+
+ScaleCondition MarkedCondition(const ScaleReading &reading)
+{
+    const QString &cut = reading.text;
+    if (!cut.isEmpty() && std::all_of(cut.begin(), cut.end(), [](QChar c) { return c == u'^'; }))
+        return ScaleCondition::Overload;
+    const QString frame = TrimBlanksAndControls(reading.frame);
+    const auto headed = [&](QLatin1String mark) {
+        return frame.startsWith(mark) &&
+               (frame.size() == mark.size() || !frame[mark.size()].isLetter());
+    };
+    if (headed(QLatin1String("OL")))
+        return ScaleCondition::Overload;
+    if (headed(QLatin1String("US")))
+        return ScaleCondition::Unstable;
+    return ScaleCondition::Weighed;
 }
 
 }  // namespace qv

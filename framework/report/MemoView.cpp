@@ -107,7 +107,46 @@ double TMemoView::calcHeight() const
 
 void TMemoView::shrinkTextToFit()
 {
-    while (look().font.size > 1 && calcWidth() + 1 > width()) --m_look->font.size;
+    // The text needs its width and the gaps, and a unit to spare.
+    const double room = width() - 1 - 2 * GapX;
+    if (room <= 0) {
+        m_look->font.size = 1;
+        return;
+    }
+    const int ownSize = std::max(1, look().font.size);
+    // Between the largest size known to fit (0: none yet) and the smallest known not to.
+    int fitting = 0;
+    int tooLarge = ownSize + 1;
+    const auto tryFit = [&](int size) {
+        m_look->font.size = size;
+        const double needed = calcWidth() - 2 * GapX;
+        (needed <= room ? fitting : tooLarge) = size;
+        return needed;
+    };
+    // A text's width grows nearly in proportion to its size. It is measured first at the memo's
+    // own size, or at 48 points when that is larger: one measurement at a size of hundreds of
+    // points costs several at a small one.
+    const int first = std::min(ownSize, 48);
+    const double firstNeeded = tryFit(first);
+    if (fitting == ownSize)
+        return;
+    // The size in proportion to the room is the guess; a bracket around it widens by doubling
+    // steps until the answer lies in it, and is then halved down to it.
+    if (tooLarge - fitting > 1) {
+        const double proportional = first * room / std::max(firstNeeded, 1e-9);
+        const int guess = int(std::clamp(proportional, fitting + 1.0, tooLarge - 1.0));
+        tryFit(guess);
+        const bool up = fitting == guess;
+        for (int step = 1; tooLarge - fitting > 1; step *= 2) {
+            const int next = up ? std::min(fitting + step, tooLarge - 1)
+                                : std::max(tooLarge - step, fitting + 1);
+            tryFit(next);
+            if ((fitting == next) != up)
+                break;
+        }
+    }
+    while (tooLarge - fitting > 1) tryFit(fitting + (tooLarge - fitting) / 2);
+    m_look->font.size = std::max(1, fitting);
 }
 
 void TMemoView::paint(QPainter &painter) const

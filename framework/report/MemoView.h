@@ -57,8 +57,9 @@ public:
     void setStretchMode(TStretchMode mode) { m_look->stretchMode = mode; }
     TDisplayFormat &displayFormat() { return m_look->displayFormat; }
     const TDisplayFormat &displayFormat() const { return m_look->displayFormat; }
-    // After its value is bound, the font goes down one point at a time while the text does not
-    // fit the width (calcWidth() + 1 > width()), never below 1 point.
+    // After its value is bound, the font takes the largest size, not above its own, at which the
+    // text fits the width (calcWidth() + 1 <= width()), and 1 point when none does. It is found in
+    // a few measurements, however large the font's own size.
     bool shrinkToFit() const { return m_look->shrinkToFit; }
     void setShrinkToFit(bool shrink) { m_look->shrinkToFit = shrink; }
     TReportFrame &frame() { return m_look->frame; }

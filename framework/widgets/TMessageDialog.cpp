@@ -6,6 +6,7 @@
 #include "framework/report/TextMeasure.h"
 #include "framework/widgets/MessageSounds.h"
 #include "framework/widgets/Scaling.h"
+#include "framework/widgets/WindowRoutines.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -13,6 +14,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -142,6 +146,48 @@ QLabel *NewLabel(QWidget *parent, const QString &name, const QFont &font, const 
     return label;
 }
 
+// The part of the screen the box shows on (the main window's, else its own) that windows may take;
+// empty without a screen.
+QRect ScreenArea(const QWidget &box)
+{
+    const QWidget *main = MainForm();
+    const QScreen *monitor = main ? main->screen() : box.screen();
+    if (!monitor)
+        monitor = QGuiApplication::primaryScreen();
+    return monitor ? monitor->availableGeometry() : QRect();
+}
+
+// Moves the heading and the message into a scroll area at `place` (box coordinates), one under
+// the other `spacing` apart, each as wide as the scroll bar leaves and as high as its text then
+// needs.
+void ScrollTexts(QWidget &box, QLabel &heading, QLabel *message, const QRect &place, int spacing)
+{
+    auto *area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("sbTexts"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setGeometry(place);
+    const int width = place.width() - area->verticalScrollBar()->sizeHint().width();
+    auto *texts = new QWidget;
+    texts->setObjectName(QStringLiteral("pnlTexts"));
+    int bottom = 0;
+    for (QLabel *label : {&heading, message}) {
+        if (!label)
+            continue;
+        label->setParent(texts);
+        if (bottom > 0)
+            bottom += spacing;
+        label->setGeometry(0, bottom, width, label->heightForWidth(width));
+        bottom += label->height();
+    }
+    texts->resize(width, bottom);
+    area->setWidget(texts);
+    // The white area shows through.
+    area->viewport()->setAutoFillBackground(false);
+    texts->setAutoFillBackground(false);
+}
+
 // Snaps a width to the four widths a box comes in.
 int SnappedWidth(int width)
 {
@@ -158,6 +204,19 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setKeyPreview(true);
+}
+
+void TMessageDialog::showEvent(QShowEvent *event)
+{
+    TsBaseChildForm::showEvent(event);
+    const QRect screen = ScreenArea(*this);
+    if (screen.isEmpty())
+        return;
+    const QRect frame = frameGeometry();
+    move(std::clamp(frame.left(), screen.left(),
+                    std::max(screen.left(), screen.right() + 1 - frame.width())),
+         std::clamp(frame.top(), screen.top(),
+                    std::max(screen.top(), screen.bottom() + 1 - frame.height())));
 }
 
 void TMessageDialog::keyPressEvent(QKeyEvent *event)
@@ -206,7 +265,11 @@ TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &messa
 
     const int textWidth =
         std::max(GetTextWidth(heading, headingFont), GetTextWidth(message, messageFont));
-    const int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
+    // A box never grows past the screen: a text too long for it scrolls inside it instead.
+    const QRect screen = ScreenArea(*dialog);
+    int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
+    if (!screen.isEmpty())
+        width = std::min(width, screen.width());
 
     int buttonWidth = MulDiv(50, cx, 4);
     for (const TBoxButton &button : buttons) {
@@ -247,14 +310,26 @@ TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &messa
         headingFont.setPointSize(headingFont.pointSize() - 1);
     headingLabel->setFont(headingFont);
 
+    const int messageLeft = hm + hs;
+    QLabel *messageLabel = nullptr;
     if (!message.isEmpty()) {
-        const int left = hm + hs;
-        QLabel *messageLabel =
+        messageLabel =
             NewLabel(dialog.get(), QStringLiteral("lbMessage"), messageFont, PlainLines(message));
-        // Measured on the narrower width, shown on the wider one.
-        const int height = messageLabel->heightForWidth(width - hm - left);
-        messageLabel->setGeometry(left, band + bottom, width - 2 * left, height);
+        // Measured at the width it is shown at, so that no line is cut.
+        const int messageWidth = width - 2 * messageLeft;
+        const int height = messageLabel->heightForWidth(messageWidth);
+        messageLabel->setGeometry(messageLeft, band + bottom, messageWidth, height);
         bottom += height + vs;
+    }
+    // Everything but the texts keeps its height; the texts get what is left of the screen.
+    const int fixedHeight = band + vm + vs + bh + 2 * bs;
+    if (!screen.isEmpty() && fixedHeight + bottom - vm - vs > screen.height()) {
+        const int textsHeight = std::max(cy, screen.height() - fixedHeight);
+        // One column right of the icon, its scroll bar in the right margin.
+        ScrollTexts(*dialog, *headingLabel, messageLabel,
+                    QRect(headingLeft, band + vm, width - headingLeft - messageLeft, textsHeight),
+                    vs);
+        bottom = vm + textsHeight + vs;
     }
 
     auto *shape = new QLabel(dialog.get());

@@ -29,13 +29,16 @@ using TMsgDlgButtons = QFlags<TMsgDlgBtn>;
 // The program's message box: a borderless window of fixed size with a title band, a white area
 // holding the type's icon, a bold heading and a bold message, and a centred row of buttons. Texts
 // are shown as plain text. It is built in code for each box and runs none of the base windows'
-// creation work.
+// creation work. It stays within the screen's available area: texts too long for it scroll
+// inside it, above its buttons.
 class TMessageDialog : public TsBaseChildForm {
     Q_OBJECT
 public:
     explicit TMessageDialog(QWidget *owner = nullptr);
 
 protected:
+    // Centred over the main window, a box may reach past the screen's edge: it is moved inside.
+    void showEvent(QShowEvent *event) override;
     // Esc reaches the box itself only when none of its buttons answers it, as in a choice box:
     // the box closes without an answer.
     void keyPressEvent(QKeyEvent *event) override;

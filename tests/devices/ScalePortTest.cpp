@@ -6,6 +6,7 @@
 #include "tests/support/ModalRecordingBoxes.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
+#include <utility>
 #include <vector>
 
 using namespace qv;
@@ -19,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(line.ready());
         QObject::connect(&scale, &ScalePort::weightReceived,
-                         [this](double weight) { weights.push_back(weight); });
+                         [this](double weight, bool) { weights.push_back(weight); });
     }
 
     ScaleSettings settingsOnLine() const
@@ -74,7 +75,8 @@ TEST_F(ScalePortTest, EachReplyGivesOneWeightOrOneMessage)
         // Sent one after the other, each well within the quiet that ends a reply.
         std::vector<QByteArray> blocks;
         std::vector<double> weights;
-        std::vector<const char *> messages;
+        // The headings of the boxes, each with a part of its message.
+        std::vector<std::pair<const char *, const char *>> boxes;
     } cases[] = {
         {"one piece", 1, 8, {"  12.34 kg\r\n"}, {12.34}, {}},
         {"two pieces", 1, 8, {"  12", ".34 kg\r\n"}, {12.34}, {}},
@@ -83,13 +85,25 @@ TEST_F(ScalePortTest, EachReplyGivesOneWeightOrOneMessage)
          8,
          {"  ab.cd kg\r\n", "  12.34 kg\r\n"},
          {12.34},
-         {"'ab.cd' is not a valid floating point value"}},
+         {{"The scale's reply is not a weight.", "'ab.cd' is not a valid floating point value"}}},
         {"ETX after a short frame", 1, 10, {"1.25\x03"}, {1.25}, {}},
         {"STX and ETX around the weight", 1, 10, {"\x02 1.234\x03"}, {1.234}, {}},
-        {"no frame end at all", 1, 10, {"1.25"}, {1.25}, {}},
+        {"no frame end at all",
+         1,
+         10,
+         {"1.25"},
+         {},
+         {{"The scale's reply is incomplete.", "The scale sent \"1.25\""}}},
         {"split in three blocks", 1, 10, {"\x02 1", ".23", "4\x03"}, {1.234}, {}},
         {"two frames back to back", 1, 10, {"\x02 1.234\x03\x02 1.240\x03"}, {1.240}, {}},
         {"two lines, weight in the second", 8, 6, {"Gross\r\n 1.234 kg\r\n"}, {1.234}, {}},
+        {"status bytes after the weight", 1, 7, {"\n  3.456kg\r\n 0\r\x03"}, {3.456}, {}},
+        {"unstable",
+         7,
+         10,
+         {"US,GS,+  1.234kg\r\n"},
+         {},
+         {{"The scale's reply is not a weight.", "not steady"}}},
     };
     for (const Case &c : cases) {
         ScaleSettings settings = settingsOnLine();
@@ -101,12 +115,17 @@ TEST_F(ScalePortTest, EachReplyGivesOneWeightOrOneMessage)
         line.received(3);
         weights.clear();
         boxes.boxes.clear();
-        for (const QByteArray &block : c.blocks) line.send(block, ScaleReplyQuietMilliseconds / 2);
-        QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+        for (const QByteArray &block : c.blocks) line.send(block, 50);
+        static_cast<void>(QTest::qWaitFor([&] { return !weights.empty() || !boxes.boxes.empty(); },
+                                          2 * ScaleReplyQuietMilliseconds));
         EXPECT_EQ(weights, c.weights) << c.name;
-        ASSERT_EQ(boxes.boxes.size(), c.messages.size()) << c.name;
-        for (size_t i = 0; i < c.messages.size(); ++i)
-            EXPECT_EQ(boxes.boxes[i].message, c.messages[i]) << c.name;
+        EXPECT_FALSE(scale.awaiting()) << c.name;
+        ASSERT_EQ(boxes.boxes.size(), c.boxes.size()) << c.name;
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            EXPECT_EQ(boxes.boxes[i].heading, c.boxes[i].first) << c.name;
+            EXPECT_TRUE(boxes.boxes[i].message.contains(QString::fromUtf8(c.boxes[i].second)))
+                << c.name;
+        }
     }
 }
 
@@ -121,16 +140,18 @@ TEST_F(ScalePortTest, AReplyThatNeverCompletesIsToldOnceAndForgotten)
 
     // The first line of a two-line reply, and the second never comes.
     line.send("Gross\r\n");
-    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 2 * ScaleReplyQuietMilliseconds));
     EXPECT_TRUE(weights.empty());
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is incomplete.");
+    EXPECT_TRUE(boxes.boxes[0].message.contains("\"Gross<CR><LF>\""));
+    EXPECT_FALSE(scale.awaiting());
 
     // Nothing of it is left to spoil the next reply.
     scale.weigh();
     line.received(3);
     line.send("Gross\r\n 2.500 kg\r\n");
-    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
     EXPECT_EQ(weights, std::vector<double>{2.5});
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
@@ -139,12 +160,15 @@ TEST_F(ScalePortTest, LinesTheScaleSendsByItselfAreTakenWhenTheyAreWeights)
 {
     scale.open(settingsOnLine());
     ASSERT_TRUE(scale.isOpen());
+    std::vector<bool> asked;
+    QObject::connect(&scale, &ScalePort::weightReceived,
+                     [&](double, bool reply) { asked.push_back(reply); });
 
     // The scale's own print key, then noise on the line.
     line.send("  12.50 kg\r\n");
     line.send("ERR 07\r\n");
     line.send("\x7f\x7f\x7f");
-    QTest::qWait(3 * ScaleReplyQuietMilliseconds);
+    QTest::qWait(ScaleReplyQuietMilliseconds + 200);
     EXPECT_EQ(weights, std::vector<double>{12.5});
     EXPECT_TRUE(boxes.boxes.empty());
 
@@ -155,6 +179,7 @@ TEST_F(ScalePortTest, LinesTheScaleSendsByItselfAreTakenWhenTheyAreWeights)
     line.send("ERR 07\r\n");
     line.send("  13.25 kg\r\n");
     EXPECT_EQ(weights, (std::vector<double>{12.5, 13.25}));
+    EXPECT_EQ(asked, (std::vector<bool>{false, false}));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
 }

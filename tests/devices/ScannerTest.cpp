@@ -288,6 +288,42 @@ TEST_F(ScannerTest, AnUnpluggedScannerIsToldOnceAndReopened)
     }
 }
 
+TEST_F(ScannerTest, AScannerThatComesBackIsTakenUpAgainAndAFlappingOneToldOnce)
+{
+    test::PseudoTerminal first;
+    test::DeviceLink plug(first);
+    data.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" + plug.path().toUtf8());
+    open();
+    int changes = 0;
+    QObject::connect(&scanner, &BarcodeScanner::connectionChanged, [&] { ++changes; });
+
+    first.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    test::PseudoTerminal second;
+    plug.pointTo(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scanner.ScannerMissing(); }, 3000));
+    EXPECT_EQ(changes, 2);
+
+    // Gone again before it scanned anything: the user already knows.
+    second.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    test::PseudoTerminal third;
+    plug.pointTo(third);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scanner.ScannerMissing(); }, 3000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    third.send("C3\r");
+    EXPECT_EQ(codes, QStringList{"C3"});
+
+    // Closed, it is no longer waited for.
+    third.unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner.ScannerMissing(); }, 2000));
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    scanner.CloseScanner();
+    EXPECT_FALSE(scanner.ScannerMissing());
+    EXPECT_EQ(changes, 6);
+}
+
 TEST(ScannerControl, OperationsNeedTheirState)
 {
     test::TempDataDir data;

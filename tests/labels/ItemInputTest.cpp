@@ -285,8 +285,8 @@ TEST_F(ItemInputTest, ScannedCodesFindItemsOrGoIntoTheFocusedEditor)
 
 TEST(ScannerModeLook, ShowsTheNewMode)
 {
-    const ScannerModeLook search = ScannerModeLookFor(false);
-    const ScannerModeLook edit = ScannerModeLookFor(true);
+    const ScannerModeLook search = ScannerModeLookFor(false, true);
+    const ScannerModeLook edit = ScannerModeLookFor(true, true);
     EXPECT_EQ(search.ImageIndex, 34);
     EXPECT_EQ(search.Caption, "Search Mode");
     EXPECT_EQ(search.Hint, "Barcode Scanner is in Search Mode");

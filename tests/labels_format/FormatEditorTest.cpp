@@ -18,7 +18,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -1009,6 +1011,142 @@ TEST_F(FormatEditor, TheNavigatorCountsTheFormats)
                            AppSystemSettings.FormScale);
         EXPECT_EQ(caption.text(), QStringLiteral("Number of records: %1").arg(count));
     }
+}
+
+// Numbers beyond what a label can hold, typed as a user types them, are refused at Post with the
+// caption the user sees beside them, in the language shown; the format stays being edited and
+// nothing is stored. What the format does not print is not looked at.
+class FormatLimitsFixture : public FieldGridFixture {
+protected:
+    void showPage(QWidget *page)
+    {
+        QTabBar &tabs = *editor->ui->cxPageControl1->tabBar();
+        QTest::mouseClick(&tabs, Qt::LeftButton, {},
+                          tabs.tabRect(editor->ui->cxPageControl1->indexOf(page)).center());
+        ASSERT_EQ(editor->ui->cxPageControl1->currentWidget(), page);
+    }
+    static void typeOver(QWidget &box, const QString &text)
+    {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, text);
+    }
+    void typeInCell(int slot, const char *field, const QString &text)
+    {
+        showPage(editor->ui->cxTabSheet1);
+        openCell(cell(slot, field));
+        QWidget &typing = *editor->ui->grdLbl->indexWidget(cell(slot, field));
+        typeOver(typing, text);
+        QTest::keyClick(&typing, Qt::Key_Return);
+        // The cell hands its value over once the events are handled.
+        QCoreApplication::processEvents();
+    }
+    QString gridCaption(const char *field) const
+    {
+        return editor->ui->grdLbl->model()
+            ->headerData(cell(1, field).column(), Qt::Horizontal)
+            .toString();
+    }
+    TDateTime storedDate() const
+    {
+        const auto stored = storedFormats();
+        EXPECT_TRUE(stored->locate(QStringLiteral("Name"), {QStringLiteral("Shelf")}));
+        return stored->fieldByName(QStringLiteral("DateModified")).asDateTime();
+    }
+};
+
+TEST_F(FormatLimitsFixture, NumbersBeyondALabelAreRefusedAtPostUnderTheirCaption)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const auto english = qScopeGuard([] {
+        AppSystemSettings.Language = 1;
+        SetTextLanguage(QStringLiteral("en"));
+    });
+    showFieldGrid();
+    struct Case {
+        const char *editor;  // a box's name, or the field grid's column
+        int slot;            // the grid's row; 0 for a box
+        const char *typed;
+        const char *caption;  // the label beside the box; null for the grid's column caption
+        const char *heading;  // English
+        const char *place;    // English
+    };
+    const Case cases[] = {
+        {"edPaperWidth", 0, "1000.1", "lbPaper",
+         "Paper must be in between -1000.0 mm and 1000.0 mm.", "Label Dimension"},
+        {"edColumns", 0, "5000", "lbCells", "Cells must be in between 0 and 1000.",
+         "Label Dimension"},
+        {"FontSize", 1, "999999999", nullptr, "Size must be in between 1 and 1000.",
+         "Label Details\nField 1"},
+        {"Left", 2, "-1200", nullptr, "Left must be in between -1000.0 mm and 1000.0 mm.",
+         "Label Details\nField 2"},
+        {"edBarWidth", 0, "2000", "lbBarWidth",
+         "Width must be in between -1000.0 mm and 1000.0 mm.",
+         "Barcode/Image Details\nPrint Barcode"},
+        {"edBarTextSize", 0, "0", "lbBarTextSize", "Size must be in between 1 and 1000.",
+         "Barcode/Image Details\nPrint Barcode"},
+    };
+    const TDateTime stored = storedDate();
+    for (const char *language : {"btnEnglish", "btnFrench"}) {
+        window->findChild<QToolButton *>(QLatin1String(language))->click();
+        QCoreApplication::sendPostedEvents();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << language << " " << c.editor << " " << c.typed);
+            boxes.boxes.clear();
+            QString caption;
+            if (c.slot > 0) {
+                typeInCell(c.slot, c.editor, QLatin1String(c.typed));
+                caption = gridCaption(c.editor);
+            } else {
+                auto *box = editor->findChild<TDBEdit *>(QLatin1String(c.editor));
+                ASSERT_TRUE(box);
+                QWidget *page = box->parentWidget();
+                while (editor->ui->cxPageControl1->indexOf(page) < 0) page = page->parentWidget();
+                showPage(page);
+                typeOver(*box, QLatin1String(c.typed));
+                caption = editor->findChild<QLabel *>(QLatin1String(c.caption))->text();
+                caption.remove(QRegularExpression(QStringLiteral("\\s*:$")));
+            }
+            QTest::mouseClick(&postButton(), Qt::LeftButton);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            const QString heading = boxes.boxes[0].heading;
+            const QString place = boxes.boxes[0].message;
+            EXPECT_TRUE(heading.startsWith(caption + QLatin1Char(' ')))
+                << heading.toStdString() << " / " << caption.toStdString();
+            EXPECT_TRUE(place.startsWith(
+                editor->ui->cxPageControl1->tabText(editor->ui->cxPageControl1->currentIndex())))
+                << place.toStdString();
+            if (QLatin1String(language) == QLatin1String("btnEnglish")) {
+                EXPECT_EQ(heading, c.heading);
+                EXPECT_EQ(place, c.place);
+            } else {
+                EXPECT_TRUE(heading.contains(QString::fromUtf8("doit être compris entre")))
+                    << heading.toStdString();
+            }
+            EXPECT_EQ(formats().state(), TDataSetState::Edit);
+            navigate(TNavigateBtn::nbCancel);
+        }
+    }
+    EXPECT_EQ(storedDate(), stored) << "nothing was stored";
+
+    // A number at its limit is stored; the image's numbers count once it is printed.
+    window->findChild<QToolButton *>(QStringLiteral("btnEnglish"))->click();
+    QCoreApplication::sendPostedEvents();
+    boxes.boxes.clear();
+    typeInCell(1, "FontSize", QStringLiteral("1000"));
+    showPage(editor->ui->cxTabSheet4);
+    typeOver(*editor->ui->cxDBCurrencyEdit31, QStringLiteral("5000"));
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(formats().state(), TDataSetState::Browse);
+    EXPECT_EQ(number(QStringLiteral("Field1Size")), 1000);
+    EXPECT_EQ(number(QStringLiteral("ImageW")), 5000);
+    QTest::mouseClick(editor->ui->edPrintImage, Qt::LeftButton);
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Width must be in between -1000.0 mm and 1000.0 mm.");
+    EXPECT_EQ(boxes.boxes[0].message, "Barcode/Image Details\nPrint Image");
+    EXPECT_EQ(formats().state(), TDataSetState::Edit);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
+#include "framework/devices/ScalePort.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/widgets/ReportPreview.h"
@@ -10,6 +11,10 @@
 #include "tests/support/CupsTestServer.h"
 
 #include <QTest>
+#include <QToolButton>
+
+#include <tuple>
+#include <utility>
 
 namespace qv::test {
 namespace {
@@ -56,6 +61,71 @@ protected:
     QString item(const char *field) const
     {
         return window->tblItm().fieldByName(QLatin1String(field)).asString();
+    }
+
+    // Two items weighed before, at 10 a kilogram, whose price goes onto the label (Field1) and
+    // whose weight goes to Field2; the scale sends its weight in the first seven characters.
+    void priceByWeight()
+    {
+        TTable &defaults = Data->tblDef;
+        defaults.edit();
+        for (const auto &[name, value] : {std::pair<const char *, QVariant>{"ReplaceField3", 2},
+                                          {"ReplaceMask1", "0.000"},
+                                          {"ReplaceField4", 1},
+                                          {"ReplaceMask2", "0.00"},
+                                          {"PriceRoundup", 0.01},
+                                          {"PriceRemove", 0.0}})
+            defaults.fieldByName(QLatin1String(name)).setValue(value);
+        defaults.post();
+        auto items = NewAppTable(QLatin1String(LabelsTableName), QString(), true);
+        for (const auto &[code, description, weight] :
+             {std::tuple{"PL-1", "Plums", 1.0}, {"PE-2", "Pears", 2.0}}) {
+            items->append();
+            for (const auto &[name, value] : {std::pair<const char *, QVariant>{"ItemCode", code},
+                                              {"Description", description},
+                                              {"Weight", weight},
+                                              {"Multiplier", 10.0},
+                                              {"Field1", QString::number(10 * weight, 'f', 2)}})
+                items->fieldByName(QLatin1String(name)).setValue(value);
+            items->post();
+        }
+        ProductSettings.ScaleDataStart = 1;
+        ProductSettings.ScaleDataLength = 7;
+    }
+
+    // The field of the item as the database holds it.
+    static QString stored(const char *code, const char *field)
+    {
+        auto items = NewAppTable(QLatin1String(LabelsTableName), QString(), true);
+        if (!items->locate(QStringLiteral("ItemCode"), {QLatin1String(code)}))
+            return QStringLiteral("(no item)");
+        return items->fieldByName(QLatin1String(field)).asString();
+    }
+
+    void openOnPlums()
+    {
+        priceByWeight();
+        openWindow().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(window->tblItm().locate(QStringLiteral("ItemCode"), {QStringLiteral("PL-1")}));
+    }
+
+    // The Weight button pressed and the command at the scale.
+    void weigh()
+    {
+        window->ui->btnWeight2->click();
+        ASSERT_EQ(scale.received(3), "W\r\n");
+    }
+
+    void weighPlums()
+    {
+        openOnPlums();
+        weigh();
+    }
+
+    bool boxTold() const
+    {
+        return QTest::qWaitFor([&] { return !boxes.boxes.empty(); }, 10000);
     }
 
     PseudoTerminal scale;
@@ -120,6 +190,179 @@ TEST_F(MainRoad, AddChooseWeighScanPrintAndComeBack)
     EXPECT_EQ(window->ui->edFormatLookup->currentText(), "Small");
     EXPECT_EQ(item("ItemCode"), "B-2");
     EXPECT_EQ(window->ui->edZoom->currentText(), zoom);
+}
+
+TEST_F(MainRoad, AWeightGoesToTheItemThatAskedForItOrToNone)
+{
+    weighPlums();
+    // The user moves on to the pears while the scale is still weighing the plums.
+    QTest::qWait(300);
+    navigate(TNavigateBtn::nbNext);
+    ASSERT_EQ(item("ItemCode"), "PE-2");
+    QTest::qWait(700);
+    scale.send("  3.456kg\r\n");
+    ASSERT_TRUE(boxTold());
+    EXPECT_EQ(boxes.boxes[0].heading, "The weight was not stored.");
+    EXPECT_TRUE(boxes.boxes[0].message.contains("3.456")) << boxes.boxes[0].message.toStdString();
+    EXPECT_TRUE(boxes.boxes[0].message.contains("PL-1")) << boxes.boxes[0].message.toStdString();
+    EXPECT_EQ(item("ItemCode"), "PE-2");
+    EXPECT_EQ(item("Weight"), "2");
+    EXPECT_EQ(item("Field1"), "20.00");
+    EXPECT_FALSE(window->tblItm().modified());
+    EXPECT_EQ(stored("PL-1", "Weight"), "1");
+    EXPECT_EQ(stored("PL-1", "Field1"), "10.00");
+    EXPECT_TRUE(labelTexts().contains("20.00")) << labelTexts().join('|').toStdString();
+
+    // The pears are edited, weighed and saved before the scale answers.
+    type(window->ui->edDescription, QStringLiteral("Ripe pears"));
+    weigh();
+    navigate(TNavigateBtn::nbPost);
+    scale.send("  2.750kg\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 2; }, 5000));
+    EXPECT_EQ(boxes.boxes[1].heading, "The weight was not stored.");
+    EXPECT_EQ(window->tblItm().state(), TDataSetState::Browse);
+    EXPECT_EQ(stored("PE-2", "Description"), "Ripe pears");
+    EXPECT_EQ(stored("PE-2", "Weight"), "2");
+
+    // On the item that asked, the weight is taken, priced and printed on its label.
+    navigate(TNavigateBtn::nbPrior);
+    weigh();
+    scale.send("  3.456kg\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("Weight") == "3.456"; }, 5000));
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(stored("PL-1", "Weight"), "3.456");
+    EXPECT_EQ(stored("PL-1", "Field1"), "34.56");
+    EXPECT_TRUE(labelTexts().contains("34.56")) << labelTexts().join('|').toStdString();
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+TEST_F(MainRoad, StatusLinesAfterTheWeightAreNoSecondReading)
+{
+    weighPlums();
+    // The weight's line, the scale's status line, and the end of its text.
+    scale.send("\n  3.456kg\r\n 0\r\x03");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("Weight") == "3.456"; }, 3000));
+    QTest::qWait(2 * ScaleReplyQuietMilliseconds);
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(stored("PL-1", "Weight"), "3.456");
+    EXPECT_EQ(stored("PL-1", "Field2"), "3.456");
+    EXPECT_EQ(stored("PL-1", "Field1"), "34.56");
+    EXPECT_TRUE(labelTexts().contains("34.56")) << labelTexts().join('|').toStdString();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainRoad, AReplyCutShortIsToldAndNeverTaken)
+{
+    weighPlums();
+    // Unplugged halfway through its reply.
+    scale.send("  5.6");
+    scale.unplug();
+    ASSERT_TRUE(boxTold());
+    QTest::qWait(2 * ScaleReplyQuietMilliseconds);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale was disconnected.");
+    EXPECT_TRUE(boxes.boxes[0].message.contains("\"  5.6\""))
+        << boxes.boxes[0].message.toStdString();
+    EXPECT_EQ(item("Weight"), "1");
+    EXPECT_EQ(item("Field1"), "10.00");
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(stored("PL-1", "Weight"), "1");
+    EXPECT_TRUE(labelTexts().contains("10.00")) << labelTexts().join('|').toStdString();
+}
+
+TEST_F(MainRoad, AReplyWithAPauseInsideIsTakenWhole)
+{
+    weighPlums();
+    // A slow scale stops for a moment in the middle of its line.
+    scale.send("  4.5", 400);
+    scale.send("67kg\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("Weight") == "4.567"; }, 3000))
+        << item("Weight").toStdString();
+    QTest::qWait(2 * ScaleReplyQuietMilliseconds);
+    navigate(TNavigateBtn::nbPost);
+    EXPECT_EQ(stored("PL-1", "Weight"), "4.567");
+    EXPECT_TRUE(labelTexts().contains("45.67")) << labelTexts().join('|').toStdString();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainRoad, AScaleThatNeverAnswersIsShownWaitingThenTold)
+{
+    weighPlums();
+    EXPECT_FALSE(window->ui->btnWeight2->isEnabled());
+    EXPECT_EQ(window->ui->btnWeight2->text(), "Weighing...");
+    ASSERT_TRUE(boxTold());
+    EXPECT_EQ(boxes.boxes[0].heading, "The scale did not answer.");
+    EXPECT_TRUE(window->ui->btnWeight2->isEnabled());
+    EXPECT_EQ(window->ui->btnWeight2->text(), "Weight");
+    EXPECT_EQ(item("Weight"), "1");
+    EXPECT_EQ(item("Field1"), "10.00");
+
+    // Should the scale answer after all, the weight is still the plums'.
+    scale.send("  1.500kg\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("Weight") == "1.5"; }, 3000));
+    EXPECT_EQ(item("Field1"), "15.00");
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(MainRoad, RepliesThatAreNoWeightsShowWhatCameAndWhatToCheck)
+{
+    openOnPlums();
+    struct Case {
+        QByteArray reply;
+        std::vector<const char *> told;
+    } cases[] = {
+        {"- 0.120kg\r\n",
+         {"'- 0.120' is not a valid floating point value", "\"- 0.120kg<CR><LF>\""}},
+        {"  ^^^^^^\r\n", {"overload", "\"  ^^^^^^<CR><LF>\""}},
+        {"ERR 07\r\n", {"'ERR 07' is not a valid floating point value", "\"ERR 07<CR><LF>\""}},
+    };
+    for (const Case &c : cases) {
+        boxes.boxes.clear();
+        weigh();
+        scale.send(c.reply);
+        ASSERT_TRUE(boxTold()) << c.reply.constData();
+        EXPECT_EQ(boxes.boxes[0].heading, "The scale's reply is not a weight.");
+        const QString &message = boxes.boxes[0].message;
+        for (const char *part : c.told) {
+            EXPECT_TRUE(message.contains(QLatin1String(part))) << message.toStdString();
+        }
+        for (const char *setting :
+             {"\"Scale Data Start\" (1)", "\"Scale Data Length\" (7)", "display"}) {
+            EXPECT_TRUE(message.contains(QLatin1String(setting))) << message.toStdString();
+        }
+        EXPECT_EQ(item("Weight"), "1");
+        EXPECT_EQ(item("Field1"), "10.00");
+    }
+}
+
+TEST_F(MainRoad, AScannerPluggedInAgainScansAgain)
+{
+    priceByWeight();
+    PseudoTerminal gone;
+    DeviceLink plug(gone);
+    folder.write("Scanners.ini",
+                 "[Counter]\nBackend=Serial\nDevice=" + plug.path().toUtf8() + "\n");
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto *state = window->findChild<QToolButton *>(QStringLiteral("btnBarcodeState"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->text(), "Search Mode");
+
+    gone.unplug();
+    ASSERT_TRUE(boxTold());
+    EXPECT_EQ(boxes.boxes[0].heading, "The barcode scanner was disconnected.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state->text() == "No Scanner"; }, 3000))
+        << state->text().toStdString();
+    EXPECT_TRUE(state->isVisible());
+
+    // The same device comes back.
+    PseudoTerminal again;
+    plug.pointTo(again);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state->text() == "Search Mode"; }, 5000))
+        << state->text().toStdString();
+    again.send("PE-2\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item("ItemCode") == "PE-2"; }, 5000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -141,6 +141,20 @@ TEST_F(PrintThroughCups, LabelHasTheFormatsPaperUnlessTheFormatKeepsThePrinters)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A paper width an older format holds beyond what a label can hold is set on the printer as the
+// widest there is, the width of the label built from it.
+TEST_F(PrintThroughCups, AnOverLargePaperPrintsAsTheLargestThereIs)
+{
+    ASSERT_TRUE(pdfQueue.listening());
+    format.setValue("PaperWidth", 999999999.0);
+    format.setValue("PaperHeight", 152.4);
+    ASSERT_EQ(print(1), 1);
+    const QByteArray pdf = pdfQueue.receive();
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    ExpectSize(PdfPageSizeInPoints(pdf), {1000 / 25.4 * 72, 432});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(PrintThroughCups, RollLabelKeepsItsPaperAndCopiesThroughThePrintDialog)
 {
     // A roll label has no paper number of its own; the queue's default is Letter or A4.

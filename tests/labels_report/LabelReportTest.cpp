@@ -247,6 +247,90 @@ TEST_F(LabelBuild, FitFieldsShrinkToTheirWidth)
     EXPECT_EQ(designed<TMemoView>()->font().size, 14);
 }
 
+// A fitted text takes the largest size at which it fits, from any size a format may hold; one
+// beyond what a label can hold is read as the largest there is.
+TEST_F(LabelBuild, AFittedTextTakesTheLargestSizeThatFitsFromAnyStoredSize)
+{
+    const struct {
+        int stored;
+        double width;  // mm
+    } cases[] = {{8, 15},    {14, 15},        {14, 200},     {1000, 15},
+                 {5000, 40}, {999999999, 15}, {999999999, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " pt in " << c.width << " mm");
+        TVariantRecord format = LabelFormat();
+        SetField(format, 1, "Description", 0, 0, c.width, c.stored);
+        format.setValue("Field1Fit", true);
+        label.BuildLabelReport(format, LabelItem());
+        EXPECT_EQ(designed<TMemoView>()->font().size, std::min(c.stored, 1000));
+        const auto *memo = printed<TMemoView>();
+        ASSERT_NE(memo, nullptr);
+        const int size = memo->font().size;
+        if (size > 1) {
+            EXPECT_LE(memo->calcWidth() + 1, memo->width());
+        }
+        if (size < designed<TMemoView>()->font().size) {
+            const std::unique_ptr<TReportView> larger = memo->clone();
+            auto &next = dynamic_cast<TMemoView &>(*larger);
+            next.font().size = size + 1;
+            EXPECT_GT(next.calcWidth() + 1, next.width()) << "fits at " << size + 1;
+        }
+    }
+}
+
+// Numbers older formats may hold beyond what a label can hold are read as the nearest limit: a
+// metre either way for lengths, 1 to 1000 points for font sizes, 1000 cells.
+TEST_F(LabelBuild, NumbersBeyondALabelAreReadAsTheirLimits)
+{
+    TVariantRecord format = LabelFormat();
+    SetField(format, 1, "Description", 1e9, -1e9, 1e12, 999999999);
+    SetBarcode(format, 9, 0, 1e9, 5e4);
+    const QVariantMap values = {
+        {"PaperWidth", 1e9},
+        {"PaperHeight", -4e6},
+        {"MarginLeft", 2e3},
+        {"MarginTop", -3e3},
+        {"Width", 12345.6},
+        {"Height", 1e300},
+        {"NoofColumns", 2000000000},
+        {"BarcodeX", -1e5},
+        {"BarcodeTextSize", -7},
+        {"PrintImage", true},
+        {"ImageX", 1000.5},
+        {"ImageY", 999.5},
+        {"ImageW", 7e7},
+        {"ImageH", -7e7},
+    };
+    format.setValues(values);
+    label.BuildLabelReport(format, LabelItem());
+
+    EXPECT_EQ(page().paperWidth(), 1000);
+    EXPECT_EQ(page().paperHeight(), -1000);
+    EXPECT_EQ(page().leftMargin(), 1000);
+    EXPECT_EQ(page().topMargin(), -1000);
+    EXPECT_DOUBLE_EQ(band().columnWidth(), 1000 * k);
+    EXPECT_DOUBLE_EQ(band().height(), 1000 * k);
+    EXPECT_EQ(band().columns(), 1000);
+    const auto *memo = designed<TMemoView>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_DOUBLE_EQ(memo->left(), 1000 * k);
+    EXPECT_DOUBLE_EQ(memo->top(), -1000 * k);
+    EXPECT_DOUBLE_EQ(memo->width(), 1000 * k);
+    EXPECT_EQ(memo->font().size, 1000);
+    const auto *barcode = designed<TBarcodeView>();
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_DOUBLE_EQ(barcode->left(), -1000 * k);
+    EXPECT_DOUBLE_EQ(barcode->width(), 1000 * k);
+    EXPECT_DOUBLE_EQ(barcode->height(), 1000 * k);
+    EXPECT_EQ(barcode->font().size, 1);
+    const auto *picture = designed<TPictureView>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_DOUBLE_EQ(picture->left(), 1000 * k);
+    EXPECT_DOUBLE_EQ(picture->top(), 999.5 * k) << "a number within its limits is kept";
+    EXPECT_DOUBLE_EQ(picture->width(), 1000 * k);
+    EXPECT_DOUBLE_EQ(picture->height(), -1000 * k);
+}
+
 // Code 128 C of the object's own "12345678" is 79 modules long; EAN-13 of it 113 with its quiet
 // zones.
 TEST_F(LabelBuild, TheBarsSpanTheBoxWidthOrItsHeightWhenTheCodeStandsVertical)

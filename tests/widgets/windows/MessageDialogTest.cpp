@@ -1,6 +1,7 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/AppEnvironment.h"
+#include "framework/core/Translation.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TMessageDialog.h"
 #include "tests/support/RecordingSoundPlayer.h"
@@ -10,6 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -125,6 +131,85 @@ TEST_F(MessageDialog, AHeadingWordTooWideForTheBoxShrinksTheHeadingFont)
     EXPECT_EQ(part<QLabel>(dialog.get(), "lbTopMessage")->font().pointSize(),
               heading->font().pointSize())
         << "the title band takes the smaller font too";
+}
+
+// A label whose plain text, wrapped at the label's width, takes no more height than it has.
+void ExpectWholeText(const QLabel &label)
+{
+    const QRect room = label.contentsRect();
+    const QRect needed =
+        label.fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                         int(label.alignment()) | Qt::TextWordWrap, label.text());
+    EXPECT_LE(needed.height(), room.height()) << label.objectName().toStdString();
+    EXPECT_LE(needed.width(), room.width()) << label.objectName().toStdString();
+    EXPECT_TRUE(label.parentWidget()->rect().contains(label.geometry()))
+        << label.objectName().toStdString() << " lies whole in what holds it";
+}
+
+// Checks the box that opens next: its texts whole, the box within the screen's available area,
+// its buttons in view and not covered; then clicks the button named `answer`.
+void InspectNextBoxAndClick(const char *answer, bool &inspected)
+{
+    QTimer::singleShot(0, [answer, &inspected] {
+        auto *dialog = qobject_cast<TMessageDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+            << dialog->frameGeometry().height() << " px high at " << dialog->y() << " on "
+            << screen.height();
+        for (auto *text : dialog->findChildren<QLabel *>(QRegularExpression("lbHeading|lbMessage")))
+            ExpectWholeText(*text);
+        for (auto *button : dialog->findChildren<QPushButton *>()) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(dialog->rect().contains(button->geometry()));
+            EXPECT_EQ(dialog->childAt(button->geometry().center()), button);
+        }
+        inspected = true;
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(answer)), Qt::LeftButton);
+    });
+}
+
+// The question of a lost server, and a message of 3,000 characters, in English and French: each
+// text is measured at the width it is shown at, the box stays within the screen's available area
+// (a text too long for it scrolls inside it), and its buttons stay in view and answer a click.
+TEST_F(MessageDialog, TextsShowWholeAndTheBoxStaysOnTheScreenWithItsButtons)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    for (const char *language : {"en", "fr"}) {
+        SetTextLanguage(QLatin1String(language));
+        const QString heading = _("Lost Communication with Server.");
+        const QString question = _("The connection to the database server was lost.") +
+                                 QStringLiteral("\r\r") + _("Do you wish to reconnect?");
+        QString longText;
+        while (longText.size() < 3000) longText += question + QLatin1Char(' ');
+        longText.truncate(3000);
+        for (const QString &message : {question, longText}) {
+            SCOPED_TRACE(testing::Message() << language << ", " << message.size() << " characters");
+            bool inspected = false;
+            InspectNextBoxAndClick("No", inspected);
+            EXPECT_EQ(ShowConfirmBox(heading, message, false), mrNo);
+            EXPECT_TRUE(inspected);
+        }
+        // The long text scrolls; the box would have been far higher than the screen.
+        const auto dialog = box(heading, longText);
+        const auto *texts = part<QScrollArea>(dialog.get(), "sbTexts");
+        ASSERT_NE(texts, nullptr);
+        EXPECT_GT(texts->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(part<QLabel>(dialog.get(), "lbMessage")->parentWidget(), texts->widget());
+    }
+
+    // Centred over a main window in the screen's corner, the box is moved inside the screen.
+    TSampleForm *main = newForm();
+    SetMainForm(main);
+    const QRect screen = main->screen()->availableGeometry();
+    main->show();
+    const QSize size = main->frameGeometry().size();
+    main->move(screen.right() - size.width() / 2 - 40, screen.bottom() - size.height() / 2 - 40);
+    bool inspected = false;
+    InspectNextBoxAndClick("OK", inspected);
+    EXPECT_EQ(ShowErrorBox("Failed", "No paper", false), mrOk);
+    EXPECT_TRUE(inspected);
 }
 
 TEST_F(MessageDialog, KeysAnswerTheBox)
