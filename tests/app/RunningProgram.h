@@ -311,7 +311,9 @@ protected:
         program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
                                                    display.environment());
         ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->account();
-        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+        // The display server maps the splash a moment after the program showed it.
+        EXPECT_FALSE(
+            display.waitForWindow([](QSize size) { return size == SplashSize; }, 5000).isEmpty());
         for (int table = 1; table <= 3; ++table) {
             ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
                 << program->account();
