@@ -212,9 +212,6 @@ void TfrmMain::buildRibbon()
                        StandardIcon(QStyle::SP_DriveNetIcon)});
     helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
-    ribbon.addApplicationCommand(N_("About this program"), 9997);
-    helpGroup.addItem(
-        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
     connect(updates->addAction(N_("Check for Updates")), &QAction::triggered, this,
@@ -226,6 +223,10 @@ void TfrmMain::buildRibbon()
                            StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
+    helpGroup.addItem({"btnAbout", N_("About this program"), 9997, true, 0,
+                       StandardIcon(QStyle::SP_FileDialogInfoView)});
+    helpGroup.addItem(
+        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
     ribbon.addApplicationCommand(N_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(N_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
