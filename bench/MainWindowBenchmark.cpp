@@ -1,10 +1,15 @@
 // The main window over 100,000 label items on the embedded database: opening it (tables, grid,
 // first label shown) and moving to another item (its label rebuilt and shown): by the dataset,
 // and through the item grid as a user moves (arrow keys, page keys, a jump by typing a label
-// number). Goals: opening within 1 s, 99 % of the moves within 20 ms.
+// number). Goals: opening within 1 s, 99 % of the moves within 20 ms. Then what keeps the label
+// as the server holds it: the check of the format's Date Modified that each move and each Print
+// adds (goal: under 1 ms), and Refresh after another workstation saved an item (goal: under
+// 200 ms).
 //
 //   main_window_benchmark [items]
 //   QV_BENCH_DIR    folder of the data (kept between runs; the items are added once)
+//   QV_BENCH_SERVER host:port of a PostgreSQL server whose database "qv3" holds the data instead
+//                   (the login from PGUSER)
 //   QV_BENCH_TRACE  set: where the time of the slowest grid moves went, event by event
 //
 // Between the grid moves the benchmark also times, in turns, two fixed pieces of work as long as a
@@ -24,6 +29,7 @@
 #include "framework/db/Database.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
+#include "framework/widgets/TsDBNavPanel.h"
 #include "framework/widgets/TscxGrid.h"
 #include "framework/widgets/WindowRoutines.h"
 #include "labels/LabelData.h"
@@ -42,6 +48,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdint>
@@ -49,6 +56,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -443,6 +451,62 @@ void MoveThroughGrid(TscxGrid &grid, int items, MachineReferences &references, M
     }
 }
 
+constexpr int FormatChecks = 1000;
+constexpr int Refreshes = 30;
+
+// Another workstation's connection to the window's database.
+std::unique_ptr<TDatabase> OtherWorkstation(const TDatabase &database)
+{
+    auto other = std::make_unique<TDatabase>(QStringLiteral("bench_other_workstation"));
+    const QSqlDatabase settings = database.connection();
+    if (database.engine() == TEngine::SQLite)
+        other->configureSQLite(settings.databaseName());
+    else
+        other->configurePostgreSQL(settings.hostName(), settings.port(), settings.databaseName(),
+                                   settings.userName());
+    QString error;
+    if (!other->open(error))
+        std::fprintf(stderr, "The other workstation cannot connect: %s\n", qPrintable(error));
+    return other;
+}
+
+// The statement that each move and each Print add to follow a format saved elsewhere; and
+// Refresh (the navigator's button until the label is shown and the grid's rows read again) after
+// another workstation saved an item, so that there is something to read again.
+void FollowTheServer(TfrmMain &window, int items, MoveTimes &times)
+{
+    const QString stamp = QStringLiteral("DateModified");
+    const QVariant held = window.tblFmt().fieldByName(stamp).value();
+    for (int i = 0; i < FormatChecks; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QVariant> stored = window.tblFmt().storedValue(stamp);
+        const bool same = stored && *stored == held;
+        times["format check (each move, each Print)"].push_back(double(clock.nsecsElapsed()) /
+                                                                1e6);
+        if (!same)
+            std::fprintf(stderr, "The format was found changed.\n");
+    }
+    const std::unique_ptr<TDatabase> other = OtherWorkstation(window.tblItm().database());
+    QToolButton *refresh = window.findChild<TsDBNavEditPanel *>(QStringLiteral("sDBNavEditPanel1"))
+                               ->sDBNavigator->button(TNavigateBtn::nbRefresh);
+    for (int i = 0; i < Refreshes; ++i) {
+        QSqlQuery save(other->connection());
+        save.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                         .arg(other->quoteIdentifier(QLatin1String(LabelsTableName)),
+                              other->quoteIdentifier(QStringLiteral("Field2")),
+                              other->quoteIdentifier(QStringLiteral("LabelNo"))));
+        save.addBindValue(QStringLiteral("%1.49").arg(i));
+        save.addBindValue(1 + QRandomGenerator::global()->bounded(items));
+        if (!save.exec())
+            std::fprintf(stderr, "The other workstation cannot save an item.\n");
+        times["Refresh after another workstation saved"].push_back(Elapsed([&] {
+            refresh->click();
+            HandlePostedWork();
+        }));
+    }
+}
+
 int Run(int items)
 {
     const QString folder =
@@ -453,6 +517,11 @@ int Run(int items)
     InitVersion();
     AppSystemSettings.ApplicationType = 0;
     ReadProductIni();
+
+    if (const QString server = qEnvironmentVariable("QV_BENCH_SERVER"); !server.isEmpty()) {
+        AppSystemSettings.SingleUser = false;
+        AppSystemSettings.ServerName = server;
+    }
 
     TDataNexus nexus;
     DataNexus = &nexus;
@@ -491,6 +560,7 @@ int Run(int items)
         QApplication::processEvents();
         MoveThroughGrid(*window->findChild<TscxGrid *>(QStringLiteral("grdItm")), items, references,
                         gridMoves, movePages, traces);
+        FollowTheServer(*window, items, gridMoves);
         if (!window->labelReport().preparedReport())
             std::fprintf(stderr, "No label was shown.\n");
         window->close();
@@ -502,7 +572,8 @@ int Run(int items)
     MoveTimes everyMove;
     for (const auto &[kind, times] : gridMoves) {
         Report(kind.c_str(), items, times);
-        if (kind.starts_with("machine reference"))
+        if (kind.starts_with("machine reference") || kind.starts_with("format check") ||
+            kind.starts_with("Refresh"))
             continue;
         const bool cpu = kind.ends_with(" (cpu)");
         auto &all = everyMove[cpu ? "every grid move (cpu)" : "every grid move"];

@@ -37,10 +37,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace qv {
 
@@ -94,6 +96,24 @@ TStoredChangeAnswer AskAboutItemSavedElsewhere()
         default:
             return TStoredChangeAnswer::Stop;
     }
+}
+
+std::vector<QVariant> CurrentValues(const TDataSet &dataSet)
+{
+    std::vector<QVariant> values;
+    values.reserve(size_t(dataSet.fieldCount()));
+    for (int i = 0; i < dataSet.fieldCount(); ++i) values.push_back(dataSet.field(i).value());
+    return values;
+}
+
+bool HoldsValues(const TDataSet &dataSet, const std::vector<QVariant> &values)
+{
+    if (int(values.size()) != dataSet.fieldCount())
+        return false;
+    for (int i = 0; i < dataSet.fieldCount(); ++i)
+        if (dataSet.field(i).value() != values[size_t(i)])
+            return false;
+    return true;
 }
 
 int fieldColumn(const TDataSet &dataSet, const char *field)
@@ -320,19 +340,89 @@ void TfrmMain::appMessage(TAppMessage &message)
         m_scanner->ScannerDataReceived(message.messageText());
         return;
     }
-    if (message.number() == WM_REFRESHDATA)
-        m_refreshPosted = false;
+    if (message.number() != WM_REFRESHDATA) {
+        TsBaseMainForm::appMessage(message);
+        return;
+    }
+    // The grid's move asks for the label of the item it moved to; any other refresh (Refresh,
+    // another workstation's through the relay, a format saved in the editor) for everything the
+    // window shows, as the server holds it.
+    const bool forMove = std::exchange(m_refreshPosted, false);
     TsBaseMainForm::appMessage(message);
-    if (message.number() == WM_REFRESHDATA)
-        BuildLabelReport();
+    if (!forMove)
+        readFormatsAgain();
+    BuildLabelReport();
 }
 
 void TfrmMain::BuildLabelReport()
 {
-    if (!m_formats->active() || !m_items->active())
+    if (!m_formats->active() || !m_items->active() || m_label->DoNotUpdateLabel())
         return;
+    followStoredFormat();
+    buildLabel();
+}
+
+void TfrmMain::buildLabel()
+{
     m_label->BuildLabelReport(TDataSetRecord(*m_formats), TDataSetRecord(*m_items));
+    m_labelFormat = CurrentValues(*m_formats);
+    m_labelItem = CurrentValues(*m_items);
+    showLabelFormat();
     showLabelRefusal();
+}
+
+bool TfrmMain::labelShowsCurrentRecords() const
+{
+    return HoldsValues(*m_formats, m_labelFormat) && HoldsValues(*m_items, m_labelItem);
+}
+
+void TfrmMain::labelFollowsRecords()
+{
+    if (m_formats->active() && m_items->active() && !m_label->DoNotUpdateLabel() &&
+        !labelShowsCurrentRecords())
+        buildLabel();
+}
+
+void TfrmMain::queueLabelCheck()
+{
+    if (std::exchange(m_labelCheckQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_labelCheckQueued = false;
+            // A move's refresh on its way builds the label anyway; an item being edited shows in
+            // its label once posted.
+            if (!m_loaded || m_refreshPosted || m_items->state() != TDataSetState::Browse ||
+                m_formats->state() != TDataSetState::Browse)
+                return;
+            labelFollowsRecords();
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmMain::followStoredFormat()
+{
+    if (m_formats->isEmpty() || m_formats->state() != TDataSetState::Browse)
+        return;
+    const QString stamp = QStringLiteral("DateModified");
+    const std::optional<QVariant> stored = m_formats->storedValue(stamp);
+    if (stored && *stored == m_formats->fieldByName(stamp).value())
+        return;
+    readFormatsAgain();
+}
+
+void TfrmMain::readFormatsAgain()
+{
+    if (!m_formats->active())
+        return;
+    // By its number, so that a format renamed meanwhile stays the one chosen; a format deleted
+    // meanwhile gives way to the next one.
+    const QVariant number =
+        m_formats->isEmpty() ? QVariant() : m_formats->fieldByName(QStringLiteral("RecID")).value();
+    if (number.isNull() || !m_formats->locate(QStringLiteral("RecID"), {number}))
+        m_formats->refresh();
+    fillFormatChooser();
 }
 
 // Where the label would be and in the message panel, without a box: the user moving through the
@@ -452,33 +542,34 @@ void TfrmMain::fillFormatChooser()
     QStringList list;
     for (names->first(); !names->eof(); names->next())
         list << names->fieldByName(QStringLiteral("Name")).asString();
-    const QString chosen = ui->edFormatLookup->currentText();
-    const QSignalBlocker block(ui->edFormatLookup);
-    ui->edFormatLookup->clear();
-    ui->edFormatLookup->addItems(list);
-    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(chosen, Qt::MatchExactly));
+    {
+        const QSignalBlocker block(ui->edFormatLookup);
+        ui->edFormatLookup->clear();
+        ui->edFormatLookup->addItems(list);
+    }
     showLabelFormat();
 }
 
 void TfrmMain::chooseFormat(const QString &name)
 {
-    const int index = ui->edFormatLookup->findText(name, Qt::MatchExactly);
-    const QSignalBlocker block(ui->edFormatLookup);
-    ui->edFormatLookup->setCurrentIndex(index);
-    if (index >= 0)
+    // A format that is listed but gone meanwhile leaves the table where it stands, and the
+    // chooser names that one.
+    if (ui->edFormatLookup->findText(name, Qt::MatchExactly) >= 0)
         m_formats->locate(QStringLiteral("Name"), {name});
+    showLabelFormat();
 }
 
 void TfrmMain::showLabelFormat()
 {
-    // The chosen format was renamed or deleted meanwhile, or none could be chosen before the
-    // first one was made: the chooser names the format the table now stands on, which is the
-    // one a label is printed with.
-    if (ui->edFormatLookup->currentIndex() >= 0 || !m_formats->active() || m_formats->isEmpty())
-        return;
+    // Also when none could be chosen (the format of the last session is gone, or there was none
+    // before the first one was made): the format the table stands on is the one printed with.
+    const int index =
+        !m_formats->active() || m_formats->isEmpty()
+            ? -1
+            : ui->edFormatLookup->findText(
+                  m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly);
     const QSignalBlocker block(ui->edFormatLookup);
-    ui->edFormatLookup->setCurrentIndex(ui->edFormatLookup->findText(
-        m_formats->fieldByName(QStringLiteral("Name")).asString(), Qt::MatchExactly));
+    ui->edFormatLookup->setCurrentIndex(index);
 }
 
 void TfrmMain::showWeighing()

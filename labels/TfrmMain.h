@@ -5,7 +5,10 @@
 #include "labels/LabelZoom.h"
 #include "labels/SessionLines.h"
 
+#include <QVariant>
+
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -84,7 +87,20 @@ private:
     void showGridCaptions();
     void restoreZoom();
 
+    // The label of the current item in the current format, the format as the server holds it.
     void BuildLabelReport();
+    // The label of the current records as the window holds them.
+    void buildLabel();
+    bool labelShowsCurrentRecords() const;
+    // The label is built again when the current item or format is no longer the one it shows
+    // (a refresh read it again, a search or a filter moved to it).
+    void labelFollowsRecords();
+    void queueLabelCheck();
+    // Another workstation may have saved the format since it was read: it is read again when its
+    // Date Modified, which every save of a format stamps, is no longer the one read.
+    void followStoredFormat();
+    // The current format and the chooser's list, as the server holds them.
+    void readFormatsAgain();
     void showLabelRefusal();
     // What the message panel tells of the label: why the last build refused it, or where the
     // last print went when not to the format's printer (a build after the print leaves that).
@@ -100,7 +116,7 @@ private:
     void zoomComboChanged();
     void fillFormatChooser();
     void chooseFormat(const QString &name);
-    // The chooser names the format the label is built from when it names none that exists.
+    // The chooser names the format the label is built from: the current format.
     void showLabelFormat();
     void showScannerMode();
     // The Weight button while a weight is awaited.
@@ -123,6 +139,10 @@ private:
     TPanelNotice m_shownNoticeKind = TPanelNotice::LabelRefusal;
     // The grid's move has posted its refresh, not handled yet: moves meanwhile need no other.
     bool m_refreshPosted = false;
+    // The format and the item, field by field, that the label was last built from.
+    std::vector<QVariant> m_labelFormat;
+    std::vector<QVariant> m_labelItem;
+    bool m_labelCheckQueued = false;
 
     // The setting editors on the ribbon.
     QToolButton *m_sessionReport = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/widgets/DesktopLauncher.h"
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/GridFilterDialog.h"
+#include "framework/widgets/HouseControls.h"
 #include "framework/widgets/OnlineUpdate.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/TDBEdit.h"
@@ -22,6 +23,7 @@
 #include "framework/widgets/TsColorButton.h"
 #include "framework/widgets/Tag.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
+#include "framework/widgets/TsDBNavPanel.h"
 #include "framework/widgets/UserGuide.h"
 #include "labels/BackupCommands.h"
 #include "labels/DataSetRecord.h"
@@ -288,6 +290,17 @@ void TfrmMain::connectControls()
         chooseFormat(name);
         BuildLabelReport();
     });
+    // Choosing the format shown again reads it again: another workstation may have changed it.
+    connect(ui->edFormatLookup, &QComboBox::textActivated, this, [this](const QString &name) {
+        chooseFormat(name);
+        labelFollowsRecords();
+    });
+    // The list holds the formats the server holds when it opens; the label the one it names.
+    connect(ui->edFormatLookup, &TsLookupComboBox::listOpening, this, [this] {
+        followStoredFormat();
+        fillFormatChooser();
+        labelFollowsRecords();
+    });
     connect(ui->edZoom, &QComboBox::activated, this, &TfrmMain::zoomComboChanged);
     // On Enter, and when the user leaves the box after typing.
     connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this,
@@ -304,6 +317,15 @@ void TfrmMain::connectControls()
     connect(&m_scale->port(), &ScalePort::awaitingChanged, this, &TfrmMain::showWeighing);
     connect(&scanner(), &BarcodeScanner::connectionChanged, this, &TfrmMain::showScannerMode);
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);
+    for (TDataSet *records : {static_cast<TDataSet *>(m_items.get()),
+                              static_cast<TDataSet *>(m_formats.get())}) {
+        connect(records, &TDataSet::recordChanged, this, &TfrmMain::queueLabelCheck);
+        connect(records, &TDataSet::dataReset, this, &TfrmMain::queueLabelCheck);
+    }
+    // Refresh reads again everything the window shows, as a refresh from elsewhere does.
+    QToolButton *refresh = ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbRefresh);
+    disconnect(refresh, &QToolButton::clicked, ui->sDBNavEditPanel1->sDBNavigator, nullptr);
+    connect(refresh, &QToolButton::clicked, this, [this] { SendAppMessage(this, WM_REFRESHDATA); });
 
     const auto settingChanged = [this](QWidget *editor) {
         return [this, editor] { UpdateGlobalVariables(TagOf(editor)); };
@@ -371,8 +393,13 @@ void TfrmMain::ButtonClick(int tag)
             break;
         case 1250: {
             resetActiveControl();
-            // The format table stands on some format even when none is chosen; a label of it is
-            // not what the user asked for.
+            // The label goes out as the window shows the item, in the format as the server
+            // holds it.
+            if (m_formats->active() && m_items->active()) {
+                followStoredFormat();
+                labelFollowsRecords();
+            }
+            // No format to print with: none is stored.
             if (ui->edFormatLookup->currentIndex() < 0) {
                 ShowErrorBox(_("The label cannot be printed."),
                              _("No label format is chosen under \"Select Label\"."), false);
@@ -407,6 +434,8 @@ void TfrmMain::ButtonClick(int tag)
                             &TDataSet::refresh, Qt::UniqueConnection);
             });
             ShowLabelFormats(this);
+            // The editor shows the formats as the server holds them; so does the label.
+            BuildLabelReport();
             break;
         }
         case 5001:

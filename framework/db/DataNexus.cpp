@@ -8,6 +8,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/TableVerification.h"
 
 #include <QCoreApplication>
@@ -283,8 +284,15 @@ void HandleLostConnection()
                           reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?") +
                               DetailsParagraph(libraryWords),
                           false) == mrYes) {
-        if (DataNexus && DataNexus->dbApp.reconnect(libraryWords))
+        if (DataNexus && DataNexus->dbApp.reconnect(libraryWords)) {
+            // The relay's own connection went the same way: it registers and listens again, or
+            // texts for this workstation would be lost until the program starts again.
+            if (RelayClient) {
+                QString ignored;
+                RelayClient->activate(DataNexus->dbApp, ignored);
+            }
             return;
+        }
         reason = _("The program could not connect to the database server again.") + u' ' +
                  _("Please ensure server is running and is accessible on the network.");
     }

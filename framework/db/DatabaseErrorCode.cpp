@@ -131,7 +131,7 @@ QString DatabaseFailureText(const TDatabase &database, const QSqlError &error)
 }
 
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
-                                     const QString &tableName)
+                                     const QString &tableName, TTableRight right)
 {
     // Asked for by a paint or a timer while the user sees the program wait for the server: there
     // is nothing more to tell.
@@ -141,6 +141,8 @@ EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error
         return EDatabaseEngineError(_("Lost Communication with Server."),
                                     DatabaseCode::ConnectionLost, {}, {},
                                     TDatabaseFailure::ConnectionLost);
+    if (!tableName.isEmpty() && IsMissingRight(database, error))
+        return EDatabaseEngineError(MissingRightMessage(database, right, tableName), 0);
     const int code = DatabaseCodeFor(database.engine(), error);
     // The handler heads the advice with what happened.
     if (!DatabaseFaultHeading(code).isEmpty())

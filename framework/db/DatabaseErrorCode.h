@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/db/DatabaseError.h"
+#include "framework/db/ProgramRole.h"
 
 #include <QString>
 
@@ -59,11 +60,13 @@ QString DatabaseFaultAdvice(int code, const QString &databaseFile, const QString
 QString DatabaseFailureText(const TDatabase &database, const QSqlError &error);
 
 // The exception for a statement that failed on the database; tableName names the table the
-// statement worked on (empty when it is not one table), to find who holds a lock on it. A broken
-// connection is told as such, whatever the statement's own error said; a damaged file or a full
-// disk by what to do; and the message is never empty.
+// statement worked on (empty when it is not one table), to find who holds a lock on it, and right
+// what the statement asked of it, to tell a login without that right. A broken connection is told
+// as such, whatever the statement's own error said; a damaged file or a full disk by what to do;
+// and the message is never empty.
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
-                                     const QString &tableName = QString());
+                                     const QString &tableName = QString(),
+                                     TTableRight right = TTableRight::Read);
 
 // Throws, as nothing more to tell, while a statement of the database waits for the server's
 // answer: what a paint or a timer asks for meanwhile must not reach the connection.

@@ -1,7 +1,9 @@
 #include "framework/db/MessageRelay.h"
 
+#include "framework/core/Translation.h"
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseErrorCode.h"
+#include "framework/db/ProgramRole.h"
 #include "framework/db/ServerConnectionSettings.h"
 
 #include <QByteArrayList>
@@ -24,20 +26,26 @@ namespace {
 // registrations from setting up the table at once.
 constexpr int RelayLockClass = 0x51565231;
 
-// A client (a row c of the table) is connected while the server holds its session lock.
-QByteArray ConnectedCondition()
+// The session lock (a row l of pg_locks) of a client (a row c of the table).
+QByteArray ClientLock()
 {
-    return "EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'advisory' AND l.granted "
-           "AND l.objsubid = 2 AND l.classid = " +
+    return "l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 AND l.classid = " +
            QByteArray::number(RelayLockClass) +
            "::oid AND l.objid = c.client_id::oid "
-           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))";
+           "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())";
 }
 
-QByteArray Channel(qint64 clientId)
+// A client is connected while the server holds its session lock.
+QByteArray ConnectedCondition()
 {
-    return "qv_relay_" + QByteArray::number(clientId);
+    return "EXISTS (SELECT 1 FROM pg_locks l WHERE " + ClientLock() + ")";
 }
+
+// A client listens on a channel of its own whose name only the program's logins can read in the
+// table: any login of the server may notify any channel it can name, so a channel named after the
+// client's number alone could be sent to by anyone. Clients of earlier versions have no channel
+// in the table and listen on the one their number names.
+constexpr const char *ClientChannel = "COALESCE(c.channel, 'qv_relay_' || c.client_id)";
 
 struct TResult {
     PGresult *result = nullptr;
@@ -92,39 +100,49 @@ struct TMessageRelay::TConnection {
         const bool registered =
             run("BEGIN", {}, error) &&
             run("SELECT pg_advisory_xact_lock($1::integer, 0)", {lockClass}, error) &&
-            createTable(error) &&
+            prepareTable(error) &&
             run(QByteArray("DELETE FROM qv_relay_clients c WHERE NOT ") + ConnectedCondition(), {},
                 error) &&
             run(inserted,
-                "INSERT INTO qv_relay_clients (description) VALUES ($1) RETURNING client_id",
+                "INSERT INTO qv_relay_clients (description, channel) VALUES ($1, 'qv_relay_' || "
+                "replace(gen_random_uuid()::text, '-', '')) RETURNING client_id, channel",
                 {description.toUtf8()}, error) &&
             run("SELECT pg_advisory_lock($1::integer, $2::integer)",
                 {lockClass, PQgetvalue(inserted.result, 0, 0)}, error) &&
             run("COMMIT", {}, error);
         if (!registered)
             return false;
+        // Only the program's logins may read the channels, sign in, sign out or change a client:
+        // also in a table an earlier version opened to every login. A table this login cannot
+        // share stays as it is.
+        QString notShared;
+        run(ShareWithProgramRoleStatement(QStringLiteral("qv_relay_clients")).toUtf8(), {},
+            notShared);
         clientId = inserted.value(0, 0).toLongLong();
-        const QByteArray channel = Channel(clientId);
+        const QByteArray channel(PQgetvalue(inserted.result, 0, 1));
         char *quoted = PQescapeIdentifier(connection, channel.constData(), size_t(channel.size()));
         const bool listening = quoted && run(QByteArray("LISTEN ") + quoted, {}, error);
         PQfreemem(quoted);
         return listening;
     }
 
-    // Every copy of the program signs in and out here, whoever created the table.
-    bool createTable(QString &error)
+    // Every copy of the program signs in and out here, whoever created the table; a table of an
+    // earlier version gets the column of the channels.
+    bool prepareTable(QString &error)
     {
-        TResult exists;
-        if (!run(exists, "SELECT to_regclass('qv_relay_clients') IS NOT NULL", {}, error))
+        TResult found;
+        if (!run(found,
+                 "SELECT to_regclass('qv_relay_clients') IS NOT NULL, EXISTS (SELECT 1 FROM "
+                 "pg_attribute WHERE attrelid = to_regclass('qv_relay_clients') "
+                 "AND attname = 'channel' AND NOT attisdropped)",
+                 {}, error))
             return false;
-        if (exists.value(0, 0) == QLatin1String("t"))
-            return true;
-        return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
-                   "description text NOT NULL)",
-                   {}, error) &&
-               run("GRANT SELECT, INSERT, UPDATE, DELETE ON qv_relay_clients TO PUBLIC", {},
-                   error) &&
-               run("GRANT USAGE ON SEQUENCE qv_relay_clients_client_id_seq TO PUBLIC", {}, error);
+        if (found.value(0, 0) != QLatin1String("t"))
+            return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
+                       "description text NOT NULL, channel text)",
+                       {}, error);
+        return found.value(0, 1) == QLatin1String("t") ||
+               run("ALTER TABLE qv_relay_clients ADD COLUMN channel text", {}, error);
     }
 };
 
@@ -143,7 +161,8 @@ const TRelayClient *FindRelayClientByAddress(const QList<TRelayClient> &clients,
                                              const QString &address)
 {
     for (const TRelayClient &client : clients) {
-        if (RelayDescriptionField(client.description, TRelayField::Address) == address)
+        if (RelayDescriptionField(client.description, TRelayField::Address) == address ||
+            (!address.isEmpty() && client.serverAddress == address))
             return &client;
     }
     return nullptr;
@@ -238,17 +257,22 @@ QList<TRelayClient> TMessageRelay::connectedClients()
         return clients;
     TResult result;
     QString error;
+    // The address the server sees the client's own connection come from: a copy on the server's
+    // computer comes from 127.0.0.1 (or through a socket) and describes itself by the computer's
+    // network address.
     const bool read = m_connection->run(
         result,
-        QByteArray("SELECT client_id, description FROM qv_relay_clients c WHERE ") +
-            ConnectedCondition() + " ORDER BY client_id",
+        "SELECT c.client_id, c.description, CASE WHEN a.client_port = -1 THEN '127.0.0.1' "
+        "ELSE host(a.client_addr) END FROM qv_relay_clients c JOIN pg_locks l ON " +
+            ClientLock() + " LEFT JOIN pg_stat_activity a ON a.pid = l.pid ORDER BY c.client_id",
         {}, error);
     // Texts that came in while the statement ran wait in the client library, not on the socket.
     scheduleDelivery();
     if (!read)
         return clients;
     for (int row = 0; row < PQntuples(result.result); ++row)
-        clients.append({result.value(row, 0).toLongLong(), result.value(row, 1)});
+        clients.append(
+            {result.value(row, 0).toLongLong(), result.value(row, 1), result.value(row, 2)});
     return clients;
 }
 
@@ -259,11 +283,21 @@ bool TMessageRelay::sendText(qint64 clientId, const QString &text, QString &erro
         return false;
     }
     // The sender goes first, since a notification names only the server process that sent it.
+    // A client that does not listen (gone, or not yet back after the server restarted) would
+    // never get it: the sender is told instead.
+    TResult notified;
     const bool sent = m_connection->run(
-        "SELECT pg_notify($1, $2)",
-        {Channel(clientId), QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8()},
+        notified,
+        QByteArray("SELECT pg_notify(") + ClientChannel +
+            ", $1) FROM qv_relay_clients c WHERE c.client_id = $2 AND " + ConnectedCondition(),
+        {QByteArray::number(m_connection->clientId) + '\t' + text.toUtf8(),
+         QByteArray::number(clientId)},
         error);
     scheduleDelivery();
+    if (sent && PQntuples(notified.result) == 0) {
+        error = _("The workstation the message is for is not connected to the message relay.");
+        return false;
+    }
     return sent;
 }
 

@@ -10,10 +10,12 @@ namespace qv {
 
 class TDatabase;
 
-// A copy of the program connected to the relay: its identifier and how it describes itself.
+// A copy of the program connected to the relay: its identifier, how it describes itself and the
+// address the server sees its connection come from (empty when the server does not show it).
 struct TRelayClient {
     qint64 id = 0;
     QString description;
+    QString serverAddress;
 };
 
 // The fields of a client's description, in their order; the description joins them by tabs.
@@ -23,16 +25,17 @@ QString RelayDescription(const QString &alias, const QString &user, const QStrin
 // One field of a description; empty when the description has fewer fields.
 QString RelayDescriptionField(const QString &description, TRelayField field);
 
-// The first client, in the order they registered, whose address field is address exactly; null
-// when none is.
+// The first client, in the order they registered, whose address field is address exactly, or
+// whose connection the server sees come from address; null when none is.
 const TRelayClient *FindRelayClientByAddress(const QList<TRelayClient> &clients,
                                              const QString &address);
 
 // Short texts between the copies of the program that work on one PostgreSQL database. Each
-// client registers in a table every client can read and holds a session lock named by its
-// identifier while it is connected, so a client whose connection ended drops out of the list even
-// when it could not sign off. A text travels as a notification on the receiving client's own
-// channel: a client receives only what is meant for it. The relay keeps a connection of its own,
+// client registers in a table that only the program's group role may read or change
+// (ProgramRole.h) and holds a session lock named by its identifier while it is connected, so a
+// client whose connection ended drops out of the list even when it could not sign off. A text
+// travels as a notification on the receiving client's own channel, whose name only that table
+// tells: a client receives only what is meant for it, and only from the program's logins. The relay keeps a connection of its own,
 // so the program's statements and the relay never wait for each other; texts are handed on by
 // messageReceived on the thread the relay belongs to.
 class TMessageRelay : public QObject {
@@ -59,7 +62,7 @@ public:
     // server cannot tell.
     QList<TRelayClient> connectedClients();
     // Sends a text to a client. False, with the reason in error, when it could not be sent (the
-    // relay inactive, a text longer than a notification carries).
+    // relay inactive, a text longer than a notification carries, a client that does not listen).
     bool sendText(qint64 clientId, const QString &text, QString &error);
 
 signals:

@@ -74,6 +74,24 @@ const TTableDef &TTable::definition()
     return *m_definition;
 }
 
+std::optional<QVariant> TTable::storedValue(const QString &fieldName)
+{
+    checkActive();
+    const TRecordData *row = currentRow();
+    if (!row)
+        return std::nullopt;
+    const TFieldDef &field = fieldByName(fieldName).definition();
+    TBoundStatement &query =
+        run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(m_database.quoteIdentifier(field.Name), quotedTable(), rowKeyColumn()),
+            {row->RowKey});
+    std::optional<QVariant> value;
+    if (query.next())
+        value = m_database.fromStorage(field, query.value(0));
+    query.finish();
+    return value;
+}
+
 bool TTable::findKey(const QVariantList &values)
 {
     checkActive();
@@ -446,7 +464,9 @@ TBoundStatement &TTable::run(const QString &sql, const QVariantList &values, boo
     while (!done && m_database.retryWhenBusy(statement->lastError()))
         done = statement->exec(values);
     if (!done)
-        throw DatabaseFailure(m_database, statement->lastError(), tableName());
+        throw DatabaseFailure(
+            m_database, statement->lastError(), tableName(),
+            sql.startsWith(QLatin1String("SELECT")) ? TTableRight::Read : TTableRight::Change);
     return *statement;
 }
 

@@ -38,6 +38,10 @@ public:
     // The definition stored with the table; throws EDatabaseError when there is none.
     const TTableDef &definition();
 
+    // The field of the current record as it is stored now, read apart from the records held; none
+    // when there is no current record or it is no longer stored.
+    std::optional<QVariant> storedValue(const QString &fieldName);
+
     // The first record whose leading index fields equal the values; false leaves the cursor.
     bool findKey(const QVariantList &values);
     // The first record whose leading index fields come at or after the values, else the last.

@@ -5,6 +5,7 @@
 #include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
 #include "framework/db/DatabaseErrorCode.h"
+#include "framework/db/ProgramRole.h"
 #include "framework/db/TableDefJson.h"
 #include "framework/db/VerifyProgress.h"
 
@@ -452,6 +453,9 @@ std::optional<TTableDef> StoredTableDef(TDatabase &database, const QString &tabl
         // Dropped since it was last seen: no table has a stored definition any more.
         if (!database.hasTableDefinitions(true))
             return std::nullopt;
+        if (IsMissingRight(database, query.lastError()))
+            throw StoreFailure(
+                MissingRightMessage(database, TTableRight::Read, QLatin1String(TableDefsTable)));
         throw StoreFailure(statement + QStringLiteral(": ") + query.lastError().text());
     }
     if (!query.next())

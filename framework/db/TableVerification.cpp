@@ -4,6 +4,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Database.h"
+#include "framework/db/ProgramRole.h"
 #include "framework/db/TableStore.h"
 
 #include <QSqlQuery>
@@ -117,6 +118,10 @@ void VerifyTable(bool &createAll, bool &restructureAll, bool &changed, bool chec
     changed = (changed || differed) && !failed;
     if (failed)
         throw TableVerificationError(failure);
+    // Also a table that an earlier version, or this login before the role existed, made for
+    // itself alone.
+    ShareWithProgramRole(database, tableName);
+    ShareWithProgramRole(database, QLatin1String(TableDefsTable));
 }
 
 void PackTables(TDatabase &database)

@@ -66,6 +66,12 @@ TsToolBarPanel::TsToolBarPanel(QWidget *owner) : QFrame(owner)
     layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
+void TsLookupComboBox::showPopup()
+{
+    emit listOpening();
+    QComboBox::showPopup();
+}
+
 TscxPasswordEdit::TscxPasswordEdit(QWidget *owner)
     : QLineEdit(owner), m_reveal(new QAction(_("Show password"), this))
 {

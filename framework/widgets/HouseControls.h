@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -59,6 +60,20 @@ public:
 
 private:
     QAction *m_reveal;
+};
+
+// The list of choices that others may change meanwhile, such as the rows of a table on a server:
+// each time the list opens it is asked for anew.
+class TsLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TsLookupComboBox(QWidget *owner = nullptr) : QComboBox(owner) {}
+
+    void showPopup() override;
+
+signals:
+    // Before the list shows: the owner fills it again.
+    void listOpening();
 };
 
 }  // namespace qv

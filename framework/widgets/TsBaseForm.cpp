@@ -290,6 +290,11 @@ void TsBaseForm::setFormGridViews(const TGridSetup &setup)
     m_navPanel = setup.navPanel;
     if (m_navPanel)
         m_navPanel->SetWidth(30);
+    // The number of records is the number of rows the grid shows: the grid reads them anew after
+    // every refresh, post and delete, also what other workstations saved meanwhile.
+    if (m_navPanel && m_mainView && m_mainView->model())
+        connect(m_mainView->model(), &QAbstractItemModel::modelReset, this,
+                &TsBaseForm::updateToolBarNavigator, Qt::UniqueConnection);
     restoreGridLayouts();
     m_gridTables = {};
     m_gridTables[0] = m_mainView ? m_mainView->dataSet() : setup.table;

@@ -353,16 +353,18 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
     {
         QSqlQuery clients(relay);
         QMap<QString, qint64> idByUser;
+        QMap<QString, QString> channelByUser;
         QString paulsAddress;
         QDeadlineTimer deadline(10000);
         while (idByUser.size() < 2 && !deadline.hasExpired()) {
             QTest::qWait(50);
-            if (!clients.exec("SELECT client_id, description FROM qv_relay_clients"))
+            if (!clients.exec("SELECT client_id, description, channel FROM qv_relay_clients"))
                 continue;
             while (clients.next()) {
                 const QStringList fields = clients.value(1).toString().split('\t');
                 ASSERT_EQ(fields.size(), 5);
                 idByUser[fields[1]] = clients.value(0).toLongLong();
+                channelByUser[fields[1]] = clients.value(2).toString();
                 if (fields[1] == "Paul")
                     paulsAddress = fields[3];
             }
@@ -373,7 +375,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
 
         QSqlQuery notify(relay);
         notify.prepare("SELECT pg_notify(?, ?)");
-        notify.addBindValue("qv_relay_" + QString::number(idByUser["Marie"]));
+        // Where a client listens only the program's logins can read.
+        notify.addBindValue(channelByUser["Marie"]);
         notify.addBindValue(QString::number(idByUser["Paul"]) + "\tCall the office.\r\nPaul");
         ASSERT_TRUE(notify.exec()) << notify.lastError().text().toStdString();
     }

@@ -6,6 +6,8 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Version.h"
 #include "framework/db/DataNexus.h"
+#include "framework/db/DatabaseError.h"
+#include "framework/db/ProgramRole.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
 #include "framework/db/TableVerification.h"
@@ -96,7 +98,7 @@ protected:
             dbApp.configurePostgreSQL(test::PostgresTestServer::host(),
                                       test::PostgresTestServer::port(),
                                       db().connection().databaseName(),
-                                      test::PostgresTestServer::user());
+                                      login.isEmpty() ? test::PostgresTestServer::user() : login);
         }
     }
 
@@ -115,6 +117,8 @@ protected:
         DataNexus = nullptr;
     }
 
+    // The database server's login the program starts under; empty: the cluster's superuser.
+    QString login;
     test::TempDataDir folder;
     test::RecordingMessageBoxes boxes;
     std::unique_ptr<TDataNexus> nexus;
@@ -234,6 +238,73 @@ TEST_P(DataVerificationTest, PriceRoundupOnlyReplacedWhenZero)
     closeProgram();
     ASSERT_EQ(verify(), VerifyReady);
     EXPECT_EQ(data->tblDef.fieldByName("PriceRoundup").asCurrency(), Currency::fromDouble(0.01));
+}
+
+// Workstations that start the program under logins of their own: the tables the first one created
+// are the shop's, through the program's group role, never through PUBLIC.
+TEST_P(DataVerificationTest, AnotherLoginOfTheShopUsesTheTablesTheFirstOneCreated)
+{
+    if (GetParam() != TEngine::PostgreSQL)
+        GTEST_SKIP() << "Logins are the database server's.";
+    ScriptedQuestions questions;
+    questions.answers = {Answer::YesToAll};
+    ASSERT_EQ(verify(), VerifyReady);
+    closeProgram();
+
+    const test::PostgresTestLogin clerk{QLatin1String(ProgramRoleName)};
+    ASSERT_TRUE(clerk.error().isEmpty()) << clerk.error().toStdString();
+    login = clerk.name();
+    ASSERT_EQ(verify(), VerifyReady)
+        << (boxes.boxes.empty() ? "" : boxes.boxes[0].message.toStdString());
+    for (const char *table : {LabelsTableName, FormatsTableName}) {
+        const auto rows = NewTable(nexus->dbApp, QLatin1String(table), QString(), true);
+        rows->append();
+        rows->field(1).setAsString(QStringLiteral("X"));
+        rows->post();
+        EXPECT_EQ(rows->recordCount(), 1) << table;
+    }
+    data->tblDef.edit();
+    data->tblDef.fieldByName("Field1").setAsString(QStringLiteral("Origin"));
+    data->tblDef.post();
+    closeProgram();
+
+    // A login that is not a member is told which right it lacks and how it gets it.
+    const test::PostgresTestLogin stranger;
+    ASSERT_TRUE(stranger.error().isEmpty()) << stranger.error().toStdString();
+    login = stranger.name();
+    EXPECT_EQ(verify(), VerifyFailed);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Update Failed.");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Application will terminate.\r\nThe login \"" + stranger.name() +
+                  "\" has no right to read the table \"qv_table_defs\".\rA database "
+                  "administrator gives it the rights by making it a member of the role "
+                  "\"quorvel_users\".");
+    EXPECT_TRUE(AppClosing);
+    AppClosing = false;
+    closeProgram();
+
+    // A login an administrator let read only is told which table it may not change.
+    const test::PostgresTestLogin reader;
+    ASSERT_TRUE(reader.error().isEmpty()) << reader.error().toStdString();
+    exec("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + reader.name());
+    login = reader.name();
+    ASSERT_EQ(verify(), VerifyReady);
+    const auto items = NewTable(nexus->dbApp, QLatin1String(LabelsTableName), QString(), true);
+    items->append();
+    items->field(1).setAsString(QStringLiteral("Y"));
+    try {
+        items->post();
+        ADD_FAILURE() << "posted without the right";
+    } catch (const EDatabaseError &refused) {
+        EXPECT_EQ(refused.message(), "The login \"" + reader.name() +
+                                         "\" has no right to change the table \"QVLabels\".\rA "
+                                         "database administrator gives it the rights by making it "
+                                         "a member of the role \"quorvel_users\".");
+    }
+    items->cancel();
+    closeProgram();
+    exec("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + reader.name());
 }
 
 QV_INSTANTIATE_ON_BOTH_ENGINES(DataVerificationTest);

@@ -1,12 +1,9 @@
-#include "tests/labels_main/MainWindowFixture.h"
-#include "tests/labels_main/ServerWindowDatabase.h"
+#include "tests/labels_main/OtherWorkstationFixture.h"
 
 #include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TsDBNavPanel.h"
 #include "framework/widgets/TscxGrid.h"
-
-#include <QTest>
 
 #include <functional>
 
@@ -15,45 +12,13 @@ namespace {
 
 using Item = std::pair<std::string, std::string>;  // Style, Description
 
-// Two workstations of a shop on one server: the main window, and another workstation's
-// connection that saves or deletes the window's first item while the window edits it.
-class ConcurrentEdit : public MainWindowFixture {
+// The other workstation saves or deletes the window's first item while the window edits it.
+class ConcurrentEdit : public OtherWorkstation {
 protected:
-    void SetUp() override
-    {
-        if (!PostgresTestServer::available())
-            GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
-        ASSERT_TRUE(server.ready()) << server.error().toStdString();
-        MainWindowFixture::SetUp();
-        storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"));
-        storeItem(QStringLiteral("C-3"), QStringLiteral("Cherries"));
-        other.configurePostgreSQL(PostgresTestServer::host(), PostgresTestServer::port(),
-                                  server.name(), PostgresTestServer::user());
-        QString error;
-        ASSERT_TRUE(other.open(error)) << error.toStdString();
-        openShownWindow();
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        other.close();
-    }
-    void chooseDatabase() override { alias = server.use(); }
-
-    void openShownWindow()
-    {
-        openWindow().show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-
     // The first item as the other workstation finds it.
     std::unique_ptr<TTable> otherFirstItem()
     {
-        auto items =
-            NewTable(other, QLatin1String(LabelsTableName), QStringLiteral("Label Number"), true);
-        items->first();
-        return items;
+        return otherTable(LabelsTableName, QStringLiteral("Label Number"));
     }
 
     void otherSaves(const Item &item)
@@ -115,8 +80,6 @@ protected:
         deliver([&] { window->ui->sDBNavEditPanel1->sDBNavigator->button(button)->click(); });
     }
 
-    ServerWindowDatabase server;
-    TDatabase other{QStringLiteral("other-workstation")};
 };
 
 constexpr int NoChoice = -1, KeepTheirs = 0, Reload = 1, SaveOver = 2;

@@ -109,11 +109,7 @@ protected:
         const TscxGrid &grid = *window->ui->grdItm;
         EXPECT_EQ(
             grid.model()->index(grid.currentIndex().row(), columnOf("LabelNo")).data().toInt(), n);
-        QStringList texts;
-        if (const auto label = window->ui->frxPreview1->preparedReport())
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
+        const QStringList texts = labelTexts();
         EXPECT_TRUE(texts.contains(ItemDescription(n))) << texts.join(u'|').toStdString();
     }
 

@@ -1,8 +1,10 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
 #include "framework/core/AppLifecycle.h"
+#include "framework/db/MessageRelay.h"
 #include "framework/db/PgValue.h"
 #include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/AppMessageRelay.h"
 #include "framework/widgets/ServerWaitBox.h"
 #include "framework/widgets/TApplication.h"
 #include "framework/widgets/TDBEdit.h"
@@ -10,6 +12,7 @@
 #include "tests/support/PostgresTestServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -88,6 +91,8 @@ protected:
     }
     void TearDown() override
     {
+        // The application object owns the program's relay; the next test starts its own.
+        delete RelayClient;
         SetMainWindowCloser(nullptr);
         MainWindowFixture::TearDown();
         SetServerWaitPresenter(nullptr);
@@ -104,15 +109,17 @@ protected:
 
     // A click as the program's event guard delivers it: what the click throws goes to the
     // program's error handling, as in TApplication.
-    void post()
+    void click(TNavigateBtn button)
     {
         try {
-            window->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost)->click();
+            window->ui->sDBNavEditPanel1->sDBNavigator->button(button)->click();
         } catch (...) {
             HandleAppException(std::current_exception());
-            ShowPendingExceptionBoxes();
         }
+        // Also what a message the click sent to the window met.
+        ShowPendingExceptionBoxes();
     }
+    void post() { click(TNavigateBtn::nbPost); }
 
     void typeDescription(const QString &text)
     {
@@ -281,6 +288,89 @@ TEST_F(LostConnection, AServerThatStopsAnsweringShowsTheWaitAndStoppingItKeepsTh
     EXPECT_EQ(window->tblItm().state(), TDataSetState::Browse);
     EXPECT_EQ(storedDescription(), "Plantains");
     EXPECT_FALSE(AppClosing);
+}
+
+// Another workstation's relay client, on a connection of its own.
+class OtherRelay {
+public:
+    explicit OtherRelay(const PrivatePostgresServer &server)
+    {
+        m_database.configurePostgreSQL(server.host(), server.port(), QStringLiteral("qv3"),
+                                       server.user());
+        relay.setDescription(RelayDescription("", "Paul", "office", "127.0.0.1", "Quorvel"));
+    }
+
+    // Connects, or connects again after the server went away, and registers.
+    bool activate(QString &error)
+    {
+        return (m_database.isOpen() && !m_database.connectionLost()
+                    ? true
+                    : m_database.reconnect(error)) &&
+               relay.activate(m_database, error);
+    }
+
+    bool lists(qint64 clientId)
+    {
+        for (const TRelayClient &client : relay.connectedClients())
+            if (client.id == clientId)
+                return true;
+        return false;
+    }
+
+    TMessageRelay relay;
+
+private:
+    TDatabase m_database{QStringLiteral("other-relay")};
+};
+
+TEST_F(LostConnection, TheRelayListensAgainOnceReconnectedAndATextNobodyHearsIsReported)
+{
+    // As the settings stand when the main block starts the relay (the fixture's first start wrote
+    // the settings file anew).
+    AppSystemSettings.SingleUser = false;
+    StartMessageRelay();
+    ASSERT_TRUE(RelayClient && RelayClient->active());
+    OtherRelay other(server);
+    QString error;
+    ASSERT_TRUE(other.activate(error)) << error.toStdString();
+    const qint64 before = RelayClient->clientId();
+    ASSERT_TRUE(other.lists(before));
+
+    ASSERT_TRUE(server.halt());
+    ASSERT_TRUE(server.resume());
+    // The other workstation is back (its own reconnection); this one has not noticed yet: a text
+    // for it is not lost without a word.
+    ASSERT_TRUE(other.activate(error)) << error.toStdString();
+    EXPECT_FALSE(other.lists(before));
+    EXPECT_FALSE(other.relay.sendText(before, QStringLiteral("\u00019"), error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // The window meets the lost connection and the user connects again.
+    boxes.confirmAnswer = mrYes;
+    click(TNavigateBtn::nbRefresh);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Lost Communication with Server.");
+    ASSERT_TRUE(RelayClient->active());
+    const qint64 after = RelayClient->clientId();
+    EXPECT_TRUE(other.lists(after));
+
+    // Listening again: a refresh from the other workstation shows what it saved, and a text is
+    // kept in "MlMsg.Txt".
+    ASSERT_EQ(storedValue("UPDATE \"QVLabels\" SET \"Description\" = 'Plantains' RETURNING 1"), 1);
+    ASSERT_TRUE(other.relay.sendText(after, QStringLiteral("\u00019"), error))
+        << error.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->ui->edDescription->text() == QStringLiteral("Plantains"); }, 10000));
+    EXPECT_TRUE(labelTexts().contains("Plantains")) << labelTexts().join(u'|').toStdString();
+    ASSERT_TRUE(other.relay.sendText(after, QStringLiteral("Call the office."), error));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile messages(folder.path(QStringLiteral("MlMsg.Txt")));
+            return messages.open(QIODevice::ReadOnly) &&
+                   messages.readAll().startsWith("Call the office.\r\n");
+        },
+        10000));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -65,17 +65,6 @@ protected:
         return window->findChild<Widget *>(QLatin1String(name));
     }
 
-    // The texts the label shows.
-    QStringList labelTexts() const
-    {
-        QStringList texts;
-        if (const auto label = window->ui->frxPreview1->preparedReport())
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
-    }
-
     TDataSystem dataSystem;
 };
 

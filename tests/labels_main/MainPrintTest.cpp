@@ -26,10 +26,21 @@ protected:
     QueueListener pdfQueue{"pdf"};
 };
 
-TEST_F(MainPrint, NothingIsPrintedWithoutAChosenFormatAndTheUserIsToldWhy)
+TEST_F(MainPrint, WithoutTheLastFormatTheChooserNamesTheOnePrintedAndWithoutAnyNothingIsPrinted)
 {
-    openWindow().show();
     ASSERT_TRUE(pdfQueue.listening());
+    ProductSettings.DefaultLabelFormat = QStringLiteral("Gone");
+    openWindow().show();
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(), "Shelf");
+    window->ui->btnPrint->click();
+    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 1);
+    EXPECT_EQ(dashLines(), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    closeWindow();
+
+    NewAppTable(QLatin1String(FormatsTableName), QString(), true)->deleteRecord();
+    NewAppTable(QLatin1String(FormatsTableName), QString(), true)->deleteRecord();
+    openWindow().show();
     ASSERT_EQ(window->ui->edFormatLookup->currentText(), "");
     window->ui->btnPrint->click();
     EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
@@ -37,12 +48,6 @@ TEST_F(MainPrint, NothingIsPrintedWithoutAChosenFormatAndTheUserIsToldWhy)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "The label cannot be printed.");
     EXPECT_EQ(boxes.boxes[0].message, "No label format is chosen under \"Select Label\".");
-
-    window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
-    window->ui->btnPrint->click();
-    EXPECT_EQ(pdfQueue.receive().count("%PDF-"), 1);
-    EXPECT_EQ(dashLines(), 1);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(MainPrint, F9PrintsFromEveryRibbonTab)

@@ -63,18 +63,6 @@ protected:
         return window->tblItm().fieldByName(QLatin1String(field)).asString();
     }
 
-    // The texts the label shows.
-    QStringList labelTexts() const
-    {
-        QStringList texts;
-        const auto label = window->ui->frxPreview1->preparedReport();
-        if (label)
-            for (const auto &object : label->pages.at(0).objects)
-                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
-                    texts << memo->text();
-        return texts;
-    }
-
     // Two items weighed before, at 10 a kilogram, whose price goes onto the label (Field1) and
     // whose weight goes to Field2; the scale sends its weight in the first seven characters.
     void priceByWeight()

@@ -7,7 +7,10 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
+#include "framework/report/MemoView.h"
+#include "framework/report/PreparedReport.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/TStatusBar.h"
 #include "framework/widgets/WindowRoutines.h"
@@ -122,6 +125,17 @@ protected:
     {
         const int panel = MessagePanelIndex() + 1;
         return MainStatusBar->isPanelVisible(panel) ? MainStatusBar->panelText(panel) : QString();
+    }
+
+    // The texts the label shows.
+    QStringList labelTexts() const
+    {
+        QStringList texts;
+        if (const auto label = window->ui->frxPreview1->preparedReport())
+            for (const auto &object : label->pages.at(0).objects)
+                if (auto *memo = dynamic_cast<const TMemoView *>(object.get()))
+                    texts << memo->text();
+        return texts;
     }
 
     TfrmMain &openWindow()

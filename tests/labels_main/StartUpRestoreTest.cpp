@@ -46,7 +46,8 @@ TEST_F(StartUpRestore, UnknownFormatAndNumberFallBackToTheFirstOnes)
     ProductSettings.InitialLabelNumber = 99;
     openWindow();
     EXPECT_EQ(currentFormat(), "Shelf");
-    EXPECT_EQ(window->ui->edFormatLookup->currentIndex(), -1) << "the chooser shows no format";
+    EXPECT_EQ(window->ui->edFormatLookup->currentText(), "Shelf")
+        << "the chooser names the format the label is built from";
     EXPECT_EQ(currentItem(), "A-1");
 }
 

@@ -140,29 +140,31 @@ private:
     bool m_started = false;
 };
 
-// A database of its own for one test, created empty and dropped afterwards, so tests may run in
-// parallel against the one cluster.
-class PostgresTestDatabase {
+// An object of the shared cluster for one test (a database, a login), named apart from every other
+// test's so that tests may run in parallel against the one cluster, and dropped afterwards.
+class PostgresTestObject {
 public:
-    PostgresTestDatabase()
-        : m_name(QStringLiteral("qvtest_%1_%2")
-                     .arg(QCoreApplication::applicationPid())
-                     .arg(nextNumber().fetchAndAddRelaxed(1)))
-    {
-        m_error = PostgresTestServer::execute({QStringLiteral("CREATE DATABASE %1").arg(m_name)});
-    }
-    ~PostgresTestDatabase()
-    {
-        if (m_error.isEmpty())
-            PostgresTestServer::execute(
-                {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)});
-    }
-    PostgresTestDatabase(const PostgresTestDatabase &) = delete;
-    PostgresTestDatabase &operator=(const PostgresTestDatabase &) = delete;
+    ~PostgresTestObject() { PostgresTestServer::execute({m_drop.arg(m_name)}); }
+    PostgresTestObject(const PostgresTestObject &) = delete;
+    PostgresTestObject &operator=(const PostgresTestObject &) = delete;
 
     const QString &name() const { return m_name; }
-    // Why the database could not be created; empty when it stands.
+    // Why the object could not be made; empty when it stands.
     const QString &error() const { return m_error; }
+
+protected:
+    // The statements that make it and the one that drops it, with %1 for its name.
+    PostgresTestObject(const QString &prefix, const QStringList &make, QString drop)
+        : m_name(QStringLiteral("%1_%2_%3")
+                     .arg(prefix)
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(nextNumber().fetchAndAddRelaxed(1))),
+          m_drop(std::move(drop))
+    {
+        QStringList statements;
+        for (const QString &statement : make) statements << statement.arg(m_name);
+        m_error = PostgresTestServer::execute(statements);
+    }
 
 private:
     static QAtomicInt &nextNumber()
@@ -172,7 +174,33 @@ private:
     }
 
     QString m_name;
+    QString m_drop;
     QString m_error;
+};
+
+// A database of its own for one test, created empty.
+class PostgresTestDatabase : public PostgresTestObject {
+public:
+    PostgresTestDatabase()
+        : PostgresTestObject(QStringLiteral("qvtest"), {QStringLiteral("CREATE DATABASE %1")},
+                             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)"))
+    {
+    }
+};
+
+// A login for one test: a shop's login that an administrator made a member of the program's group
+// role, as the README says (GRANT role TO login), or one with no rights on the program's tables.
+class PostgresTestLogin : public PostgresTestObject {
+public:
+    explicit PostgresTestLogin(const QString &groupRole = QString())
+        : PostgresTestObject(QStringLiteral("qvtest_login"),
+                             groupRole.isEmpty()
+                                 ? QStringList{QStringLiteral("CREATE ROLE %1 LOGIN")}
+                                 : QStringList{QStringLiteral("CREATE ROLE %1 LOGIN"),
+                                               "GRANT " + groupRole + " TO %1"},
+                             QStringLiteral("DROP ROLE IF EXISTS %1"))
+    {
+    }
 };
 
 }  // namespace qv::test
