@@ -38,6 +38,17 @@ protected:
         return widths;
     }
 
+    // The grid's width less the other shown columns' (the window is as wide as the screen lets it).
+    int roomLeftForDescription() const
+    {
+        const QHeaderView &header = *window->ui->grdItm->horizontalHeader();
+        int room = header.viewport()->width();
+        for (int column = 0; column < header.count(); ++column)
+            if (!header.isSectionHidden(column) && column != columnOf("Description"))
+                room -= header.sectionSize(column);
+        return room;
+    }
+
     void clickHeader(const char *field)
     {
         auto &header = static_cast<TGridFilterHeader &>(*window->ui->grdItm->horizontalHeader());
@@ -57,7 +68,7 @@ TEST_F(ItemGridLayout, AColumnKeepsItsWidthWhereverItMoves)
     storeItem(QStringLiteral("A-1"), QStringLiteral("Organic whole milk 1 l from the farm"));
     showWindow();
     const std::map<std::string, int> designed = shownWidths();
-    ASSERT_GT(designed.at("Description"), 2 * designed.at("LabelNo"))
+    ASSERT_EQ(designed.at("Description"), roomLeftForDescription())
         << "the description takes the room the others leave";
 
     for (const char *field : {"Description", "ItemCode", "Description"}) {
