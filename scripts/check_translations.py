@@ -6,7 +6,10 @@ The shown texts are the ones marked in the code (`_("...")`, `N_("...")`, `dgett
 place-holders, items) that are not marked `notr="true"`. A text counts as translated when any
 French catalog holds a non-empty translation of it: the lookup falls back through every domain.
 A French entry may equal the English text (names such as "Code 128" read the same in both).
-Every French entry must also keep the placeholders ("%s", "%1") and "&" accelerators of its text.
+Every French entry must also keep the placeholders ("%s", "%1") and "&" accelerators of its text,
+and follow French typography: a non-breaking space (U+00A0) before : ; ! ? » and a literal %
+after a number, and after « and n° before a number; "n°", not "no" or "#"; a question ends
+with "?".
 
     check_translations.py [--root DIR] [--stubs]
 
@@ -32,6 +35,13 @@ SHOWN_UI_PROPERTIES = {
 FRENCH_CATALOGS = "resources/locale/fr"
 LETTER = re.compile(r"[^\W\d_]")
 PLACEHOLDER = re.compile(r"%(?:\d+|[sdfxu%])")
+NBSP = "\u00a0"
+# A placeholder, or a percent sign standing for itself ("%%" in a C format, a lone "%").
+PERCENT_TOKEN = re.compile(r"%%|%(?:\d+|[sdfxu])|%")
+SPACED_PUNCTUATION = ":;!?"
+# What may follow a punctuation mark: a colon or a question mark followed by a letter ("http://",
+# "?id=") or by another sign ("%1:%2", ";;" between file filters) is no punctuation.
+AFTER_PUNCTUATION = re.compile(r"$|[\s»)\"'.,]")
 
 
 class ShownText:
@@ -161,6 +171,60 @@ def unfaithful_translations(root):
             or accelerators(english) != accelerators(french)]
 
 
+def punctuation_breaches(text):
+    breaches = []
+    for at, mark in enumerate(text):
+        before = text[at - 1] if at else ""
+        if mark == "«" and not text.startswith(NBSP, at + 1):
+            breaches.append("« without a non-breaking space after it")
+        elif mark == "»" and before != NBSP:
+            breaches.append("» without a non-breaking space before it")
+        elif (mark in SPACED_PUNCTUATION and at and before != NBSP and before != mark
+              and (before.isspace() or AFTER_PUNCTUATION.match(text, at + 1))):
+            breaches.append(f"{mark} without a non-breaking space before it")
+    return breaches
+
+
+def percent_breaches(text):
+    breaches = []
+    placeholder_end = -1
+    for token in PERCENT_TOKEN.finditer(text):
+        if token.group() not in ("%", "%%"):
+            placeholder_end = token.end()
+            continue
+        before = text[token.start() - 1] if token.start() else ""
+        if before.isdigit() or (before.isspace() and before != NBSP) \
+                or token.start() == placeholder_end:
+            breaches.append("% after a number without a non-breaking space")
+    return breaches
+
+
+def number_sign_breaches(text):
+    breaches = []
+    if re.search(r"\b[nN]o\s*(?=\d|%)", text):
+        breaches.append('"no" for the number sign, not "n°"')
+    if re.search(r"#\s*(?=\d|%)", text):
+        breaches.append('"#" for the number sign, not "n°"')
+    if re.search(r"[nN]°(?!" + NBSP + r")\s*(?=\d|%)", text):
+        breaches.append("n° without a non-breaking space before its number")
+    return breaches
+
+
+def typography_breaches_of(english, french):
+    """What the French text breaks of French typography, in words."""
+    breaches = punctuation_breaches(french) + percent_breaches(french) \
+        + number_sign_breaches(french)
+    if english.rstrip().endswith("?") and not french.rstrip().endswith("?"):
+        breaches.append('a question that does not end with "?"')
+    return breaches
+
+
+def typography_breaches(root):
+    """(catalog, English text, breach) of every French entry that breaks French typography."""
+    return [(catalog, english, breach) for catalog, english, french in french_entries(root)
+            for breach in typography_breaches_of(english, french)]
+
+
 def missing_texts(root):
     translated = french_translations(root)
     missing = {}
@@ -195,9 +259,12 @@ def main():
     for catalog, english in unfaithful:
         print(f"{catalog}: the French of {quoted(english)} does not keep its placeholders and "
               "accelerators")
+    breaches = typography_breaches(root)
+    for catalog, english, breach in breaches:
+        print(f"{catalog}: the French of {quoted(english)} breaks French typography: {breach}")
     if missing:
         print(f"{len(missing)} shown texts have no French entry", file=sys.stderr)
-    return 1 if missing or unfaithful else 0
+    return 1 if missing or unfaithful or breaches else 0
 
 
 if __name__ == "__main__":

@@ -87,7 +87,7 @@ TReportMail ReportMailFor(const TPreparedReport &report)
         PickLanguageText(QStringLiteral("To download the latest version of Adobe Acrobat "
                                         "reader, please follow the link:"),
                          QStringLiteral("Pour télécharger la dernière version d'Adobe Acrobat "
-                                        "reader, suivez le lien:")),
+                                        "reader, suivez le lien\u00a0:")),
         QString::fromLatin1(PdfReaderDownload),
         QString(),
     };

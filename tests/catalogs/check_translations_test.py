@@ -112,5 +112,71 @@ class UnfaithfulTranslations(unittest.TestCase):
                               ("QV.po", "Save && close")])
 
 
+class FrenchTypography(unittest.TestCase):
+    def test_each_breach_is_reported_and_french_typography_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            # "_" stands for a non-breaking space in these entries.
+            write(root, "resources/locale/fr/QV.po", CATALOG_HEAD + textwrap.dedent('''\
+                msgid "Sorted by: %1"
+                msgstr "Trié par: %1"
+
+                msgid "Number of Labels:"
+                msgstr "Nombre d'étiquettes :"
+
+                msgid "Delete \\"%s\\"?"
+                msgstr "Supprimer « %s » ?"
+
+                msgid "Messages #1:"
+                msgstr "Messages no 1_:"
+
+                msgid "Field #%1"
+                msgstr "Champ #%1"
+
+                msgid "Values #%1"
+                msgstr "Valeurs n° %1"
+
+                msgid "100 %"
+                msgstr "100 %"
+
+                msgid "Restructuring (%d%% completed)."
+                msgstr "Restructuration (%d%% terminée)."
+
+                msgid "Do you wish to save?"
+                msgstr "Enregistrer les modifications."
+
+                msgid "Replace the file?\\nIt exists; keep it!"
+                msgstr "Remplacer le fichier_?\\nIl existe_; gardez-le_!"
+
+                msgid "Delete \\"%s\\" on %1:%2 (http://host/?id=1)?"
+                msgstr "Supprimer «_%s_» sur %1:%2 (http://host/?id=1)_?"
+
+                msgid "Zoom: 100% of %d%%"
+                msgstr "Zoom_: 100_% de %d_%%"
+
+                msgid "Label #"
+                msgstr "N° d'étiquette, n°_%1"
+
+                msgid "All (*.jpg);;Bitmaps (*.bmp)"
+                msgstr "Toutes (*.jpg);;Bitmaps (*.bmp)"
+
+                msgid "Text is not Found, continue"
+                msgstr "Texte introuvable, continuer_?"
+                ''').replace("_", "\u00a0"))
+            self.assertEqual(check_translations.typography_breaches(root), [
+                ("QV.po", "Sorted by: %1", ": without a non-breaking space before it"),
+                ("QV.po", "Number of Labels:", ": without a non-breaking space before it"),
+                ("QV.po", 'Delete "%s"?', "« without a non-breaking space after it"),
+                ("QV.po", 'Delete "%s"?', "» without a non-breaking space before it"),
+                ("QV.po", 'Delete "%s"?', "? without a non-breaking space before it"),
+                ("QV.po", "Messages #1:", '"no" for the number sign, not "n°"'),
+                ("QV.po", "Field #%1", '"#" for the number sign, not "n°"'),
+                ("QV.po", "Values #%1", "n° without a non-breaking space before its number"),
+                ("QV.po", "100 %", "% after a number without a non-breaking space"),
+                ("QV.po", "Restructuring (%d%% completed).",
+                 "% after a number without a non-breaking space"),
+                ("QV.po", "Do you wish to save?", 'a question that does not end with "?"'),
+            ])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -225,7 +225,7 @@ TEST_F(ReportMail, TextsFollowTheReportsLanguageAndName)
         EXPECT_EQ(mail.bodyLines[0], c.firstLine);
         EXPECT_EQ(mail.bodyLines[2],
                   c.french ? "Pour télécharger la dernière version d'Adobe Acrobat reader, "
-                             "suivez le lien:"
+                             "suivez le lien\u00a0:"
                            : "To download the latest version of Adobe Acrobat reader, please "
                              "follow the link:");
         EXPECT_TRUE(mail.bodyLines[3].startsWith("https://"));
