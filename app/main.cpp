@@ -52,6 +52,12 @@ void logStartupStep(const char *step)
     std::fflush(stderr);
 }
 
+// The exit status of a start that ended before its data was open (a folder that cannot be made,
+// the connection given up, tables refused or not opened, a step that failed, or an end asked for
+// meanwhile), so that a script can tell it from a normal end. A closed main window, a cancelled
+// login and a restart into an update end with 0.
+constexpr int StartNotCompleted = 1;
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -84,7 +90,7 @@ int main(int argc, char **argv)
     // A folder that could not be created: nothing may be opened under it.
     if (qv::AppClosing) {
         logStartupStep("12 end");
-        return 0;
+        return StartNotCompleted;
     }
     // An update the start undid is logged once the log knows where to go.
     if (const QString recovery = qv::TakeInstallRecoveryReport(); !recovery.isEmpty()) {
@@ -125,7 +131,9 @@ int main(int argc, char **argv)
         [] { qv::ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022")); });
     // 9.
     QPointer<qv::TfrmMain> frmMain;
-    qv::RunStartupStep([productReady, &frmMain] {
+    // Set where start-up ends early by the user's choice or for an update, not for want of data.
+    bool endedAsChosen = false;
+    qv::RunStartupStep([productReady, &frmMain, &endedAsChosen] {
         if (!productReady)
             return;
         logStartupStep("9.1 database connection");
@@ -136,26 +144,31 @@ int main(int argc, char **argv)
         // 9.3 and 9.4: an update that needs the program started again ends start-up here.
         logStartupStep("9.3 update check");
         qv::StartupUpdateCheck(QString());
-        if (qv::AppNeedsRestart)
+        if (qv::AppNeedsRestart) {
+            endedAsChosen = true;
             return;
+        }
         // 9.5 writes its progress into the splash window.
         logStartupStep("9.5 verification");
         if (qv::VerifyDataFiles(qv::frmSplash) != 1)
             return;
         logStartupStep("9.6 login");
-        if (qv::Login() == qv::mrOk) {
-            logStartupStep("9.7 main window");
-            frmMain = qv::CreateForm<qv::TfrmMain>();
-            qv::SetMainForm(frmMain);
-            qv::SetMainWindowCloser(&qv::RequestMainFormClose);
+        if (qv::Login() != qv::mrOk) {
+            endedAsChosen = true;
+            return;
         }
+        logStartupStep("9.7 main window");
+        frmMain = qv::CreateForm<qv::TfrmMain>();
+        qv::SetMainForm(frmMain);
+        qv::SetMainWindowCloser(&qv::RequestMainFormClose);
     });
     // 10. However the steps above ended.
     logStartupStep("10 splash freed");
     qv::FreeSplash();
     // 11. Without a main window there is nothing to run and the program ends at once.
     logStartupStep("11 message loop");
-    if (frmMain && !qv::AppClosing) {
+    const bool started = frmMain && !qv::AppClosing;
+    if (started) {
         // A debugger's pause is not a frozen program.
         std::unique_ptr<qv::TMainThreadWatchdog> watchdog;
         if (!qv::DevelopmentRun)
@@ -173,5 +186,5 @@ int main(int argc, char **argv)
     qv::DataSystem = nullptr;
     qv::DataNexus = nullptr;
     logStartupStep("12 end");
-    return 0;
+    return started || endedAsChosen ? 0 : StartNotCompleted;
 }

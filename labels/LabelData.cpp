@@ -7,6 +7,7 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/IniFile.h"
 #include "framework/core/MessageBoxes.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
@@ -165,7 +166,7 @@ void MigrateEmailSetting()
     file.writeInteger(email, QStringLiteral("Email Sent Type"), AppSystemSettings.EmailSentType);
     QString error;
     if (!file.save(error))
-        ShowErrorBox(_("Ini file cannot be saved."), error, false);
+        TellSettingsNotSaved(error);
 }
 
 std::vector<std::pair<int, QString>> FillFieldCombo()

@@ -1,11 +1,11 @@
 #include "labels/ProductSettings.h"
+#include "framework/core/SettingsSaving.h"
 #include "labels/LabelZoom.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/IniBindings.h"
 #include "framework/core/IniFile.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
@@ -87,7 +87,7 @@ bool WriteProductIni()
     QString error;
     if (file.save(error))
         return true;
-    ShowErrorBox(_("Ini file cannot be saved."), error, false);
+    TellSettingsNotSaved(error);
     return false;
 }
 

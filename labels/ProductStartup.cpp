@@ -1,5 +1,7 @@
 #include "labels/ProductStartup.h"
 
+#include "framework/core/AppEnvironment.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
@@ -21,6 +23,8 @@ void InitProduct()
     ApplyEditStyles();
     SetCurrentTextDomain(ProductTextDomain);
     SetTextLanguage(AppSystemSettings.Language == 2 ? QStringLiteral("fr") : QStringLiteral("en"));
+    // Told in the user's language, before anything is changed that could not be kept.
+    WarnWhenSettingsCannotBeSaved({DataDir, UserDataDir});
 }
 
 }  // namespace qv

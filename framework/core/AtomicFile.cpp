@@ -92,6 +92,13 @@ public:
 
     const QByteArray &name() const { return m_name; }
 
+    int writeSynced(const QByteArray &contents)
+    {
+        if (const int failure = WriteAll(m_fd, contents))
+            return failure;
+        return ::fsync(m_fd) == 0 ? 0 : errno;
+    }
+
     int close()
     {
         const int fd = m_fd;
@@ -227,6 +234,15 @@ bool AppendToFile(const QString &path, const QByteArray &contents, QString &erro
         return false;
     }
     return true;
+}
+
+QString FolderWriteProblem(const QString &folder)
+{
+    TTemporarySibling probe(QDir(folder).filePath(QStringLiteral("write-check")));
+    int failure = probe.create();
+    if (!failure)
+        failure = probe.writeSynced(QByteArrayLiteral("x"));
+    return failure ? qt_error_string(failure) : QString();
 }
 
 }  // namespace qv

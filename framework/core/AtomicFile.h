@@ -29,4 +29,9 @@ bool WriteFileAtomically(const QString &path, const TFileByNameWriter &writeFile
 // it never keeps part of the new contents. On failure the reason is given in error.
 bool AppendToFile(const QString &path, const QByteArray &contents, QString &error);
 
+// Whether the folder takes a new file: one is made there, written, flushed to disk and removed
+// again. Empty when it does; else the system's words for why not (a read-only or full file
+// system, a missing permission).
+QString FolderWriteProblem(const QString &folder);
+
 }  // namespace qv

@@ -54,6 +54,18 @@ TExceptionAction locked(const TExceptionFacts &facts)
 
 }  // namespace
 
+QString DatabaseFaultHeading(int databaseCode)
+{
+    switch (databaseCode) {
+        case DatabaseCode::DatabaseDamaged:
+            return _("The database is damaged.");
+        case DatabaseCode::DiskFull:
+            return _("The disk is full.");
+        default:
+            return {};
+    }
+}
+
 QString TerminateText(const QString &appTitle)
 {
     return _("Application will terminate.") + u'\r' + _("Please correct the problem and restart") +
@@ -136,6 +148,11 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
                              TerminateText(context.appTitle));
             case DatabaseCode::Code15444:
                 return box(16, msg);
+            // The message says what to do; no report: the program is not at fault.
+            case DatabaseCode::DatabaseDamaged:
+                return box(24, DatabaseFaultHeading(facts.databaseCode), msg);
+            case DatabaseCode::DiskFull:
+                return box(25, DatabaseFaultHeading(facts.databaseCode), msg);
             case DatabaseCode::Timeout:
                 return box(17, _("Timeout Error"),
                            _("To correct this error, please raise the timeout value.") + u' ' +

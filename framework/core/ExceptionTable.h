@@ -80,7 +80,14 @@ inline constexpr int ConnectionLost = 11276;
 inline constexpr int ServerNotFound = 11278;
 inline constexpr int Code15444 = 15444;
 inline constexpr int Timeout = 15461;
+// Faults of the database file or of the disk under it, which the user mends (the engine's codes
+// above have none for them): the file is damaged, or the disk is full.
+inline constexpr int DatabaseDamaged = 20001;
+inline constexpr int DiskFull = 20002;
 }  // namespace DatabaseCode
+
+// What happened, for the faults the user mends (DatabaseDamaged, DiskFull); empty for other codes.
+QString DatabaseFaultHeading(int databaseCode);
 
 // "Application will terminate. ..." with the program's title, the text of the fatal stops.
 QString TerminateText(const QString &appTitle);

@@ -1,5 +1,7 @@
 #include "framework/core/MessageBoxes.h"
 
+#include "framework/core/Translation.h"
+
 #include <cstdio>
 
 namespace qv {
@@ -21,6 +23,13 @@ int show(TMsgDlgType type, const QString &heading, const QString &message, bool 
 void LogShownMessage(const QString &heading, const QString &message)
 {
     std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
+}
+
+QString DetailsParagraph(const QString &ownWords)
+{
+    if (ownWords.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("\r\r") + _("Details:") + u' ' + ownWords.trimmed();
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter *presenter)

@@ -32,6 +32,10 @@ public:
 // be read back from the session's log.
 void LogShownMessage(const QString &heading, const QString &message);
 
+// An engine's or a library's own words about a failure, as a detail after the user's: a paragraph
+// "Details: ..." to append to a message; empty for an empty text.
+QString DetailsParagraph(const QString &ownWords);
+
 // The presenter stays owned by the caller; nullptr goes back to the default answers.
 void SetMessageBoxPresenter(MessageBoxPresenter *presenter);
 

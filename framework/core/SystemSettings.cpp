@@ -4,8 +4,8 @@
 #include "framework/core/FormatSettings.h"
 #include "framework/core/IniBindings.h"
 #include "framework/core/IniFile.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/OemText.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/TextRoutines.h"
 #include "framework/core/Translation.h"
@@ -245,7 +245,7 @@ bool WriteSystemIni()
     QString error;
     if (file.save(error))
         return true;
-    ShowErrorBox(_("Ini file cannot be saved."), error, false);
+    TellSettingsNotSaved(error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
+#include "framework/core/AtomicFile.h"
 #include "framework/core/ExceptionTable.h"
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -14,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 namespace qv {
 
@@ -94,9 +94,11 @@ bool askForAnotherServer(const QString &failure)
 {
     TAppSystemSettings &settings = AppSystemSettings;
     const QString heading = _("Server Address") + QStringLiteral(": ") + settings.ServerName;
-    const QString message = failure + QStringLiteral("\r\r") +
+    // The client library's own words, in its language, are only the detail.
+    const QString message = _("The database server does not answer.") + u' ' +
                             _("Please ensure server is running and is accessible on the network.") +
-                            u' ' + _("Do you wish to specify another server?");
+                            QStringLiteral("\r\r") + _("Do you wish to specify another server?") +
+                            DetailsParagraph(failure);
     if (ShowConfirmBox(heading, message, false) != mrYes)
         return false;
     QString address = settings.ServerName;
@@ -110,10 +112,8 @@ bool askForAnotherServer(const QString &failure)
 // way brings the system's words for it.
 QString writeProblem(const QString &folder)
 {
-    QTemporaryFile probe(folder + QStringLiteral("write-check-XXXXXX"));
-    if (probe.open() && probe.write("x", 1) == 1 && probe.flush())
-        return _("The lock file cannot be created.");
-    return probe.errorString();
+    const QString problem = FolderWriteProblem(folder);
+    return problem.isEmpty() ? _("The lock file cannot be created.") : problem;
 }
 
 }  // namespace
@@ -271,10 +271,15 @@ void HandleLostConnection()
     const QScopedValueRollback guard(asking, true);
     const QString heading = _("Lost Communication with Server.");
     QString reason = _("The connection to the database server was lost.");
-    while (ShowConfirmBox(heading, reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?"),
+    QString libraryWords;
+    while (ShowConfirmBox(heading,
+                          reason + QStringLiteral("\r\r") + _("Do you wish to reconnect?") +
+                              DetailsParagraph(libraryWords),
                           false) == mrYes) {
-        if (DataNexus && DataNexus->dbApp.reconnect(reason))
+        if (DataNexus && DataNexus->dbApp.reconnect(libraryWords))
             return;
+        reason = _("The program could not connect to the database server again.") + u' ' +
+                 _("Please ensure server is running and is accessible on the network.");
     }
     ShowErrorBox(heading, TerminateText(AppTitle), false);
     RequestTermination();

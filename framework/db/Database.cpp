@@ -3,6 +3,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
+#include "framework/db/DatabaseErrorCode.h"
 #include "framework/db/FieldValue.h"
 #include "framework/db/PgValue.h"
 #include "framework/db/SQLiteHandle.h"
@@ -112,7 +113,7 @@ bool TDatabase::open(QString &error)
         return false;
     }
     if (!db.open()) {
-        error = db.lastError().text();
+        error = DatabaseFailureText(*this, db.lastError());
         return false;
     }
     if (!prepareConnection(error)) {
@@ -150,8 +151,9 @@ bool TDatabase::prepareConnection(QString &error)
         QSqlQuery pragma(db);
         for (const char *statement :
              {"PRAGMA journal_mode = DELETE", "PRAGMA synchronous = FULL"}) {
+            // The first statements that read the file: a damaged one fails here.
             if (!pragma.exec(QLatin1String(statement))) {
-                error = pragma.lastError().text();
+                error = DatabaseFailureText(*this, pragma.lastError());
                 return false;
             }
         }

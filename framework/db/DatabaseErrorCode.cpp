@@ -1,11 +1,16 @@
 #include "framework/db/DatabaseErrorCode.h"
 
+#include "framework/core/BackupFolder.h"
 #include "framework/core/ExceptionTable.h"
+#include "framework/core/Format.h"
+#include "framework/core/MessageBoxes.h"
+#include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/BoundStatement.h"
 #include "framework/db/Database.h"
 #include "framework/db/MessageRelay.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -75,8 +80,12 @@ int DatabaseCodeForSQLiteResult(int resultCode)
         case SQLITE_LOCKED:
             return DatabaseCode::TableLocked;
         case SQLITE_CANTOPEN:
-        case SQLITE_NOTADB:
             return DatabaseCode::UnknownDatabase;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return DatabaseCode::DatabaseDamaged;
+        case SQLITE_FULL:
+            return DatabaseCode::DiskFull;
         default:
             return 0;
     }
@@ -92,6 +101,35 @@ int DatabaseCodeFor(TEngine engine, const QSqlError &error)
     return ok ? DatabaseCodeForSQLiteResult(result) : 0;
 }
 
+QString DatabaseFaultAdvice(int code, const QString &databaseFile, const QString &engineText)
+{
+    const QFileInfo file(databaseFile);
+    QString advice;
+    if (code == DatabaseCode::DatabaseDamaged) {
+        const QString backups = IsUsableBackupFolder(AppSystemSettings.BackupDir)
+                                    ? AppSystemSettings.BackupDir
+                                    : DefaultBackupFolder();
+        advice = Format(_("Close the program and put the last backup back: copy \"%s\" from the "
+                          "Backup Directory (%s) over %s."),
+                        {file.fileName(), backups, file.filePath()});
+    } else {
+        advice = Format(_("The change was not saved. Free some space on the disk that holds %s, "
+                          "then save the change again."),
+                        {file.path()});
+    }
+    return advice + DetailsParagraph(engineText);
+}
+
+QString DatabaseFailureText(const TDatabase &database, const QSqlError &error)
+{
+    const int code = DatabaseCodeFor(database.engine(), error);
+    const QString heading = DatabaseFaultHeading(code);
+    if (heading.isEmpty())
+        return error.text();
+    return heading + u'\r' +
+           DatabaseFaultAdvice(code, database.connection().databaseName(), error.text());
+}
+
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
                                      const QString &tableName)
 {
@@ -104,6 +142,10 @@ EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error
                                     DatabaseCode::ConnectionLost, {}, {},
                                     TDatabaseFailure::ConnectionLost);
     const int code = DatabaseCodeFor(database.engine(), error);
+    // The handler heads the advice with what happened.
+    if (!DatabaseFaultHeading(code).isEmpty())
+        return EDatabaseEngineError(
+            DatabaseFaultAdvice(code, database.connection().databaseName(), error.text()), code);
     QString message = error.text().trimmed();
     if (message.isEmpty())
         message = _("The database refused the operation without saying why.");

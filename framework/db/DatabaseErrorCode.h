@@ -49,10 +49,19 @@ int DatabaseCodeForSQLiteResult(int resultCode);
 // Decided by the engine's code of the failure, never by its translated text.
 int DatabaseCodeFor(TEngine engine, const QSqlError &error);
 
+// What the user does about a fault of the database file or of the disk under it (the codes of
+// DatabaseFaultHeading): put the last backup back, free some space; then the engine's own words as
+// a detail. databaseFile is the file of the embedded database.
+QString DatabaseFaultAdvice(int code, const QString &databaseFile, const QString &engineText);
+
+// A failure of the database as the user is told it: for a fault they mend, what happened and what
+// to do, with the engine's words as a detail; for any other, the engine's words.
+QString DatabaseFailureText(const TDatabase &database, const QSqlError &error);
+
 // The exception for a statement that failed on the database; tableName names the table the
 // statement worked on (empty when it is not one table), to find who holds a lock on it. A broken
-// connection is told as such, whatever the statement's own error said, and the message is never
-// empty.
+// connection is told as such, whatever the statement's own error said; a damaged file or a full
+// disk by what to do; and the message is never empty.
 EDatabaseEngineError DatabaseFailure(TDatabase &database, const QSqlError &error,
                                      const QString &tableName = QString());
 

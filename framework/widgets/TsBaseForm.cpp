@@ -1,4 +1,5 @@
 #include "framework/widgets/FormPrinting.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/widgets/TsBaseForm.h"
 
 #include "framework/core/AppLifecycle.h"
@@ -369,7 +370,7 @@ void TsBaseForm::storeGridViewLayouts() const
     for (size_t i = 0; allStored && i < m_views.size(); ++i)
         allStored = stored(m_views[i], m_baseFormName + QString::number(i + 1));
     if (!allStored)
-        ShowErrorBox(_("Ini file cannot be saved."), error, false);
+        TellSettingsNotSaved(error);
 }
 
 TDataSet *TsBaseForm::mainTable() const

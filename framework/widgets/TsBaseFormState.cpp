@@ -5,8 +5,8 @@
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/IniFile.h"
-#include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
@@ -116,7 +116,7 @@ void TsBaseForm::saveFormState(bool savePosition, bool saveSize)
     ini.writeInteger(section, WindowStateKey, StoredWindowState(windowState()));
     QString error;
     if (!ini.save(error))
-        ShowErrorBox(_("Ini file cannot be saved."), error, false);
+        TellSettingsNotSaved(error);
 }
 
 int TsBaseForm::activeMonitorNumber() const

@@ -3,6 +3,7 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
 #include "framework/core/NumberRoutines.h"
+#include "framework/core/SettingsSaving.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
@@ -274,9 +275,16 @@ void TsBaseMainForm::formClose(TCloseAction &action)
     QString error;
     if (m_ribbon && !AccessIniFileName.isEmpty() &&
         !m_ribbon->quickAccess()->saveLinks(AccessIniFileName, error))
-        ShowErrorBox(_("Ini file cannot be saved."), error, false);
+        TellSettingsNotSaved(error);
     action = TCloseAction::caFree;
     WriteSystemIni();
+}
+
+void TsBaseMainForm::closeEvent(QCloseEvent *event)
+{
+    TSettingsSaveBatch settingsFiles;
+    TsBaseForm::closeEvent(event);
+    settingsFiles.tell();
 }
 
 void TsBaseMainForm::setStatusBarScale(int scale)

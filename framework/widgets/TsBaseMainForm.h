@@ -69,6 +69,9 @@ protected:
     void afterCreate() override;
     void formShow() override;
     void formClose(TCloseAction &action) override;
+    // Its close, with the descendant's, writes every settings file: those that could not be
+    // saved are told in one box at its end.
+    void closeEvent(QCloseEvent *event) override;
     // Shares the status bar's free width between the business and user panels.
     void formResize() override;
     // Writes the business and user names into their panels.

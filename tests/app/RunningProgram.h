@@ -90,6 +90,9 @@ public:
         return false;
     }
 
+    // SIGTERM without waiting for the end, for a close that asks something on the way.
+    void requestEnd() { m_process.terminate(); }
+
     // SIGTERM, as a logout or `kill` sends it: the program must end normally.
     int terminate()
     {
@@ -166,6 +169,10 @@ private:
 
 const QString CreateQuestion = "File does not exist. Create?";
 
+// The exit status of a start that ended before its data was open, whether a failure stopped it or
+// it was ended while it asked a question.
+constexpr int StartNotCompleted = 1;
+
 // The splash window at form scale 100 on the display's 96 dots per inch, and the login it turns
 // into.
 const QSize SplashSize(590, 340);
@@ -225,7 +232,7 @@ inline QString CopyOfTheProgram(const QString &folder, const QString &name)
     return folder + u'/' + name;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
+inline void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);

@@ -9,7 +9,9 @@
 #include <QTcpServer>
 
 // Each road through the program's start-up, followed from outside by the steps it logs on
-// standard error: where it stops, that it ends with status 0, and what it leaves in the settings.
+// standard error: where it stops, the status it ends with, and what it leaves in the settings. A
+// start that could not open the data ends with status 1, so that a script can tell it from a
+// normal end (0: a main window that closed, a login the user cancelled).
 
 namespace {
 
@@ -125,7 +127,8 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
 }
 
 // The roads that leave start-up before the main window, on a single workstation: each frees the
-// splash, runs no main window and ends with status 0, leaving no lock behind for the next start.
+// splash and runs no main window, leaving no lock behind for the next start. A cancelled login
+// is the user's choice and ends with status 0; tables the user refused leave no data to work on.
 TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 {
     struct Road {
@@ -133,16 +136,17 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         bool tablesInPlace;
         std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
         QString lastStep;
+        int status;
     };
     const Road roads[] = {
         {"login cancelled", true,
          [](RunningProgram &program, const qv::test::PrivateDisplay &display) {
              AnswerTheLogin(program, display, "Escape");
          },
-         "9.6 login"},
+         "9.6 login", 0},
         {"table creation cancelled", false,
          DeclineTheFirstTable,
-         "9.5 verification"},
+         "9.5 verification", StartNotCompleted},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
@@ -154,7 +158,7 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
         {
             RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), display.environment());
             road.answer(program, display);
-            EXPECT_EQ(program.waitForExit(), 0) << program.account();
+            EXPECT_EQ(program.waitForExit(), road.status) << program.account();
             EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
                 << program.account();
         }
@@ -166,7 +170,7 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 
 // A server that does not answer: the user is offered another address. Declining ends start-up
 // after the connection step; an address typed in connects there and start-up goes on (here to the
-// verification of the new database, declined).
+// verification of the new database, declined). Either way no data was opened.
 TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
 {
     ASSERT_TRUE(qv::test::PostgresTestServer::available());
@@ -214,7 +218,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
             << program.account();
         road.answer(program, display);
         EXPECT_TRUE(program.waitForMessage("Start-up: 12 end")) << program.account();
-        EXPECT_EQ(program.waitForExit(), 0) << program.account();
+        EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
             << program.account();
     }
@@ -229,10 +233,13 @@ TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
     // A file where a folder must go: no folder can be created below it, even for root.
     const QString blocker = dataHome.filePath("blocked");
     writeFile(blocker, "");
-    RunningProgram program(QV3_EXECUTABLE, {}, blocker);
+    qv::test::PrivateDisplay display;
+    ASSERT_TRUE(display.started());
+    RunningProgram program(QV3_EXECUTABLE, {}, blocker, display.environment());
     ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
     EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
-    EXPECT_EQ(program.terminate(), 0) << program.account();
+    pressInTheBox(display, "Return");
+    EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
     EXPECT_EQ(loggedSteps(program.errors),
               QStringList({"1 units", "2 version", "3 environment", "12 end"}))
         << program.account();
@@ -254,7 +261,7 @@ TEST(StartUpRoads, DatabaseHeldByAnotherCopyEndsAtTheVerification)
         ASSERT_TRUE(second.waitForMessage("could not be opened more than once", 60000))
             << second.account();
         pressInTheBox(display, "Return");
-        EXPECT_EQ(second.waitForExit(), 0) << second.account();
+        EXPECT_EQ(second.waitForExit(), StartNotCompleted) << second.account();
         EXPECT_EQ(loggedSteps(second.errors), stepsStoppingAfter("9.5 verification"))
             << second.account();
     }

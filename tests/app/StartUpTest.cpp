@@ -51,7 +51,7 @@ TEST(StartUp, FirstStartMakesTheFoldersAndAsksForTheTables)
     EXPECT_TRUE(program.errors.contains("QVDefaults - Label System Defaults"));
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Temp")).isDir());
     EXPECT_TRUE(QFileInfo(dataHome.filePath("Zubrintek/QV3/Dta")).isDir());
-    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
 }
 
 TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
@@ -67,7 +67,7 @@ TEST(StartUp, SysIniCanKeepTheDataBesideTheExecutable)
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Temp")).isDir());
     EXPECT_TRUE(QFileInfo(programFolder.filePath("Dta")).isDir());
     EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("Zubrintek")));
-    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
 }
 
 TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
@@ -78,7 +78,7 @@ TEST(StartUp, DatabaseFolderThatCannotBeCreatedIsReportedOnce)
 
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
     ASSERT_TRUE(program.waitForMessage("Error creating subdirectory.")) << program.account();
-    EXPECT_EQ(program.terminate(), 0) << program.account();
+    EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     EXPECT_FALSE(program.errors.contains("In single user mode")) << program.account();
     EXPECT_FALSE(program.errors.contains(CreateQuestion));
 }
@@ -93,8 +93,8 @@ TEST(StartUp, SecondInstanceCannotOpenTheSingleUserData)
     EXPECT_TRUE(second.waitForMessage(
         "In single user mode, data files could not be opened more than once."))
         << second.account();
-    EXPECT_EQ(second.terminate(), 0) << second.account();
-    EXPECT_EQ(first.terminate(), 0) << first.account();
+    EXPECT_EQ(second.terminate(), StartNotCompleted) << second.account();
+    EXPECT_EQ(first.terminate(), StartNotCompleted) << first.account();
 }
 
 TEST(StartUp, WithoutADisplayItSaysSo)
@@ -130,7 +130,7 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found."))
             << program.account();
-        EXPECT_EQ(program.terminate(), 0) << program.account();
+        EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
 
     // The alias is matched without regard to case.
@@ -138,13 +138,13 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
-        EXPECT_EQ(program.terminate(), 0) << program.account();
+        EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
     {
         // An argument beginning with "/" is not a server: the setting is used.
         RunningProgram program(QV3_EXECUTABLE, {"/x"}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
-        EXPECT_EQ(program.terminate(), 0) << program.account();
+        EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
     dropAlias();
 }
@@ -308,8 +308,8 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
 
             EXPECT_TRUE(one.waitForMessage(CreateQuestion)) << one.account();
             EXPECT_TRUE(two.waitForMessage(CreateQuestion)) << two.account();
-            EXPECT_EQ(one.terminate(), 0) << one.account();
-            EXPECT_EQ(two.terminate(), 0) << two.account();
+            EXPECT_EQ(one.terminate(), StartNotCompleted) << one.account();
+            EXPECT_EQ(two.terminate(), StartNotCompleted) << two.account();
         }
         hold = QSqlQuery();
         holder.close();
@@ -394,8 +394,8 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
     EXPECT_TRUE(stored.endsWith("\r\n\r\n")) << stored.toStdString();
     EXPECT_EQ(stored.count("\r\n"), earlier.count("\r\n") + 4);
     EXPECT_FALSE(QFile::exists(first.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt")));
-    EXPECT_EQ(one.terminate(), 0) << one.account();
-    EXPECT_EQ(two.terminate(), 0) << two.account();
+    EXPECT_EQ(one.terminate(), StartNotCompleted) << one.account();
+    EXPECT_EQ(two.terminate(), StartNotCompleted) << two.account();
 }
 
 // Started by a desktop launcher from a folder of its own, the program finds its skins beside

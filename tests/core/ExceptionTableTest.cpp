@@ -81,6 +81,11 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
         {"lost", Of({Cls::DatabaseError}, "m", 11276), 15, true, "Lost Communication with Server.",
          Terminate, true},
         {"15444", Of({Cls::DatabaseError}, "m", 15444), 16, true, "m", {}, false},
+        // Faults the user mends: what happened, then the message, which says what to do.
+        {"damaged", Of({Cls::DatabaseError}, "m", DatabaseCode::DatabaseDamaged), 24, true,
+         "The database is damaged.", "m", false},
+        {"disk full", Of({Cls::DatabaseError}, "m", DatabaseCode::DiskFull), 25, true,
+         "The disk is full.", "m", false},
         {"timeout", Of({Cls::DatabaseError}, "m", 15461), 17, true, "Timeout Error",
          "To correct this error, please raise the timeout value. To do this, select \"System "
          "Preferences\" from \"User Preferences\" tab.\r\nEnter \"0\" for no limit (not "
@@ -112,6 +117,16 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
         EXPECT_EQ(action.text, row.text);
         EXPECT_EQ(action.stopApplication, row.stop);
     }
+}
+
+// A damaged database file or a full disk is no fault of the program: nothing goes to its maker,
+// even as the first box of the run.
+TEST_F(ExceptionTableTest, FaultsTheUserMendsSendNoReport)
+{
+    for (int code : {DatabaseCode::DatabaseDamaged, DatabaseCode::DiskFull})
+        EXPECT_FALSE(
+            classifier.classify(Of({Cls::DatabaseError}, "m", code), context).sendBugReport)
+            << code;
 }
 
 TEST_F(ExceptionTableTest, UnclassifiedReportsWithAtLeastFourWholeMinutesBetween)

@@ -10,12 +10,14 @@
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLockFile>
 
 using namespace qv;
@@ -93,9 +95,10 @@ TEST_F(RemoteConnectionTest, UnreachableServerOffersAnotherUntilOneAnswers)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
     EXPECT_EQ(boxes.boxes[0].heading, "Server Address: " + DeadServer);
-    EXPECT_TRUE(boxes.boxes[0].message.endsWith(
-        "\r\rPlease ensure server is running and is accessible on the network. "
-        "Do you wish to specify another server?"));
+    EXPECT_TRUE(boxes.boxes[0].message.startsWith(
+        "The database server does not answer. Please ensure server is running and is accessible "
+        "on the network.\r\rDo you wish to specify another server?\r\rDetails: "))
+        << boxes.boxes[0].message.toStdString();
     EXPECT_EQ(AppSystemSettings.ServerName, liveServer());
     EXPECT_TRUE(database.isOpen());
 }
@@ -176,6 +179,89 @@ TEST_F(RemoteConnectionTest, ServerNotFoundIsRecognisedWhateverLanguageTheClient
 
 namespace {
 
+// The program set to French, while the client library speaks the workstation's language.
+class FrenchProgram {
+public:
+    FrenchProgram()
+    {
+        RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+        SetTextLanguage(QStringLiteral("fr"));
+    }
+    ~FrenchProgram() { SetTextLanguage(QStringLiteral("en")); }
+};
+
+// The library's own words stand only after the details label, never in the program's sentences.
+void ExpectLibraryWordsOnlyAsTheDetail(const QString &message, const QString &programsWords)
+{
+    EXPECT_TRUE(message.startsWith(programsWords)) << message.toStdString();
+    const qsizetype details = message.indexOf(QStringLiteral("\r\rDétails\u00a0: "));
+    ASSERT_GT(details, 0) << message.toStdString();
+    for (const char *libraryWord : {"QPSQL", "127.0.0.1", "5432", "connection", "onnexion"})
+        EXPECT_FALSE(message.left(details).contains(QLatin1String(libraryWord)))
+            << message.toStdString();
+    EXPECT_TRUE(message.mid(details).contains(QStringLiteral("127.0.0.1"))) << message.toStdString();
+}
+
+}  // namespace
+
+// A French workstation whose server cannot be reached: the question is French throughout.
+TEST_F(RemoteConnectionTest, UnreachableServerIsAskedAboutInTheProgramsLanguage)
+{
+    FrenchProgram french;
+    AppSystemSettings.ServerName = DeadServer;
+    boxes.confirmAnswer = mrNo;
+    EXPECT_FALSE(ConnectDatabase(database, alias.name(), false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ExpectLibraryWordsOnlyAsTheDetail(
+        boxes.boxes[0].message,
+        QStringLiteral("Le serveur de base de données ne répond pas. Veuillez vérifier que le "
+                       "serveur fonctionne et qu'il est accessible sur le réseau.\r\r"
+                       "Voulez-vous indiquer un autre serveur"));
+}
+
+namespace {
+
+// Says Yes to the first question and No to the next.
+class YesThenNo : public test::RecordingMessageBoxes {
+public:
+    int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override
+    {
+        const int answer = RecordingMessageBoxes::show(type, heading, message, sound);
+        if (type == TMsgDlgType::Confirmation)
+            confirmAnswer = mrNo;
+        return answer;
+    }
+};
+
+}  // namespace
+
+// The connection was lost and the server is still down when the user asks to reconnect: the next
+// question says so in the program's language, the library's words only its detail.
+TEST(LostConnection, AFailedReconnectIsToldInTheProgramsLanguage)
+{
+    FrenchProgram french;
+    TDataNexus nexus;
+    DataNexus = &nexus;
+    // Nothing listens on port 1: every connection is refused.
+    nexus.dbApp.configurePostgreSQL(QStringLiteral("127.0.0.1"), 1, QStringLiteral("qv3"),
+                                    QStringLiteral("admin"));
+    YesThenNo boxes;
+    boxes.confirmAnswer = mrYes;
+    HandleLostConnection();
+    DataNexus = nullptr;
+    AppClosing = false;
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[1].type, TMsgDlgType::Confirmation);
+    ExpectLibraryWordsOnlyAsTheDetail(
+        boxes.boxes[1].message,
+        QStringLiteral("Le programme n'a pas pu se reconnecter au serveur de base de données. "
+                       "Veuillez vérifier que le serveur fonctionne et qu'il est accessible sur "
+                       "le réseau.\r\rVoulez-vous vous reconnecter"));
+}
+
+namespace {
+
 // A file-size limit of nothing makes every write into a file fail, as on a full disk.
 class FullDisk {
 public:
@@ -245,4 +331,22 @@ TEST_F(SingleUserOpenTest, LockThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE(boxes.boxes[0].message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
         << boxes.boxes[0].message.toStdString();
     EXPECT_FALSE(nexus.dbApp.isOpen());
+}
+
+// A database file whose first pages were overwritten: opening it says the database is damaged and
+// how to put the last backup back, SQLite's words only as the detail.
+TEST_F(SingleUserOpenTest, DamagedFileSaysToPutTheLastBackupBack)
+{
+    AppSystemSettings.BackupDir = folder.path("Backups/");
+    QDir().mkpath(AppSystemSettings.BackupDir);
+    folder.write("Dta/Quorvel.db", QByteArray(8192, 'Z'));
+    EXPECT_FALSE(OpenAppDatabase(nexus.dbApp));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Cannot connect to specified database.");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "The database is damaged.\rClose the program and put the last backup back: copy "
+              "\"Quorvel.db\" from the Backup Directory (" +
+                  folder.path("Backups/") + ") over " + folder.path("Dta/Quorvel.db") +
+                  ".\r\rDetails: file is not a database Unable to execute statement");
+    EXPECT_EQ(folder.read("Dta/Quorvel.db"), QByteArray(8192, 'Z'));
 }

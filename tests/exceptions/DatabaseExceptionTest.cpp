@@ -237,7 +237,11 @@ TEST(DatabaseErrorCodes, ComeFromTheEnginesCodesNeverFromTheMessage)
         {TEngine::SQLite, "517", DatabaseCode::ExclusiveOpenFailed},
         {TEngine::SQLite, "6", DatabaseCode::TableLocked},
         {TEngine::SQLite, "14", DatabaseCode::UnknownDatabase},
-        {TEngine::SQLite, "26", DatabaseCode::UnknownDatabase},
+        // A damaged file (SQLITE_CORRUPT, SQLITE_CORRUPT_INDEX, SQLITE_NOTADB), a full disk.
+        {TEngine::SQLite, "11", DatabaseCode::DatabaseDamaged},
+        {TEngine::SQLite, "779", DatabaseCode::DatabaseDamaged},
+        {TEngine::SQLite, "26", DatabaseCode::DatabaseDamaged},
+        {TEngine::SQLite, "13", DatabaseCode::DiskFull},
         {TEngine::SQLite, "19", 0},
         {TEngine::SQLite, "", 0},
     };

@@ -33,6 +33,8 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 hold() {
     local lock=$1 seconds=$2
     touch "$lock"
+    # The word of the holder before, still in the file, would let the script start unheld.
+    rm -f "$work/held"
     python3 -c '
 import fcntl, sys, time
 with open(sys.argv[1], "w") as lock:

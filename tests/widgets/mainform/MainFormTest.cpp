@@ -62,8 +62,8 @@ TEST_F(MainFormTest, QuickAccessItemsOfACategorySurviveClosingAndReopening)
     EXPECT_EQ(LinkNames(*newShell()), QStringList({"btnFind", "btnNew"}));
 }
 
-// A full disk at closing: the toolbar and settings files stay whole as they were, and the user
-// hears of each file that could not be saved.
+// A full disk at closing: the toolbar and settings files stay whole as they were, and one box
+// names each file that could not be saved.
 TEST_F(MainFormTest, ClosingOnAFullDiskKeepsTheOldFilesAndSaysSo)
 {
     const QByteArray toolbar = "btnFind\nbtnNew\n";
@@ -79,11 +79,11 @@ TEST_F(MainFormTest, ClosingOnAFullDiskKeepsTheOldFilesAndSaysSo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(data.read("QV3Access.Ini"), toolbar);
     EXPECT_EQ(data.read("AppSystem.ini"), settings);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    for (const RecordingMessageBoxes::Box &box : boxes.boxes) {
-        EXPECT_EQ(box.heading, "Ini file cannot be saved.");
-        EXPECT_FALSE(box.message.isEmpty());
-    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].heading, "Ini file cannot be saved.");
+    for (const char *file : {"QV3Access.Ini", "AppSystem.ini"})
+        EXPECT_TRUE(boxes.boxes[0].message.contains(data.path(file)))
+            << file << " not in " << boxes.boxes[0].message.toStdString();
 }
 
 TEST_F(MainFormTest, AMissingToolbarFileLeavesTheToolbarAsDesigned)
