@@ -2,14 +2,14 @@
 """Fails when a text the program shows has no French entry in the message catalogs.
 
 The shown texts are the ones marked in the code (`_("...")`, `N_("...")`, `dgettext(domain,
-"...")`), read with xgettext, and the texts of the .ui windows (titles, captions, tool tips,
-place-holders, items) that are not marked `notr="true"`. A text counts as translated when any
-French catalog holds a non-empty translation of it: the lookup falls back through every domain.
-A French entry may equal the English text (names such as "Code 128" read the same in both).
-Every French entry must also keep the placeholders ("%s", "%1") and "&" accelerators of its text,
-and follow French typography: a non-breaking space (U+00A0) before : ; ! ? » and a literal %
-after a number, and after « and n° before a number; "n°", not "no" or "#"; a question ends
-with "?".
+"...")`, `pgettext(context, "...")`, whose entry needs that context), read with xgettext, and the
+texts of the .ui windows (titles, captions, tool tips, place-holders, items) that are not marked
+`notr="true"`. A text counts as translated when any French catalog holds a non-empty translation of
+it: the lookup falls back through every domain. A French entry may equal the English text (names
+such as "Code 128" read the same in both). Every French entry must also keep the placeholders
+("%s", "%1") and "&" accelerators of its text, and follow French typography: a non-breaking space
+(U+00A0) before : ; ! ? » and a literal % after a number, and after « and n° before a number; "n°",
+not "no" or "#"; a question ends with "?".
 
     check_translations.py [--root DIR] [--stubs]
 
@@ -45,10 +45,11 @@ AFTER_PUNCTUATION = re.compile(r"$|[\s»)\"'.,]")
 
 
 class ShownText:
-    def __init__(self, text, where, domain):
+    def __init__(self, text, where, domain, context=None):
         self.text = text
         self.where = where
         self.domain = domain
+        self.context = context
 
 
 def domain_of(relative_path):
@@ -115,7 +116,8 @@ def code_texts(root):
             files.write("\n".join(os.path.relpath(path, root) for path in sources) + "\n")
         subprocess.run(
             ["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=N_",
-             "--keyword=dgettext:2", "--force-po", "--no-wrap", "--directory", root,
+             "--keyword=dgettext:2", "--keyword=pgettext:1c,2", "--force-po", "--no-wrap",
+             "--directory", root,
              "--files-from", listing, "--output", template],
             check=True)
         texts = []
@@ -123,7 +125,8 @@ def code_texts(root):
             if not entry["msgid"]:
                 continue
             where = entry["references"][0] if entry["references"] else "?"
-            texts.append(ShownText(entry["msgid"], where, domain_of(where)))
+            texts.append(ShownText(entry["msgid"], where, domain_of(where),
+                                   entry.get("msgctxt")))
         return texts
 
 
@@ -144,19 +147,26 @@ def ui_texts(root):
     return texts
 
 
-def french_entries(root):
-    """(catalog name, msgid, msgstr) of every translated entry of the French catalogs."""
+def translated_french_entries(root):
+    """(catalog name, entry) of every translated entry of the French catalogs."""
     folder = os.path.join(root, FRENCH_CATALOGS)
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".po"):
             continue
         for entry in read_catalog_entries(os.path.join(folder, name)):
             if entry["msgid"] and entry.get("msgstr") and not entry["fuzzy"]:
-                yield name, entry["msgid"], entry["msgstr"]
+                yield name, entry
+
+
+def french_entries(root):
+    """(catalog name, msgid, msgstr) of every translated entry of the French catalogs."""
+    for name, entry in translated_french_entries(root):
+        yield name, entry["msgid"], entry["msgstr"]
 
 
 def french_translations(root):
-    return {english for _, english, _ in french_entries(root)}
+    """(context, English text) of each translated entry; a text without a context has None."""
+    return {(entry.get("msgctxt"), entry["msgid"]) for _, entry in translated_french_entries(root)}
 
 
 def accelerators(text):
@@ -229,9 +239,9 @@ def missing_texts(root):
     translated = french_translations(root)
     missing = {}
     for shown in code_texts(root) + ui_texts(root):
-        if not LETTER.search(shown.text) or shown.text in translated:
+        if not LETTER.search(shown.text) or (shown.context, shown.text) in translated:
             continue
-        missing.setdefault(shown.text, shown)
+        missing.setdefault((shown.context, shown.text), shown)
     return sorted(missing.values(), key=lambda shown: (shown.domain, shown.where, shown.text))
 
 
@@ -251,10 +261,12 @@ def main():
         for domain in sorted({shown.domain for shown in missing}):
             print(f"# {domain}.po")
             for shown in (s for s in missing if s.domain == domain):
-                print(f"#: {shown.where}\nmsgid {quoted(shown.text)}\nmsgstr \"\"\n")
+                context = f"msgctxt {quoted(shown.context)}\n" if shown.context else ""
+                print(f"#: {shown.where}\n{context}msgid {quoted(shown.text)}\nmsgstr \"\"\n")
         return 0
     for shown in missing:
-        print(f"{shown.where}: no French entry for {quoted(shown.text)}")
+        context = f" in the context {quoted(shown.context)}" if shown.context else ""
+        print(f"{shown.where}: no French entry for {quoted(shown.text)}{context}")
     unfaithful = unfaithful_translations(root)
     for catalog, english in unfaithful:
         print(f"{catalog}: the French of {quoted(english)} does not keep its placeholders and "

@@ -67,6 +67,19 @@ QString _(const char *text)
     return domains().translate(QByteArray::fromRawData(text, qstrlen(text)));
 }
 
+QString pgettext(const char *context, const char *text)
+{
+    // A catalog keeps an entry of a context under the context and the text joined by EOT.
+    const QByteArray key = QByteArray(context) + '\004' + text;
+    const QString translated = domains().translate(key);
+    return translated == QString::fromUtf8(key) ? _(text) : translated;
+}
+
+QString CaptionedText(const QString &caption, const QString &text)
+{
+    return _("%1: %2").arg(caption, text);
+}
+
 QString dgettext(const char *domain, const char *text)
 {
     return domains().translate(domain, QByteArray::fromRawData(text, qstrlen(text)));

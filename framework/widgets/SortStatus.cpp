@@ -29,7 +29,7 @@ void SetPanelText(TStatusBar &statusBar, int panel, const QString &text)
 
 QString SortedBy(const QString &name)
 {
-    return _("Sorted by") + QStringLiteral(": ") + name;
+    return CaptionedText(_("Sorted by"), name);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TdlgProgress::TdlgProgress(QWidget *owner, const QString &backupFolder, int tabl
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
-    m_ui->Label1->setText(_("Backup Directory") + QStringLiteral(": ") + backupFolder);
+    m_ui->Label1->setText(CaptionedText(_("Backup Directory"), backupFolder));
 }
 
 TdlgProgress::~TdlgProgress() = default;

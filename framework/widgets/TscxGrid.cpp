@@ -699,7 +699,7 @@ void TscxGrid::gridKeyPress(QChar key)
 void TscxGrid::showSearchStatus()
 {
     const QString &key = m_search.searchKey();
-    MessageText = key.isEmpty() ? QString() : _("Search by") + QStringLiteral(": ") + key;
+    MessageText = key.isEmpty() ? QString() : CaptionedText(_("Search by"), key);
     PostAppMessage(GetActiveWorkFormHandle(), WM_SEARCHSTATUS, MessageText, QString());
 }
 

@@ -24,6 +24,7 @@ class MissingTexts(unittest.TestCase):
             void Ask() {
                 Show(_("Delete \"%s\"?"), _("Cancel"));
                 Show(dgettext(RuntimeTextDomain, "&Yes"), QStringLiteral("not shown"));
+                Show(pgettext("parity", "Cancel"));
             }
             const char *Captions[] = {N_("Print Label"), N_("%1 / %2")};
             ''')
@@ -68,8 +69,9 @@ class MissingTexts(unittest.TestCase):
         missing = {shown.text: shown for shown in check_translations.missing_texts(self.root)}
         # Marked texts and .ui captions count; style sheets, notr texts, texts without a letter,
         # entries split over lines, quotes inside texts and entries equal to the English do not.
-        # A fuzzy entry is no translation.
-        self.assertEqual(sorted(missing), ["&Yes", "Label Setup", "Name"])
+        # A fuzzy entry is no translation; a text looked up in a context needs an entry in it.
+        self.assertEqual(sorted(missing), ["&Yes", "Cancel", "Label Setup", "Name"])
+        self.assertEqual(missing["Cancel"].context, "parity")
         self.assertEqual(missing["&Yes"].domain, "Zubrintek")
         self.assertTrue(missing["&Yes"].where.startswith("framework/core/Box.cpp"))
         self.assertEqual(missing["Label Setup"].domain, "QV")
@@ -84,6 +86,10 @@ class MissingTexts(unittest.TestCase):
 
             msgid "Name"
             msgstr "Nom"
+
+            msgctxt "parity"
+            msgid "Cancel"
+            msgstr "Annuler"
             '''))
         self.assertEqual(check_translations.missing_texts(self.root), [])
 
