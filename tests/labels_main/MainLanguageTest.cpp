@@ -97,8 +97,7 @@ TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
             return text == shown || text.ends_with(std::string(" ") + shown);
         })) << shown;
     EXPECT_TRUE(std::ranges::count(french, "lbField1 Champ n°\u00a01") == 1);
-    EXPECT_TRUE(main.statusBar()->panelText(1).startsWith(QString::fromUtf8("Trié par\u00a0: ")))
-        << main.statusBar()->panelText(1).toStdString();
+    EXPECT_EQ(main.statusBar()->panelText(1), QString::fromUtf8("Trié par\u00a0: Numéro"));
     EXPECT_TRUE(main.ui->edZoom->currentText().endsWith(QString::fromUtf8("\u00a0%")))
         << main.ui->edZoom->currentText().toStdString();
 
