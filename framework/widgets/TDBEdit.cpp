@@ -196,8 +196,24 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     setText(fieldText(false));
 }
 
+bool TDBEdit::holdsDecimals() const
+{
+    const TField *shown = field();
+    return shown && (shown->kind() == TFieldKind::Double || shown->kind() == TFieldKind::Currency);
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
+    // The keypad's decimal key gives the point or the comma of the keyboard's layout; a number
+    // takes the system's separator, as the main keyboard's key gives it.
+    const QString separator(CurrentFormat().DecimalSeparator);
+    if (event->modifiers().testFlag(Qt::KeypadModifier) &&
+        (event->text() == u'.' || event->text() == u',') && event->text() != separator &&
+        holdsDecimals()) {
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), separator);
+        QLineEdit::keyPressEvent(&typed);
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         commitText();
     else if (event->key() == Qt::Key_Escape && m_edited) {

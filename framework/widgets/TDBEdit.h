@@ -62,6 +62,8 @@ private:
     QString fieldText(bool forEditing) const;
     // False, the refusal shown, when the text is a number outside the editor's range.
     bool acceptsNumber(const QString &typed) const;
+    // The field is a number with decimals.
+    bool holdsDecimals() const;
     // The text of the label that names this editor.
     QString caption() const;
 

@@ -1,5 +1,6 @@
 #include "framework/db/MemTable.h"
 #include "framework/widgets/TDBEdit.h"
+#include "tests/core/FormatTestSupport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,35 @@ TEST_F(DataEdit, TabbingIntoAnEditorSelectsItsTextSoTypingReplacesIt)
     QTest::keyClick(&weight, Qt::Key_Return);
     EXPECT_EQ(value("Code"), "C");
     EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 3);
+}
+
+// The keypad's decimal key gives "." or "," by the keyboard's layout; a number editor takes it as
+// the system's decimal separator, a text editor as it comes.
+TEST_F(DataEdit, TheKeypadsDecimalKeyTypesTheSystemsSeparatorInANumberEditor)
+{
+    struct Case {
+        QChar separator;
+        Qt::Key key;
+        const char *keyText;
+        TDBEdit *editor;
+        const char *shown;
+    };
+    const Case cases[] = {{u',', Qt::Key_Period, ".", &weight, "2,5"},
+                          {u',', Qt::Key_Comma, ",", &weight, "2,5"},
+                          {u'.', Qt::Key_Comma, ",", &weight, "2.5"},
+                          {u',', Qt::Key_Period, ".", &code, "2.5"}};
+    for (const Case &c : cases) {
+        TFormatSettings format = TFormatSettings::English();
+        format.DecimalSeparator = c.separator;
+        const CurrentFormatGuard guard(format);
+        type(*c.editor, "2");
+        QTest::keyClick(c.editor, c.key, Qt::KeypadModifier);
+        QTest::keyClicks(c.editor, "5");
+        EXPECT_EQ(c.editor->text(), c.shown);
+        QTest::keyClick(c.editor, Qt::Key_Return);
+        EXPECT_TRUE(boxes.boxes.empty()) << c.shown;
+    }
+    EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 2.5);
 }
 
 TEST_F(DataEdit, ATextTheFieldRefusesIsReportedAndTheValueShownAgain)
