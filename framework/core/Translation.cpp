@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -50,6 +51,12 @@ void SetTextLanguage(const QString &language)
 {
     domains().setLanguage(language);
     FollowWithQtTexts(language);
+}
+
+QString SystemTextLanguage()
+{
+    return QLocale::system().language() == QLocale::French ? QStringLiteral("fr")
+                                                           : QStringLiteral("en");
 }
 
 QString TextLanguage()

@@ -21,6 +21,9 @@ void RegisterTextDomains(const QString &localeDir);
 // Qt's own catalog of that language for the texts of Qt's dialogs and standard buttons.
 void SetTextLanguage(const QString &language);
 QString TextLanguage();
+// The language of the system's locale that the program speaks ("fr" or "en"), for the texts shown
+// before the settings name the user's.
+QString SystemTextLanguage();
 void SetCurrentTextDomain(const char *domain);
 
 // Looks the text (its UTF-8 bytes) up in the current text domain, then in the other registered
