@@ -129,6 +129,7 @@ bool TDBEdit::commitText()
     }
     if (!startEdit())
         return false;
+    target->setDisplayLabel(caption());
     try {
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
@@ -163,8 +164,11 @@ bool TDBEdit::acceptsNumber(const QString &typed) const
 QString TDBEdit::caption() const
 {
     for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        // Without its accelerator's mark and the colon that leads to the editor.
         if (label->buddy() == this)
-            return QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            return QString(label->text())
+                .remove(QRegularExpression(QStringLiteral("&(?!&)")))
+                .remove(QRegularExpression(QStringLiteral("[\\s\\x{a0}]*:\\s*$")));
     }
     return QString();
 }
