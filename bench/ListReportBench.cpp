@@ -14,8 +14,10 @@
 #include "BenchmarkDatabase.h"
 #include "framework/core/HeapReuse.h"
 #include "framework/db/Query.h"
+#include "framework/report/PreparedReport.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
+#include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
 #include "framework/widgets/ReportPreviewWindow.h"
 #include "labels/ListReports.h"
@@ -158,6 +160,60 @@ void BM_LabelListToPdf(benchmark::State &state)
     state.counters["peak_rss_MB"] = double(PeakResidentKb()) / 1024;
 }
 BENCHMARK(BM_LabelListToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list prepared once and kept, as the preview window holds it, for its exports.
+const TPreparedReport &PreparedList()
+{
+    static const std::shared_ptr<const TPreparedReport> prepared = [] {
+        static const std::unique_ptr<TQuery> rows = OpenRows();
+        static const std::unique_ptr<TReport> report = BuildLabelListReport(*rows, Range);
+        return PrepareReport(*report).report;
+    }();
+    return *prepared;
+}
+
+// Notes when an export first tells how far it has come.
+class TFirstStepClock : public TWorkProgress {
+public:
+    void start()
+    {
+        m_clock.start();
+        m_firstStepMs = -1;
+    }
+    double firstStepMs() const { return m_firstStepMs; }
+
+protected:
+    bool goOn(TStep, qsizetype, qsizetype) override
+    {
+        if (m_firstStepMs < 0)
+            m_firstStepMs = double(m_clock.nsecsElapsed()) / 1e6;
+        return true;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_firstStepMs = -1;
+};
+
+// The preview's Export of the whole list to each kind of file, and how soon each first tells its
+// progress; pictures are left out (a file for each of the pages).
+void BM_LabelListExport(benchmark::State &state)
+{
+    const TReportExportFilter &filter = ReportExportFilters()[size_t(state.range(0))];
+    state.SetLabel(filter.key.toStdString());
+    const TPreparedReport &prepared = PreparedList();
+    QTemporaryDir folder;
+    TFirstStepClock progress;
+    for (auto _ : state) {
+        QString error;
+        progress.start();
+        if (!filter.write(prepared, folder.filePath(QStringLiteral("list.") + filter.suffix), error,
+                          progress))
+            state.SkipWithError(qPrintable(error));
+    }
+    state.counters["first_step_ms"] = progress.firstStepMs();
+}
+BENCHMARK(BM_LabelListExport)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

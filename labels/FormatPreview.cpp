@@ -119,17 +119,20 @@ bool TFormatPreview::addPage(const TFormatPreviewControls &controls)
 {
     TReportPage &page = m_report.addPage();
     const bool landscape = controls.orientation == 1;
+    // The page as the label prints: the printer turns a landscape format's paper a quarter, and
+    // the label stands at the format's margins from the top left corner of the paper so turned.
+    // The turn of a new page comes first, so that it moves none of the margins set below.
+    page.setOrientation(landscape ? TPageOrientation::Landscape : TPageOrientation::Portrait);
     page.setPaperSize(CustomPaperSize);
-    // The landscape turn below exchanges them again.
-    page.setPaperWidth(landscape ? controls.paperHeight : controls.paperWidth);
+    const double pageWidth = landscape ? controls.paperHeight : controls.paperWidth;
+    page.setPaperWidth(pageWidth);
     page.setPaperHeight(landscape ? controls.paperWidth : controls.paperHeight);
     page.setTopMargin(controls.top);
     page.setLeftMargin(controls.left);
     // Whatever is right of the last column of labels.
-    page.setRightMargin(controls.paperWidth - controls.boxWidth - controls.left -
+    page.setRightMargin(pageWidth - controls.boxWidth - controls.left -
                         controls.pitchHorz * double(Round(controls.columns - 1)));
     page.setColumns(int(Round(controls.columns)));
-    page.setOrientation(landscape ? TPageOrientation::Landscape : TPageOrientation::Portrait);
     return page.paperWidth() - page.leftMargin() > 0 && page.paperHeight() - page.topMargin() > 0;
 }
 

@@ -58,9 +58,11 @@ void AddColumns(const TReportPage &page, TReportBand &header, TMasterDataBand &d
             heading.setStretchMode(TStretchMode::ActualHeight);
         first = false;
     }
+    // A value wraps within its column, and its row grows to hold the longest.
     for (const TListColumn &column : columns) {
         AddMemo(data, QString::fromLatin1(column.field), data.dataSet(), column.left,
-                column.fieldTop, column.width, 0, THAlign::Left);
+                column.fieldTop, column.width, 0, THAlign::Left)
+            .setStretchMode(TStretchMode::ActualHeight);
     }
     if (AppSystemSettings.PrintLines) {
         AddBottomLine(page, header, 0);

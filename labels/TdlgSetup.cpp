@@ -229,18 +229,17 @@ void TdlgSetup::discardEdits()
         m_defaults.cancel();
 }
 
-bool TdlgSetup::commitRecordEditors()
+void TdlgSetup::showRefusedEditor()
 {
     for (TDBEdit *editor : findChildren<TDBEdit *>()) {
-        if (!editor->commitText()) {
+        if (editor->holdsTyping()) {
             for (int page = 0; page < m_ui->pagMain->count(); ++page)
                 if (m_ui->pagMain->widget(page)->isAncestorOf(editor))
                     m_ui->pagMain->setCurrentIndex(page);
             editor->setFocus();
-            return false;
+            return;
         }
     }
-    return true;
 }
 
 void TdlgSetup::formClose(TCloseAction &action)
@@ -259,13 +258,15 @@ void TdlgSetup::btnOkClick()
     for (QSpinBox *number : {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart,
                              m_ui->edBalInStrLen})
         number->interpretText();
-    if (!commitRecordEditors())
-        return;
     if (IsEditing(m_defaults)) {
         try {
             m_defaults.post();
         } catch (const EDatabaseError &error) {
-            ShowErrorBox(error.message(), QString(), true);
+            // An editor whose text was refused has said why.
+            if (error.failure() == TDatabaseFailure::Abandoned)
+                showRefusedEditor();
+            else
+                ShowErrorBox(error.message(), QString(), true);
             return;
         }
     }

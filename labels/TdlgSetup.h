@@ -37,8 +37,8 @@ private:
     void btnOkClick();
     // Says why the chosen line settings cannot be used here; hidden while they can.
     void showLineProblem();
-    // Every editor of the record hands over its text; false when one refused it (and said why).
-    bool commitRecordEditors();
+    // Brings the user to the editor that holds a text its field refused, kept for correction.
+    void showRefusedEditor();
 
     std::unique_ptr<Ui::TdlgSetup> m_ui;
     TTable &m_defaults;

@@ -245,7 +245,7 @@ void TfrmLabelFormat::connectControls()
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmLabelFormat::showRecordRules);
     connect(m_formats.get(), &TDataSet::stateChanged, this, &TfrmLabelFormat::showRecordRules);
 
-    // Post takes the text being typed first; a refused post leaves the format in its edit state.
+    // A refused post leaves the format in its edit state with what was typed.
     QToolButton *post = ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost);
     disconnect(post, &QToolButton::clicked, ui->sDBNavEditPanel1->sDBNavigator, nullptr);
     connect(post, &QToolButton::clicked, this, &TfrmLabelFormat::postFormat);
@@ -469,7 +469,6 @@ void TfrmLabelFormat::commitTyping()
 
 void TfrmLabelFormat::postFormat()
 {
-    commitTyping();
     try {
         ui->sDBNavEditPanel1->sDBNavigator->PostButtonClick();
     } catch (const EFormatRefused &) {

@@ -31,22 +31,23 @@ void ResetLayoutLine(QByteArray &line)
 QString SafeFileName(const QString &name, const QString &fallback)
 {
     constexpr qsizetype MaxLength = 100;
-    QString safe;
-    for (const QChar c : name.normalized(QString::NormalizationForm_D)) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
-        const bool plain = (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u' ' || c == u'.'
-            || c == u'-' || c == u'_' || c == u'(' || c == u')';
-        safe += plain ? c : QChar(u'_');
+    QList<char32_t> safe;
+    bool afterLetter = false;
+    for (const char32_t c : name.normalized(QString::NormalizationForm_C).toUcs4()) {
+        // A mark that no composed letter holds stays on the letter it belongs to.
+        const bool letter = QChar::isLetterOrNumber(c) || (afterLetter && QChar::isMark(c));
+        const bool plain =
+            letter || c == U' ' || c == U'.' || c == U'-' || c == U'_' || c == U'(' || c == U')';
+        safe.append(plain ? c : U'_');
+        afterLetter = letter;
     }
-    const auto blankOrDot = [](QChar c) { return c == u' ' || c == u'.'; };
+    const auto blankOrDot = [](char32_t c) { return c == U' ' || c == U'.'; };
     qsizetype first = 0;
     while (first < safe.size() && blankOrDot(safe[first]))
         ++first;
     safe = safe.mid(first, MaxLength);
-    while (!safe.isEmpty() && blankOrDot(safe.back()))
-        safe.chop(1);
-    return safe.isEmpty() ? fallback : safe;
+    while (!safe.isEmpty() && blankOrDot(safe.back())) safe.removeLast();
+    return safe.isEmpty() ? fallback : QString::fromUcs4(safe.constData(), safe.size());
 }
 
 bool FileIsEmpty(const QString &path)

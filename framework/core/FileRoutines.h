@@ -5,8 +5,8 @@
 
 namespace qv {
 
-// A name made safe to be a file's name anywhere: accents dropped from letters, anything but ASCII
-// letters, digits, blanks and ".-_()" made "_", no blanks or dots at either end, at most 100
+// A name made safe to be a file's name anywhere: letters (accented ones too, composed), digits,
+// blanks and ".-_()" kept, anything else made "_", no blanks or dots at either end, at most 100
 // characters. fallback when nothing is left.
 QString SafeFileName(const QString &name, const QString &fallback);
 

@@ -5,7 +5,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 #include "framework/core/BoundedCall.h"
 
@@ -33,7 +37,8 @@ TFileStamp StampOf(const struct stat &status)
             Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
-TFileRead ReadOpenFile(int fd, const std::optional<TFileStamp> &known)
+TFileRead ReadOpenFile(int fd, const std::optional<TFileStamp> &known, qint64 maxBytes,
+                       const std::atomic<bool> &abandoned)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
@@ -48,25 +53,33 @@ TFileRead ReadOpenFile(int fd, const std::optional<TFileStamp> &known)
         unchanged.stamp = stamp;
         return unchanged;
     }
+    if (status.st_size > maxBytes)
+        return Outcome(TFileReadOutcome::Failed, EFBIG);
     TFileRead read = Outcome(TFileReadOutcome::Read);
     read.stamp = stamp;
-    char block[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, block, sizeof block);
-        if (got == 0)
-            return read;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return Outcome(TFileReadOutcome::Failed, errno);
+    try {
+        char block[65536];
+        while (!abandoned) {
+            const ssize_t got = ::read(fd, block, sizeof block);
+            if (got == 0)
+                return read;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Outcome(TFileReadOutcome::Failed, errno);
+            }
+            if (read.bytes.size() + got > maxBytes)
+                return Outcome(TFileReadOutcome::Failed, EFBIG);
+            read.bytes.append(block, got);
         }
-        read.bytes.append(block, got);
+        return Outcome(TFileReadOutcome::TimedOut);
+    } catch (const std::bad_alloc &) {
+        return Outcome(TFileReadOutcome::Failed, ENOMEM);
     }
 }
 
-}  // namespace
-
-TFileRead ReadRegularFile(const QString &path, const std::optional<TFileStamp> &known)
+TFileRead ReadUnlessAbandoned(const QString &path, const std::optional<TFileStamp> &known,
+                              qint64 maxBytes, const std::atomic<bool> &abandoned)
 {
     // Opened without waiting: a pipe would otherwise wait for a writer before it could even be
     // looked at.
@@ -77,16 +90,33 @@ TFileRead ReadRegularFile(const QString &path, const std::optional<TFileStamp> &
             return Outcome(TFileReadOutcome::Missing);
         return Outcome(TFileReadOutcome::Failed, error);
     }
-    TFileRead read = ReadOpenFile(fd, known);
+    TFileRead read = ReadOpenFile(fd, known, maxBytes, abandoned);
     ::close(fd);
     return read;
 }
 
-TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit,
-                                const std::optional<TFileStamp> &known)
+}  // namespace
+
+TFileRead ReadRegularFile(const QString &path, const std::optional<TFileStamp> &known,
+                          qint64 maxBytes)
 {
-    return CallWithin<TFileRead>(limit, [path, known] { return ReadRegularFile(path, known); })
-        .value_or(Outcome(TFileReadOutcome::TimedOut));
+    const std::atomic<bool> waitedFor = false;
+    return ReadUnlessAbandoned(path, known, maxBytes, waitedFor);
+}
+
+TFileRead ReadRegularFileWithin(const QString &path, std::chrono::milliseconds limit,
+                                const std::optional<TFileStamp> &known, qint64 maxBytes)
+{
+    // Shared with the read, which may outlive this call.
+    const auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    std::optional<TFileRead> read =
+        CallWithin<TFileRead>(limit, [path, known, maxBytes, abandoned] {
+            return ReadUnlessAbandoned(path, known, maxBytes, *abandoned);
+        });
+    if (read)
+        return std::move(*read);
+    *abandoned = true;
+    return Outcome(TFileReadOutcome::TimedOut);
 }
 
 }  // namespace qv

@@ -47,6 +47,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addByte(General, QStringLiteral("Language"), s.Language, d.Language);
     ini.addText(General, QStringLiteral("Alias Name"), s.AliasName, d.AliasName);
     ini.addText(General, QStringLiteral("Server Name"), s.ServerName, d.ServerName);
+    ini.addReadOnlyText(General, QStringLiteral("SSL Mode"), s.SslMode, d.SslMode);
     ini.addText(General, QStringLiteral("Username"), s.Username, d.Username);
     ini.addBool(General, QStringLiteral("Single User"), s.SingleUser, d.SingleUser);
     ini.addText(General, QStringLiteral("Picture Dir"), s.PictureDir, d.PictureDir);

@@ -32,6 +32,9 @@ struct TAppSystemSettings {
     uint8_t Language = 0;  // 1 English, 2 French; anything else counts as English
     QString AliasName;
     QString ServerName;
+    // How the connection to "Server Name" is secured: one of libpq's "sslmode" names. Empty
+    // leaves the choice to libpq (PGSSLMODE, else "prefer"). Only read, like "Report Server".
+    QString SslMode;
     QString Username = QStringLiteral("Administrator");
     bool SingleUser = true;
     QString PictureDir;
@@ -153,8 +156,8 @@ inline constexpr const char *SystemIniFileName = "AppSystem.ini";
 // file does not exist yet, four [General] keys are taken over from DataDir + legacyIniBase + ".ini"
 // (when legacyIniBase is not empty).
 void ReadSystemIni(const QString &legacyIniBase);
-// Writes every key to DataDir + "AppSystem.ini" but "Report Server" and "Update Server", which
-// are only read, keeping
+// Writes every key to DataDir + "AppSystem.ini" but "SSL Mode", "Report Server" and "Update
+// Server", which are only read, keeping
 // keys and sections it does not own. The
 // edit-colour keys come from the style controllers. A failure shows "Ini file cannot be saved."
 // and returns false; the file on disk is then unchanged.

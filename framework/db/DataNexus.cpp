@@ -36,6 +36,13 @@ QString remoteUser()
                                                : QString::fromLatin1(DefaultRemoteUser);
 }
 
+// "SSL Mode" when the file sets it; else libpq chooses (PGSSLMODE, else "prefer", so that servers
+// set up without TLS still answer).
+QString serverSslMode()
+{
+    return AppSystemSettings.SslMode.trimmed().toLower();
+}
+
 // The server's database whose name matches alias without regard to case, in match (empty when
 // there is none). False with the reason in error when the list of databases cannot be read.
 bool findAlias(const QString &host, int port, const QString &alias, QString &match,
@@ -43,7 +50,7 @@ bool findAlias(const QString &host, int port, const QString &alias, QString &mat
 {
     TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
     maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
-                                    remoteUser());
+                                    remoteUser(), serverSslMode());
     if (!maintenance.open(error))
         return false;
     QSqlQuery names(maintenance.connection());
@@ -69,7 +76,7 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
         return Outcome::ServerNotFound;
     }
     database.close();
-    database.configurePostgreSQL(host, port, alias, remoteUser());
+    database.configurePostgreSQL(host, port, alias, remoteUser(), serverSslMode());
     if (database.open(error))
         return Outcome::Connected;
     if (!database.serverAnswers())
@@ -85,7 +92,7 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
         return Outcome::AliasNotFound;
     if (match == alias)
         return Outcome::Failed;
-    database.configurePostgreSQL(host, port, match, remoteUser());
+    database.configurePostgreSQL(host, port, match, remoteUser(), serverSslMode());
     return database.open(error) ? Outcome::Connected : Outcome::Failed;
 }
 

@@ -8,6 +8,8 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -290,10 +292,24 @@ void TDataSet::startInsert()
     notifyRecordChanged();
 }
 
+void TDataSet::refuseUpdate(const QString &reason)
+{
+    if (!m_updateRefusal)
+        m_updateRefusal = reason;
+}
+
+void TDataSet::takeTyping()
+{
+    m_updateRefusal.reset();
+    emit updateRecord();
+    if (std::optional<QString> refusal = std::exchange(m_updateRefusal, std::nullopt))
+        throw EDatabaseError(*refusal, TDatabaseFailure::Abandoned);
+}
+
 void TDataSet::post()
 {
     checkActive();
-    emit updateRecord();
+    takeTyping();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         throw EDatabaseError(_("The dataset is not in edit or insert mode."));
     if (BeforePost)
@@ -472,7 +488,7 @@ void TDataSet::setFetchAll(bool all)
 
 void TDataSet::checkBrowseMode()
 {
-    emit updateRecord();
+    takeTyping();
     if (m_state != TDataSetState::Edit && m_state != TDataSetState::Insert)
         return;
     if (m_modified)

@@ -50,7 +50,7 @@ struct TRecordData {
 // Records are read in windows around the current one, so a dataset over a large table holds a
 // bounded number of them. Moving to another record while the current one is edited posts it
 // first (an unchanged new record is dropped instead); a failed post throws and leaves the record
-// in its edit state with the values typed.
+// in its edit state with the values typed, also when an editor's text was refused before it.
 //
 // The event members run whether controls are disabled or not; a handler may throw to stop the
 // operation (BeforePost and BeforeScroll stop it before anything changes).
@@ -98,6 +98,12 @@ public:
     void cancel();
     void deleteRecord();
     bool modified() const { return m_modified; }
+    // For an editor answering updateRecord whose text the field refused, once it has told the
+    // user why: the post or move that asked stops before anything changes (EDatabaseError,
+    // abandoned, with that reason) and the editor keeps the text for correction.
+    void refuseUpdate(const QString &reason);
+    // Whether an editor refused the update being asked for.
+    bool updateRefused() const { return m_updateRefusal.has_value(); }
 
     // The field's value in the last record, read without moving there; null when there is none.
     QVariant lastValue(const QString &fieldName);
@@ -128,7 +134,7 @@ public:
 
 signals:
     // Before the record is posted or left: editors hand over what the user typed and they have
-    // not written yet.
+    // not written yet, or refuse the update (refuseUpdate).
     void updateRecord();
     void stateChanged();
     // The current record is another one, or its values changed.
@@ -205,6 +211,9 @@ private:
     // Moves to a record read since the last read from scratch, at its known position, without
     // reading it again; only while browsing in windows and unchangedSinceRead.
     void scrollToRead(const TRecordData &row, int position);
+    // Asks the editors for what the user typed; throws EDatabaseError (abandoned) with the first
+    // reason an editor refused the update for.
+    void takeTyping();
     // The edited record was stored anew meanwhile: OnStoredRecordChanged decides. True when the
     // post goes on to write; throws EAbort when it stops.
     bool settleStoredChange();
@@ -268,6 +277,8 @@ private:
     // The limit of the last read, which the next one in a row multiplies.
     int m_lastRead = 0;
 
+    // The first refusal an editor told while updateRecord was being answered.
+    std::optional<QString> m_updateRefusal;
     int m_controlsDisabled = 0;
     bool m_pendingReset = false;
     // While refresh reads again: a reset told meanwhile is a refresh.

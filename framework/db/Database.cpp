@@ -1,5 +1,6 @@
 #include "framework/db/Database.h"
 
+#include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Collations.h"
@@ -85,13 +86,14 @@ void TDatabase::configureSQLite(const QString &filePath)
 }
 
 void TDatabase::configurePostgreSQL(const QString &host, int port, const QString &databaseName,
-                                    const QString &userName)
+                                    const QString &userName, const QString &sslMode)
 {
     if (QSqlDatabase::contains(m_connectionName)) {
         close();
         QSqlDatabase::removeDatabase(m_connectionName);
     }
     m_engine = TEngine::PostgreSQL;
+    m_sslMode = sslMode;
     m_tableDefinitionsSeen = false;
     m_definitions.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
@@ -102,6 +104,9 @@ void TDatabase::configurePostgreSQL(const QString &host, int port, const QString
     QStringList options;
     for (const TServerConnectionSetting &setting : ServerConnectionSettings)
         options.append(QLatin1String(setting.key) + u'=' + QLatin1String(setting.value));
+    // The driver passes the options on as they stand: only a known mode may join them.
+    if (IsSslMode(sslMode))
+        options.append(QStringLiteral("sslmode=") + sslMode);
     db.setConnectOptions(options.join(u';'));
 }
 
@@ -110,6 +115,12 @@ bool TDatabase::open(QString &error)
     QSqlDatabase db = connection();
     if (!db.isValid()) {
         error = _("The database is not configured.");
+        return false;
+    }
+    if (m_engine == TEngine::PostgreSQL && !m_sslMode.isEmpty() && !IsSslMode(m_sslMode)) {
+        error = Format(_("The SSL mode \"%s\" is not known. It is one of disable, allow, prefer, "
+                         "require, verify-ca and verify-full."),
+                       {m_sslMode});
         return false;
     }
     if (!db.open()) {
@@ -249,13 +260,13 @@ bool TDatabase::serverAnswers() const
     const QSqlDatabase db = connection();
     const QByteArray host = db.hostName().toUtf8();
     const QByteArray port = QByteArray::number(db.port());
+    const QByteArray sslMode = m_sslMode.toUtf8();
     std::vector<const char *> keys{"host", "port"};
     std::vector<const char *> values{host.constData(), port.constData()};
-    AddServerConnectionSettings(keys, values);
+    AddServerConnectionSettings(keys, values, sslMode.constData());
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    const PGPing ping = PQpingParams(keys.data(), values.data(), 0);
-    return ping == PQPING_OK || ping == PQPING_REJECT;
+    return PQpingParams(keys.data(), values.data(), 0) != PQPING_NO_RESPONSE;
 }
 
 QSqlDatabase TDatabase::connection() const

@@ -37,9 +37,13 @@ public:
     // A database file, or ":memory:" for an in-memory database.
     void configureSQLite(const QString &filePath);
     // Credentials come from libpq's standard sources (PGPASSFILE or ~/.pgpass, PGUSER,
-    // PGPASSWORD, a service file); userName is only the default user.
+    // PGPASSWORD, a service file); userName is only the default user. sslMode is one of libpq's
+    // SslModes; empty leaves the choice to libpq (PGSSLMODE, else "prefer"). Any other text is
+    // refused when the connection opens.
     void configurePostgreSQL(const QString &host, int port, const QString &databaseName,
-                             const QString &userName);
+                             const QString &userName, const QString &sslMode = QString());
+    // The SSL mode configurePostgreSQL was given, for the other connections to the same server.
+    const QString &sslMode() const { return m_sslMode; }
 
     // Opens the connection and prepares it (text collations; on SQLite journal and sync modes).
     // False with the driver's message in error.
@@ -49,7 +53,8 @@ public:
 
     // PostgreSQL: whether a server answers at the configured host and port, whatever it then says
     // (refusing the user or the database included). Decided by the client library's connection
-    // state, never by its message, which is translated.
+    // state, never by its message, which is translated. A connection not even tried, for settings
+    // the library refuses, is no sign of a missing server and counts as answered.
     bool serverAnswers() const;
     // The connection was opened and is broken now (the server restarted, the network went away),
     // as the client library's connection state says. Never on SQLite.
@@ -126,6 +131,7 @@ private:
 
     QString m_connectionName;
     TEngine m_engine = TEngine::SQLite;
+    QString m_sslMode;
     mutable bool m_tableDefinitionsSeen = false;
     mutable std::map<QString, TTableDef> m_definitions;
     int m_statementTimeout = -1;

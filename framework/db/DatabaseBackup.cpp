@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,7 +93,8 @@ void removeDatabaseFiles(const QString &path)
 // that holds it is written to disk.
 void syncFolder(const QString &folder)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int descriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return;
     ::fsync(descriptor);
@@ -164,7 +166,7 @@ QString targetFailureText(sqlite3 *handle, const QString &engineText)
 // Makes the new file durable before the rename puts it in place.
 void syncFile(const QString &path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0 || ::fsync(descriptor) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         if (descriptor >= 0)
@@ -188,7 +190,7 @@ public:
         wait();
         try {
             m_thread = std::thread([file = QFile::encodeName(path)] {
-                const int descriptor = ::open(file.constData(), O_RDONLY);
+                const int descriptor = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
                 if (descriptor >= 0) {
                     ::fdatasync(descriptor);
                     ::close(descriptor);
@@ -593,11 +595,18 @@ private:
     std::unique_ptr<TDatabase> openTarget()
     {
         // Made here first: a folder that cannot be written is then told with the system's reason,
-        // where the engine would only say that it cannot open a database file.
-        QFile created(m_partialPath);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw EBackupFailure(created.errorString());
-        created.close();
+        // where the engine would only say that it cannot open a database file. The backup holds
+        // what the database holds, so no one may read it who may not read the database.
+        const mode_t mode = sourceFileMode();
+        const int created = ::open(QFile::encodeName(m_partialPath).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (created < 0 || ::fchmod(created, mode) != 0) {
+            const QString reason = qt_error_string(errno);
+            if (created >= 0)
+                ::close(created);
+            throw EBackupFailure(reason);
+        }
+        ::close(created);
         auto target = std::make_unique<TDatabase>(QStringLiteral("qv_backup_target"));
         target->configureSQLite(m_partialPath);
         QString error;
@@ -619,6 +628,17 @@ private:
         // instead of being copied out of the system's cache once for every index.
         run(*target, QStringLiteral("PRAGMA mmap_size = 1073741824"));
         return target;
+    }
+
+    // The permissions of the database file; a database on a server is its owner's only.
+    mode_t sourceFileMode() const
+    {
+        struct stat status {};
+        if (m_source.engine() == TEngine::SQLite &&
+            ::stat(QFile::encodeName(m_source.connection().databaseName()).constData(), &status) ==
+                0)
+            return status.st_mode & 0777;
+        return 0600;
     }
 
     void attachSource()

@@ -13,7 +13,8 @@ enum class TDatabaseFailure {
     // reaches the database until it is connected again.
     ConnectionLost,
     // Nothing more is to be shown: the user, told already, chose to stop (a database kept busy by
-    // another program), or sees the program wait for the server's answer to an earlier statement.
+    // another program), was told why an editor's text cannot be stored, or sees the program wait
+    // for the server's answer to an earlier statement.
     Abandoned,
 };
 

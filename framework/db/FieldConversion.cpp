@@ -156,7 +156,7 @@ QVariant toText(const QVariant &value, const TFieldDef &field)
 {
     const QString text =
         WithoutNulCharacters(isText(value) ? value.toString() : FieldValueText(value));
-    const int size = field.Kind == TFieldKind::Char ? 1 : field.Units;
+    const int size = TextFieldLength(field);
     const qsizetype length = CharacterCount(text);
     if (size > 0 && length > size)
         throw EDatabaseError(Format(_("Field '%s' holds at most %d characters; the text has %d."),
@@ -203,6 +203,13 @@ QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field, const 
 bool HoldsText(TFieldKind kind)
 {
     return kind == TFieldKind::ShortString || kind == TFieldKind::Char;
+}
+
+int TextFieldLength(const TFieldDef &field)
+{
+    if (!HoldsText(field.Kind))
+        return 0;
+    return field.Kind == TFieldKind::Char ? 1 : std::max(field.Units, 0);
 }
 
 qsizetype CharacterCount(const QString &text)

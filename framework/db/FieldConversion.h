@@ -19,6 +19,8 @@ QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field, const 
 QString FieldValueText(const QVariant &value);
 
 bool HoldsText(TFieldKind kind);
+// The most characters a text field holds; 0 for a field of another kind or of any length.
+int TextFieldLength(const TFieldDef &field);
 // Characters as the user counts them: a surrogate pair is one.
 qsizetype CharacterCount(const QString &text);
 // The field for values searched for in it: a text is compared as given, never cut to the size.

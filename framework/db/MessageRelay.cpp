@@ -180,9 +180,10 @@ bool TMessageRelay::activate(const TDatabase &session, QString &error)
     const QByteArray port = QByteArray::number(settings.port());
     const QByteArray name = settings.databaseName().toUtf8();
     const QByteArray user = settings.userName().toUtf8();
+    const QByteArray sslMode = session.sslMode().toUtf8();
     std::vector<const char *> keys{"host", "port", "dbname", "client_encoding"};
     std::vector<const char *> values{host.constData(), port.constData(), name.constData(), "UTF8"};
-    AddServerConnectionSettings(keys, values);
+    AddServerConnectionSettings(keys, values, sslMode.constData());
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(user.constData());

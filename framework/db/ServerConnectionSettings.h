@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QLatin1StringView>
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace qv {
@@ -19,13 +24,30 @@ inline constexpr TServerConnectionSetting ServerConnectionSettings[] = {
     {"keepalives_interval", "5"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "30000"},
 };
 
-// Adds the settings to the key and value lists given to libpq's connection functions.
+// libpq's ways of securing a connection ("sslmode"), from none to an encrypted line to a server
+// whose certificate names it. Below "require", a server, or anyone between, that declines TLS
+// gets the line, and the password, in clear.
+inline constexpr const char *SslModes[] = {"disable", "allow",     "prefer",
+                                           "require", "verify-ca", "verify-full"};
+
+inline bool IsSslMode(const QString &mode)
+{
+    return std::any_of(std::begin(SslModes), std::end(SslModes),
+                       [&](const char *known) { return mode == QLatin1StringView(known); });
+}
+
+// Adds the settings, and sslMode unless it is empty (libpq's own choice then), to the key and
+// value lists given to libpq's connection functions. sslMode must outlive the lists.
 inline void AddServerConnectionSettings(std::vector<const char *> &keys,
-                                        std::vector<const char *> &values)
+                                        std::vector<const char *> &values, const char *sslMode)
 {
     for (const TServerConnectionSetting &setting : ServerConnectionSettings) {
         keys.push_back(setting.key);
         values.push_back(setting.value);
+    }
+    if (*sslMode != '\0') {
+        keys.push_back("sslmode");
+        values.push_back(sslMode);
     }
 }
 

@@ -22,9 +22,11 @@ void SetReportNetwork(TReportNetwork network);
 // Reports go to the database "ZT" of the server "Report Server" names ("host" or "host:port"),
 // one row in its table "ZTErr" each, written by a thread of its own over a connection of its own.
 // Credentials come from libpq's own sources (PGUSER, PGPASSWORD, PGPASSFILE or ~/.pgpass, a
-// service file), never from the program. Nothing is sent when the address is empty or the machine
-// is offline. A report never throws and never shows anything: one that fails is dropped.
-// Both answer whether a report thread was started.
+// service file), never from the program; the connection is made only over TLS to the server its
+// certificate names, checked against libpq's root certificate (PGSSLROOTCERT or
+// ~/.postgresql/root.crt). Nothing is sent when the address is empty or the machine is offline. A
+// report never throws and never shows anything: one that fails is dropped. Both answer whether a
+// report thread was started.
 
 // An error code text and the message of the error (empty without one).
 bool SendErrorLog(const QString &errorCode, const QString &description);

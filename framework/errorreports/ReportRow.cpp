@@ -21,6 +21,9 @@ constexpr const char *ReportDatabase = "ZT";
 // waits for when it ends, gives up after this, and on a server that does not answer after the
 // connection settings' limits.
 constexpr const char *StatementTimeoutOption = "-c statement_timeout=5000";
+// The report names the shop, its user and computer and the machine's public address, and goes
+// to a server outside the shop: only over TLS to the server its certificate names.
+constexpr const char *ReportSslMode = "verify-full";
 
 using Connection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -35,7 +38,7 @@ Connection Connect(const QString &server)
                                    "options", "client_encoding", "application_name"};
     std::vector<const char *> values{hostName.constData(),  port.constData(), ReportDatabase,
                                      StatementTimeoutOption, "UTF8",           "Quorvel"};
-    AddServerConnectionSettings(keys, values);
+    AddServerConnectionSettings(keys, values, ReportSslMode);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     return Connection(PQconnectdbParams(keys.data(), values.data(), 0), &PQfinish);

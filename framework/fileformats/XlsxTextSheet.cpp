@@ -1,6 +1,7 @@
 #include "framework/fileformats/XlsxTextSheet.h"
 
 #include "framework/core/Translation.h"
+#include "framework/core/WorkProgress.h"
 
 #include <xlsxwriter.h>
 
@@ -10,7 +11,8 @@
 
 namespace qv {
 
-bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows, QString &error)
+bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows, QString &error,
+                        TWorkProgress &progress)
 {
     if (rows.size() > LXW_ROW_MAX) {
         error = _("A sheet holds at most %1 rows.").arg(LXW_ROW_MAX);
@@ -24,14 +26,26 @@ bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &row
         return false;
     }
     lxw_error result = LXW_NO_ERROR;
-    for (size_t row = 0; row < rows.size() && result == LXW_NO_ERROR; ++row)
+    for (size_t row = 0; row < rows.size() && result == LXW_NO_ERROR; ++row) {
+        if (!progress.advance(TWorkProgress::TStep::Rows, qsizetype(row), qsizetype(rows.size()))) {
+            lxw_workbook_free(book);
+            return false;
+        }
         for (qsizetype column = 0; column < rows[row].size() && result == LXW_NO_ERROR; ++column)
             if (!rows[row][column].isEmpty())
                 result = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
                                                 rows[row][column].toUtf8().constData(), nullptr);
-    errno = 0;
-    const lxw_error closed = workbook_close(book);
-    const int systemError = errno;
+    }
+    // The library writes the whole file as it closes the workbook, telling nothing meanwhile.
+    lxw_error closed = LXW_NO_ERROR;
+    int systemError = 0;
+    progress.runUntold([&] {
+        errno = 0;
+        closed = workbook_close(book);
+        systemError = errno;
+    });
+    if (!progress.advance(TWorkProgress::TStep::File, 1000, 1000))
+        return false;
     if (result == LXW_NO_ERROR)
         result = closed;
     if (result == LXW_NO_ERROR)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "framework/core/WorkProgress.h"
+
 namespace qv {
 
 namespace {
@@ -17,9 +19,21 @@ QString ZipErrorText(zip_error_t *zipError)
     return QString::fromUtf8(zip_error_strerror(zipError));
 }
 
+void TellWritten(zip_t *, double written, void *progress)
+{
+    static_cast<TWorkProgress *>(progress)->advance(TWorkProgress::TStep::File,
+                                                    qsizetype(written * 1000), 1000);
+}
+
+int StopWhenTold(zip_t *, void *progress)
+{
+    return static_cast<TWorkProgress *>(progress)->stopped() ? 1 : 0;
+}
+
 }  // namespace
 
-bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries, QString &error)
+bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries, QString &error,
+                     TWorkProgress &progress)
 {
     int openError = 0;
     zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE,
@@ -44,12 +58,17 @@ bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries,
             return false;
         }
     }
+    // The entries are compressed as the archive closes.
+    zip_register_progress_callback_with_state(archive, 0.001, &TellWritten, nullptr, &progress);
+    zip_register_cancel_callback_with_state(archive, &StopWhenTold, nullptr, &progress);
     if (zip_close(archive) < 0) {
-        error = path + QStringLiteral(": ") + ZipErrorText(zip_get_error(archive));
+        if (!progress.stopped())
+            error = path + QStringLiteral(": ") + ZipErrorText(zip_get_error(archive));
         zip_discard(archive);
         return false;
     }
-    return true;
+    // Told to stop at the very end, the archive is written but not wanted.
+    return !progress.stopped();
 }
 
 }  // namespace qv

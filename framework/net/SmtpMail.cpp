@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <curl/curl.h>
 
@@ -27,13 +28,19 @@ bool IsPlainAddress(const QString &address)
     return plain.match(address).hasMatch();
 }
 
+bool IsAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<uchar>(c) < 0x80; });
+}
+
 // A header value on one line; outside ASCII, RFC 2047 words of whole characters, each short
 // enough for a mail line, on folded lines.
 QByteArray HeaderText(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QByteArray utf8 = text.toUtf8();
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<uchar>(c) < 0x80; }))
+    if (IsAscii(utf8))
         return utf8;
     constexpr qsizetype BytesPerWord = 45;  // 60 characters of base64
     QByteArrayList words;
@@ -48,6 +55,33 @@ QByteArray HeaderText(QString text)
     }
     words << "=?UTF-8?B?" + word.toBase64() + "?=";
     return words.join("\r\n ");
+}
+
+// The Content-Disposition of an attachment of that name. A name outside ASCII is given as RFC 2231
+// asks (UTF-8, percent-encoded, in parts short enough for a mail line), then as RFC 2047 words
+// in the plain parameter, which mail programs that know no RFC 2231 read.
+QByteArray AttachmentDisposition(const QString &fileName)
+{
+    const QByteArray utf8 = fileName.toUtf8();
+    if (IsAscii(utf8)) {
+        QByteArray quoted = utf8;
+        quoted.replace('\\', "\\\\").replace('"', "\\\"");
+        return "Content-Disposition: attachment; filename=\"" + quoted + '"';
+    }
+    constexpr qsizetype CharactersPerPart = 60;
+    const QByteArray encoded = utf8.toPercentEncoding();
+    QByteArray header = "Content-Disposition: attachment;";
+    int part = 0;
+    for (qsizetype at = 0; at < encoded.size(); ++part) {
+        qsizetype end = std::min(at + CharactersPerPart, encoded.size());
+        // A part never ends inside a "%XX".
+        if (end < encoded.size() && encoded.lastIndexOf('%', end - 1) >= end - 2)
+            end = encoded.lastIndexOf('%', end - 1);
+        header += "\r\n filename*" + QByteArray::number(part) +
+                  "*=" + (part == 0 ? "UTF-8''" : "") + encoded.mid(at, end - at) + ';';
+        at = end;
+    }
+    return header + "\r\n filename=\"" + HeaderText(fileName) + '"';
 }
 
 struct CurlDeleter {
@@ -179,8 +213,11 @@ TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &messag
         if (!Append(recipients, '<' + address.toUtf8() + '>'))
             return Failed(TSmtpFailure::Other, CURLE_OUT_OF_MEMORY);
     std::unique_ptr<curl_slist, CurlDeleter> headers;
+    const QString sender = account.sender.trimmed();
     const QByteArray headerLines[] = {
         "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8(),
+        "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' +
+            sender.section(QLatin1Char('@'), 1).toUtf8() + '>',
         "From: " + account.sender.trimmed().toUtf8(),
         "To: " + message.to.join(QStringLiteral(", ")).toUtf8(),
         "Cc: " + message.cc.join(QStringLiteral(", ")).toUtf8(),
@@ -202,6 +239,12 @@ TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &messag
         curl_mime_filedata(file, QFile::encodeName(path).constData());
         curl_mime_type(file, types.mimeTypeForFile(path).name().toUtf8().constData());
         curl_mime_encoder(file, "base64");
+        // libcurl would write the name as it is, which a mail may not hold outside ASCII.
+        std::unique_ptr<curl_slist, CurlDeleter> disposition;
+        if (!Append(disposition, AttachmentDisposition(QFileInfo(path).fileName())) ||
+            curl_mime_headers(file, disposition.get(), 1) != CURLE_OK)
+            return Failed(TSmtpFailure::Other, CURLE_OUT_OF_MEMORY);
+        disposition.release();
     }
 
     const QByteArray url = ServerUrl(account);

@@ -27,9 +27,12 @@ void SelectPrinter(QPrinter &printer, const QString &name)
         }
     }
     printer.setPrinterName(chosen.printerName());
-    // The driver's own paper and orientation, as a printer opened anew has them: nothing of
-    // earlier settings stays.
+    // The driver's own paper, orientation and colour, as a printer opened anew has them: nothing
+    // of earlier settings stays. Qt keeps a colour mode the new printer can use, and every
+    // printer can print grey: a printer first opened on a grey-only default printer would print
+    // grey on a colour one.
     printer.setPageLayout(QPrinter(chosen).pageLayout());
+    printer.setColorMode(chosen.defaultColorMode());
 }
 
 void SetPrinterPaper(QPrinter &printer, const QString &name, int orientation, int code, int width,

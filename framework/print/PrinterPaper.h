@@ -7,8 +7,8 @@ class QPrinter;
 namespace qv {
 
 // Makes the printer print on the installed printer whose name matches, letter case ignored, or
-// on the system's default printer when none does; its paper and orientation are then the
-// printer's own defaults.
+// on the system's default printer when none does; its paper, orientation and colour mode are
+// then the printer's own defaults.
 void SelectPrinter(QPrinter &printer, const QString &name);
 
 // SelectPrinter, then the format's paper: a value below 0 leaves the printer's own. Width and

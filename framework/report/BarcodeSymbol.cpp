@@ -60,6 +60,11 @@ bool IsAscii(QChar c)
     return c.unicode() < 128;
 }
 
+bool IsLatin1(QChar c)
+{
+    return c.unicode() < 256;
+}
+
 bool IsCode128ASet(QChar c)
 {
     return c.unicode() < 96;
@@ -68,6 +73,110 @@ bool IsCode128ASet(QChar c)
 bool IsCode128BSet(QChar c)
 {
     return c.unicode() >= 32 && c.unicode() < 128;
+}
+
+bool IsCodabarCharacter(QChar c)
+{
+    return IsDigit(c) || QStringLiteral("-$:/.+").contains(c);
+}
+
+// The 82 characters GS1 allows in the data of its application identifiers.
+bool IsGs1Character(QChar c)
+{
+    return c.isLetterOrNumber() ? IsAscii(c) : QStringLiteral("!\"%&'()*+,-./:;<=>?_").contains(c);
+}
+
+const char *const DigitsOnly = N_("only digits can be encoded");
+const char *const Gs1Structure =
+    N_("the code must be application identifiers in brackets, each followed by its data in "
+       "letters without accents, digits and the signs ! \" % & ' ( ) * + , - . / : ; < = > ? _");
+
+// The characters a type takes, by the program's own rule, and what the user is told of a code
+// with others.
+struct TypeCharacters {
+    bool (*takes)(QChar);
+    const char *reason;
+};
+
+TypeCharacters CharactersOf(TBarcodeType type)
+{
+    using T = TBarcodeType;
+    switch (type) {
+        case T::Code39:
+        case T::Code93:
+            // zint would turn small letters into capitals: another code.
+            return {IsCode39Character, N_("only digits, capital letters A to Z, the space and "
+                                          "the signs - . $ / + % can be encoded")};
+        case T::Code39Extended:
+        case T::Code93Extended:
+            return {IsAscii, N_("only characters of the ASCII set can be encoded (letters "
+                                "without accents, digits, signs)")};
+        case T::Code128:
+            return {IsLatin1, N_("only characters of the Latin-1 set can be encoded (Western "
+                                 "European letters, digits, signs)")};
+        case T::Code128A:
+        case T::EAN128A:
+            return {IsCode128ASet, N_("only capital letters without accents, digits, signs and "
+                                      "control characters can be encoded")};
+        case T::Code128B:
+        case T::EAN128B:
+            return {IsCode128BSet,
+                    N_("only letters without accents, digits, signs and the space can be "
+                       "encoded")};
+        case T::Codabar:
+            return {IsCodabarCharacter, N_("only digits and the signs - $ : / . + can be "
+                                           "encoded, between the start and stop letters A to D")};
+        case T::EAN128:
+            return {IsGs1Character, Gs1Structure};
+        case T::Code_2_5_Interleaved:
+        case T::Code_2_5_Industrial:
+        case T::Code_2_5_Matrix:
+        case T::ITF14:
+        case T::Code128C:
+        case T::MSI:
+        case T::PostNet:
+        case T::EAN8:
+        case T::EAN13:
+        case T::UPC_A:
+        case T::UPC_E0:
+        case T::UPC_E1:
+        case T::UPC_Supp2:
+        case T::UPC_Supp5:
+        case T::EAN128C:
+            break;
+    }
+    return {IsDigit, DigitsOnly};
+}
+
+bool IsGs1(TBarcodeType type)
+{
+    using T = TBarcodeType;
+    return type == T::EAN128 || type == T::EAN128A || type == T::EAN128B || type == T::EAN128C;
+}
+
+const QString CodabarFrame = QStringLiteral("ABCDabcd");
+
+bool HasCodabarFrame(const QString &text)
+{
+    return text.size() >= 2 && CodabarFrame.contains(text.front()) &&
+           CodabarFrame.contains(text.back());
+}
+
+const QRegularExpression &ApplicationIdentifiers()
+{
+    static const QRegularExpression identifiers(QStringLiteral("[\\[(]\\d+[\\])]"));
+    return identifiers;
+}
+
+// The characters the type's rule applies to: a Codabar code without its start and stop letters,
+// a GS1 code without its application identifiers.
+QString EncodedCharacters(TBarcodeType type, const QString &text)
+{
+    if (type == TBarcodeType::Codabar && HasCodabarFrame(text))
+        return text.mid(1, text.size() - 2);
+    if (IsGs1(type))
+        return QString(text).remove(ApplicationIdentifiers());
+    return text;
 }
 
 // The GS1 check digit: weights 3 and 1 from the right.
@@ -86,16 +195,8 @@ QByteArray Padded(const QString &digits, qsizetype length)
     return QString(digits).rightJustified(length, QLatin1Char('0')).toLatin1();
 }
 
-void RequireCharacters(bool ok, const RefusedCode &refuse)
+void RequireAtMostDigits(const QString &text, qsizetype maxLength, const RefusedCode &refuse)
 {
-    if (!ok)
-        refuse(_("the type does not have all of its characters"));
-}
-
-void RequireDigits(const QString &text, qsizetype maxLength, const RefusedCode &refuse)
-{
-    if (!AllOf(text, IsDigit))
-        refuse(_("only digits can be encoded"));
     if (text.size() > maxLength)
         refuse(Format(_("at most %d digits can be encoded"), {int(maxLength)}));
 }
@@ -105,7 +206,7 @@ void RequireDigits(const QString &text, qsizetype maxLength, const RefusedCode &
 ZintInput NumberWithCheckDigit(const QString &text, qsizetype length, int symbology,
                                int symbologyWithCheck, const RefusedCode &refuse)
 {
-    RequireDigits(text, length, refuse);
+    RequireAtMostDigits(text, length, refuse);
     if (text.size() == length)
         return {symbologyWithCheck, text.toLatin1()};
     return {symbology, Padded(text, length - 1)};
@@ -113,7 +214,7 @@ ZintInput NumberWithCheckDigit(const QString &text, qsizetype length, int symbol
 
 ZintInput UpcE(const QString &text, QChar numberSystem, const RefusedCode &refuse)
 {
-    RequireDigits(text, 8, refuse);
+    RequireAtMostDigits(text, 8, refuse);
     if (text.size() < 6)
         refuse(_("UPC-E needs 6 to 8 digits"));
     if (text.size() == 6)
@@ -126,7 +227,7 @@ ZintInput UpcE(const QString &text, QChar numberSystem, const RefusedCode &refus
 
 ZintInput Itf14(const QString &text, const RefusedCode &refuse)
 {
-    RequireDigits(text, 14, refuse);
+    RequireAtMostDigits(text, 14, refuse);
     if (text.size() < 14)
         return {BARCODE_ITF14, text.toLatin1()};
     const QString body = text.left(13);
@@ -137,20 +238,14 @@ ZintInput Itf14(const QString &text, const RefusedCode &refuse)
 
 ZintInput Codabar(const QString &text, bool checksum)
 {
-    static const QString startStop = QStringLiteral("ABCDabcd");
-    const bool framed =
-        text.size() >= 2 && startStop.contains(text.front()) && startStop.contains(text.back());
-    const QString data = framed ? text : QLatin1Char('A') + text + QLatin1Char('B');
+    const QString data = HasCodabarFrame(text) ? text : QLatin1Char('A') + text + QLatin1Char('B');
     return {BARCODE_CODABAR, data.toUtf8(), checksum ? 1 : 0};
 }
 
-ZintInput Gs1(const QString &text, bool (*isInSet)(QChar), const RefusedCode &refuse)
+ZintInput Gs1(const QString &text, const RefusedCode &refuse)
 {
-    static const QRegularExpression applicationIdentifiers(QStringLiteral("[\\[(]\\d+[\\])]"));
-    if (isInSet) {
-        QString data = text;
-        RequireCharacters(AllOf(data.remove(applicationIdentifiers), isInSet), refuse);
-    }
+    if (!text.startsWith(QLatin1Char('[')) && !text.startsWith(QLatin1Char('(')))
+        refuse(_(Gs1Structure));
     const int mode = text.startsWith(QLatin1Char('(')) ? GS1_MODE | GS1PARENS_MODE : GS1_MODE;
     return {BARCODE_GS1_128, text.toUtf8(), 0, mode};
 }
@@ -169,8 +264,6 @@ ZintInput Plain(int symbology, const QString &text)
 // digit included, and print another code.
 ZintInput Interleaved2Of5(const QString &text, bool checksum, const RefusedCode &refuse)
 {
-    if (!AllOf(text, IsDigit))
-        refuse(_("only digits can be encoded"));
     if ((text.size() + (checksum ? 1 : 0)) % 2 != 0) {
         refuse(checksum ? _("Interleaved 2 of 5 needs an odd number of digits before its check "
                             "digit")
@@ -182,6 +275,9 @@ ZintInput Interleaved2Of5(const QString &text, bool checksum, const RefusedCode 
 ZintInput AdaptInput(TBarcodeType type, const QString &text, bool checksum)
 {
     const RefusedCode refuse(type, text);
+    const TypeCharacters characters = CharactersOf(type);
+    if (!AllOf(EncodedCharacters(type, text), characters.takes))
+        refuse(_(characters.reason));
     using T = TBarcodeType;
     switch (type) {
         case T::Code_2_5_Interleaved:
@@ -193,28 +289,17 @@ ZintInput AdaptInput(TBarcodeType type, const QString &text, bool checksum)
         case T::ITF14:
             return Itf14(text, refuse);
         case T::Code39:
-            // zint would turn small letters into capitals: another code.
-            RequireCharacters(AllOf(text, IsCode39Character), refuse);
             return Checked(BARCODE_CODE39, text, checksum);
         case T::Code39Extended:
-            RequireCharacters(AllOf(text, IsAscii), refuse);
             return Checked(BARCODE_EXCODE39, text, checksum);
         case T::Code128:
-            return Plain(BARCODE_CODE128, text);
         case T::Code128A:
-            RequireCharacters(AllOf(text, IsCode128ASet), refuse);
+        case T::Code128C:
             return Plain(BARCODE_CODE128, text);
         case T::Code128B:
-            RequireCharacters(AllOf(text, IsCode128BSet), refuse);
             return Plain(BARCODE_CODE128B, text);
-        case T::Code128C:
-            RequireCharacters(AllOf(text, IsDigit), refuse);
-            return Plain(BARCODE_CODE128, text);
         case T::Code93:
-            RequireCharacters(AllOf(text, IsCode39Character), refuse);
-            return Plain(BARCODE_CODE93, text);
         case T::Code93Extended:
-            RequireCharacters(AllOf(text, IsAscii), refuse);
             return Plain(BARCODE_CODE93, text);
         case T::MSI:
             return Checked(BARCODE_MSI_PLESSEY, text, checksum);
@@ -233,21 +318,36 @@ ZintInput AdaptInput(TBarcodeType type, const QString &text, bool checksum)
         case T::UPC_E1:
             return UpcE(text, QLatin1Char('1'), refuse);
         case T::UPC_Supp2:
-            RequireDigits(text, 2, refuse);
+            RequireAtMostDigits(text, 2, refuse);
             return {BARCODE_EANX, Padded(text, 2)};
         case T::UPC_Supp5:
-            RequireDigits(text, 5, refuse);
+            RequireAtMostDigits(text, 5, refuse);
             return {BARCODE_EANX, Padded(text, 5)};
         case T::EAN128:
-            return Gs1(text, nullptr, refuse);
         case T::EAN128A:
-            return Gs1(text, IsCode128ASet, refuse);
         case T::EAN128B:
-            return Gs1(text, IsCode128BSet, refuse);
         case T::EAN128C:
-            return Gs1(text, IsDigit, refuse);
+            return Gs1(text, refuse);
     }
     refuse(_("the type is unknown"));
+}
+
+// What the user is told of a code zint refused, by zint's error code: never zint's own text.
+QString ZintRefusal(TBarcodeType type, int error)
+{
+    switch (error) {
+        case ZINT_ERROR_TOO_LONG:
+            return _("the code is longer than the type takes");
+        case ZINT_ERROR_INVALID_CHECK:
+            return _("its check digit is wrong");
+        case ZINT_ERROR_INVALID_DATA:
+            // The characters passed the type's rule: what is wrong is how they are put together.
+            return IsGs1(type) ? _(Gs1Structure) : _(CharactersOf(type).reason);
+        case ZINT_ERROR_MEMORY:
+            throw std::bad_alloc();
+        default:
+            return _("the type cannot encode it");
+    }
 }
 
 TBarcodeSymbol::TextAnchor AnchorOf(int zintAlignment)
@@ -303,7 +403,7 @@ TBarcodeSymbol EncodeWithZint(TBarcodeType type, const QString &text, bool check
         symbol.get(), reinterpret_cast<const unsigned char *>(input.data.constData()),
         int(input.data.size()), 0);
     if (result >= ZINT_ERROR || !symbol->vector)
-        RefusedCode(type, text)(QString::fromLatin1(symbol->errtxt));
+        RefusedCode(type, text)(ZintRefusal(type, result));
     return SymbolOf(*symbol->vector);
 }
 

@@ -2,8 +2,11 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "framework/report/ReportDataSet.h"
 #include "framework/report/ReportRenderer.h"
@@ -12,17 +15,94 @@ namespace qv {
 
 namespace {
 
-int TextFlags(THAlign align)
+// A blank that a line may break at.
+bool IsBlank(QChar c)
 {
-    switch (align) {
-        case THAlign::Right:
-            return Qt::AlignRight;
-        case THAlign::Center:
-            return Qt::AlignHCenter;
-        case THAlign::Left:
-            break;
+    return c == u' ';
+}
+
+// The printed widths of the parts of one paragraph: from the characters' own widths where the
+// text has them, else measured part by part.
+class TParagraphWidths {
+public:
+    TParagraphWidths(const QString &paragraph, const TReportFont &font)
+        : m_paragraph(paragraph), m_font(font)
+    {
+        if (!font.printedAdvances(paragraph, m_sums)) {
+            m_sums.clear();
+            return;
+        }
+        // Each character's width becomes the sum of the widths before it.
+        double sum = 0;
+        for (double &advance : m_sums) sum += std::exchange(advance, sum);
+        m_sums.push_back(sum);
     }
-    return Qt::AlignLeft;
+
+    // Of the characters from start to end.
+    double width(qsizetype start, qsizetype end) const
+    {
+        if (!m_sums.empty())
+            return m_sums[end] - m_sums[start];
+        return m_font.printedWidth(QStringView(m_paragraph).mid(start, end - start));
+    }
+
+private:
+    const QString &m_paragraph;
+    const TReportFont &m_font;
+    TPrintedAdvances m_sums;  // of the characters before each position
+};
+
+// The end of the longest run of the paragraph's whole words from start that fits the room, or -1
+// when its first word alone does not.
+qsizetype WordsThatFit(const QString &paragraph, qsizetype start, double room,
+                       const TParagraphWidths &widths)
+{
+    qsizetype fits = -1;
+    for (qsizetype end = start + 1; end <= paragraph.size(); ++end) {
+        const bool wordEnds =
+            end == paragraph.size() || (IsBlank(paragraph[end]) && !IsBlank(paragraph[end - 1]));
+        if (!wordEnds)
+            continue;
+        if (widths.width(start, end) > room)
+            break;
+        fits = end;
+    }
+    return fits;
+}
+
+// The end of the most whole characters from start that fit the room, at least one.
+qsizetype CharactersThatFit(const QString &paragraph, qsizetype start, double room,
+                            const TParagraphWidths &widths)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
+    characters.setPosition(start);
+    qsizetype fits = characters.toNextBoundary();
+    for (qsizetype next = characters.toNextBoundary();
+         next > 0 && widths.width(start, next) <= room; next = characters.toNextBoundary())
+        fits = next;
+    return fits;
+}
+
+// Breaks the paragraph into lines no wider than the room: at the last blank that lets a line fit,
+// a word too long for a line of its own between its characters. Blanks at a break are dropped.
+// Calls line(start, end) for each line.
+template <typename Line>
+void BreakParagraph(const QString &paragraph, double room, const TReportFont &font, Line line)
+{
+    const TParagraphWidths widths(paragraph, font);
+    qsizetype start = 0;
+    do {
+        if (widths.width(start, paragraph.size()) <= room) {
+            line(start, paragraph.size());
+            return;
+        }
+        qsizetype end = WordsThatFit(paragraph, start, room, widths);
+        if (end < 0)
+            end = CharactersThatFit(paragraph, start, room, widths);
+        line(start, end);
+        start = end;
+        while (start < paragraph.size() && IsBlank(paragraph[start])) ++start;
+    } while (start < paragraph.size());
 }
 
 }  // namespace
@@ -93,16 +173,54 @@ double TMemoView::calcWidth() const
 
 double TMemoView::calcHeight() const
 {
-    const QFontMetricsF metrics = look().font.metrics();
-    double textHeight = 0;
-    if (look().wordWrap) {
-        const QRectF room(0, 0, std::max(0.0, width() - 2 * GapX), 1e9);
-        textHeight = metrics.boundingRect(room, TextFlags(look().hAlign) | Qt::TextWordWrap, m_text)
-                         .height();
-    } else {
-        textHeight = metrics.lineSpacing() * double(lines().size());
+    qsizetype lineCount = 0;
+    forEachPrintedLine([&lineCount](const QString &, qsizetype, qsizetype) { ++lineCount; });
+    return look().font.lineSpacing() * double(lineCount) + 2 * GapY;
+}
+
+QStringList TMemoView::printedLines() const
+{
+    QStringList printed;
+    forEachPrintedLine([&printed](const QString &paragraph, qsizetype start, qsizetype end) {
+        printed << (start == 0 && end == paragraph.size() ? paragraph
+                                                          : paragraph.mid(start, end - start));
+    });
+    return printed;
+}
+
+template <typename Line>
+void TMemoView::forEachPrintedLine(Line line) const
+{
+    const TMemoLook &design = look();
+    const double room = width() - 2 * GapX;
+    const auto breakParagraph = [&](const QString &paragraph) {
+        // A memo of no width has no width to wrap to.
+        if (!design.wordWrap || room <= 0)
+            line(paragraph, 0, paragraph.size());
+        else
+            BreakParagraph(paragraph, room, design.font,
+                           [&](qsizetype start, qsizetype end) { line(paragraph, start, end); });
+    };
+    if (!m_text.contains(QLatin1Char('\r')) && !m_text.contains(QLatin1Char('\n'))) {
+        breakParagraph(m_text);
+        return;
     }
-    return textHeight + 2 * GapY;
+    for (const QString &paragraph : lines()) breakParagraph(paragraph);
+}
+
+QStringList TMemoView::shownLines() const
+{
+    QStringList shown = printedLines();
+    if (!look().wordWrap)
+        return shown;
+    const TReportFont &font = look().font;
+    constexpr double Rounding = 1e-6;
+    const double lastBaseline = height() - GapY - font.ascent() + Rounding;
+    const qsizetype fitting =
+        lastBaseline < 0 ? 1 : qsizetype(std::floor(lastBaseline / font.lineSpacing())) + 1;
+    if (fitting < shown.size())
+        shown.resize(fitting);
+    return shown;
 }
 
 void TMemoView::shrinkTextToFit()
@@ -164,23 +282,18 @@ void TMemoView::paintText(QPainter &painter) const
     painter.setFont(design.font.paintFont(*painter.device()));
     painter.setPen(Qt::black);
     const QRectF textRect = rect().adjusted(GapX, GapY, -GapX, 0);
-    if (design.wordWrap) {
-        DrawTextInBox(painter, textRect, design.hAlign,
-                      TextFlags(design.hAlign) | Qt::AlignTop | Qt::TextWordWrap, m_text,
-                      design.font);
-    } else {
-        // Placed by the report-unit metrics that shrinking measured with.
-        const QFontMetricsF metrics = design.font.metrics();
-        double baseline = textRect.top() + metrics.ascent();
-        for (const QString &line : lines()) {
-            double x = textRect.left();
-            if (design.hAlign != THAlign::Left) {
-                const double free = textRect.width() - metrics.horizontalAdvance(line);
-                x += design.hAlign == THAlign::Right ? free : free / 2;
-            }
-            DrawTextLine(painter, QPointF(x, baseline), line, design.font);
-            baseline += metrics.lineSpacing();
+    // Placed by the report-unit metrics that the lines were measured with.
+    double baseline = textRect.top() + design.font.ascent();
+    for (const QString &line : shownLines()) {
+        double x = textRect.left();
+        if (design.hAlign != THAlign::Left) {
+            // A wrapped line is placed by the width that broke it, which no device exceeds.
+            const double free = textRect.width() - (design.wordWrap ? design.font.printedWidth(line)
+                                                                    : design.font.textWidth(line));
+            x += design.hAlign == THAlign::Right ? free : free / 2;
         }
+        DrawTextLine(painter, QPointF(x, baseline), line, design.font);
+        baseline += design.font.lineSpacing();
     }
 }
 

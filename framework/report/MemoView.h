@@ -19,8 +19,9 @@ enum class TStretchMode { DontStretch, MaxHeight, ActualHeight };
 
 // A text box. With a data set and a data field it prints that field's value of the current row,
 // by its display format; a field the data set does not have prints nothing. Without a data field
-// its text may name the values of TReportValues in square brackets. A line longer than
-// the memo runs on beyond its edge: a price or a code is never cut short.
+// its text may name the values of TReportValues in square brackets. A memo that wraps breaks its
+// lines to its width (at blanks, a word longer than the width between its characters); one that
+// does not lets a long line run on beyond its edge: a price or a code is never cut short.
 class TMemoView : public TReportView {
 public:
     // The room kept between the text and the memo's left and right edges, and above the text.
@@ -76,6 +77,13 @@ public:
     double calcWidth() const;
     // The height the text takes at the memo's width, with the gaps above and below it.
     double calcHeight() const;
+    // The lines the text prints in: its own lines, each broken to the memo's width when the memo
+    // wraps. Every device and export prints these lines.
+    QStringList printedLines() const;
+    // The printed lines that show: in a memo that wraps, those whose baseline lies within its
+    // height, and the first always (one that stretches to its text shows them all); in one that
+    // does not, every line, running on beyond its edges.
+    QStringList shownLines() const;
 
 private:
     // What the memos printed from one design memo have in common. A long list prints millions of
@@ -98,6 +106,10 @@ private:
     // Read without making the look this memo's own.
     const TMemoLook &look() const { return *m_look; }
     QStringList lines() const;
+    // Calls line(paragraph, start, end) for each printed line: the part of one of the text's own
+    // lines that it prints.
+    template <typename Line>
+    void forEachPrintedLine(Line line) const;
     void shrinkTextToFit();
     void paintText(QPainter &painter) const;
 

@@ -259,19 +259,6 @@ bool TPdfFont::read(const QFont &font)
     m_metrics.italicAngle = int(std::lround(qint32(U32(post, 4)) / 65536.0));
     m_metrics.fixedPitch = U32(post, 12) != 0;
     for (int i = 0; i < 4; ++i) m_metrics.box[i] = scaled(S16(head, 36 + 2 * i));
-    if (trueType) {
-        const QByteArray loca = table("loca");
-        const QByteArray glyf = table("glyf");
-        const bool shortOffsets = S16(head, 50) == 0;
-        m_inkTops.resize(size_t(m_glyphCount));
-        for (int g = 0; g < m_glyphCount; ++g) {
-            const qsizetype at = shortOffsets ? 2 * qsizetype(U16(loca, 2 * g)) : U32(loca, 4 * g);
-            const qsizetype end =
-                shortOffsets ? 2 * qsizetype(U16(loca, 2 * g + 2)) : U32(loca, 4 * g + 4);
-            // An empty glyph (a space) has no ink.
-            m_inkTops[size_t(g)] = end > at ? S16(glyf, at + 8) : 0;
-        }
-    }
     return true;
 }
 
@@ -305,9 +292,6 @@ bool TPdfFont::readOutlines(const QFont &font)
     if (m_paths.empty())
         return false;
     m_advances.assign(size_t(m_glyphCount), 0);
-    m_inkTops.assign(size_t(m_glyphCount), 0);
-    for (const auto &[g, path] : m_paths)
-        m_inkTops[g] = qint16(std::clamp(std::ceil(-path.boundingRect().top()), -32768.0, 32767.0));
     const QList<QPointF> advances = raw.advancesForGlyphIndexes(
         QList<quint32>(used.begin(), used.end()), QRawFont::UseDesignMetrics);
     for (size_t i = 0; i < used.size() && i < size_t(advances.size()); ++i)
@@ -348,13 +332,6 @@ quint16 TPdfFont::glyph(char32_t character) const
     if (character < 0x10000)
         return m_basicGlyphs[character];
     return m_otherGlyphs.value(character, 0);
-}
-
-double TPdfFont::inkTop(quint16 glyph) const
-{
-    const double top =
-        glyph < m_inkTops.size() ? m_inkTops[glyph] : m_metrics.box[3] * m_unitsPerEm / 1000;
-    return top * 1000.0 / m_unitsPerEm;
 }
 
 double TPdfFont::advance(quint16 glyph) const

@@ -33,9 +33,6 @@ public:
     quint16 glyph(char32_t character) const;
     // The glyph's advance in thousandths of the em.
     double advance(quint16 glyph) const;
-    // How high the glyph's ink reaches above the baseline, in thousandths of the em (the font's
-    // highest where its glyphs do not say).
-    double inkTop(quint16 glyph) const;
     // Notes that the document shows the glyph, for the character (the first noted is kept), and
     // returns the code that shows it in a text; -1 when the font has no code left for it.
     int use(quint16 glyph, char32_t character);
@@ -80,7 +77,6 @@ private:
     std::vector<quint16> m_basicGlyphs;      // by character, for the Basic Multilingual Plane
     QHash<char32_t, quint16> m_otherGlyphs;  // the characters beyond it
     std::vector<quint16> m_advances;         // font units, by glyph
-    std::vector<qint16> m_inkTops;           // font units, by glyph; empty for the font's box
     double m_unitsPerEm = 1000;
     QString m_postScriptName;
     Metrics m_metrics;

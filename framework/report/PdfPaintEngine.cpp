@@ -10,7 +10,6 @@
 #include <cmath>
 #include <optional>
 
-#include "framework/report/HAlign.h"
 #include "framework/report/PdfFont.h"
 #include "framework/report/PdfSyntax.h"
 #include "framework/report/ReportFont.h"
@@ -39,40 +38,6 @@ void AppendHexCode(QByteArray &out, quint16 code, bool twoBytes)
     else
         out.append(text + 2, 2);
 }
-
-// Characters of scripts that print letter by letter, left to right, which is all a text show
-// without shaping can write; others (Arabic, Hebrew, the Indic scripts...) need Qt's shaping. Nor
-// can it write the characters Qt turns into something else: control characters (tabs, line
-// breaks), soft hyphens, zero-width and direction marks, line and paragraph separators.
-bool PrintsUnshaped(char32_t character)
-{
-    if (character < 32 || character == 0xad || (character >= 0x200b && character <= 0x200f) ||
-        (character >= 0x2028 && character <= 0x202e) ||
-        (character >= 0x2060 && character <= 0x206f) || character == 0xfeff)
-        return false;
-    if (character < 0x0370)
-        return true;
-    switch (QChar::script(character)) {
-        case QChar::Script_Common:
-        case QChar::Script_Latin:
-        case QChar::Script_Greek:
-        case QChar::Script_Cyrillic:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Characters between which Qt never breaks a line: a line of such words and spaces breaks only
-// after its spaces.
-bool BreaksOnlyAtSpaces(QChar c)
-{
-    return (c.isLetterOrNumber() && c.unicode() < 0x0530) || QStringView(u".,:;'\"#").contains(c);
-}
-
-// The font's own advances and the hinted ones Qt measures with differ by a few hundredths: a
-// width that close to the room is left to Qt to decide.
-constexpr double WidthAllowance = 0.96;
 
 }  // namespace
 
@@ -261,14 +226,10 @@ public:
     }
 
     // A text's font as this page writes it, with its size in the painter's units.
-    // Its metrics are kept too: Qt reads any font's under one lock for all threads.
     struct TTextFont {
         TReportFont font;
         TPdfDocument::TFontEntry entry;
         double em = 0;
-        double ascent = 0;
-        double height = 0;
-        double lineSpacing = 0;
     };
 
     const TTextFont &textFont(const TReportFont &font, const QPaintDevice &device)
@@ -282,9 +243,7 @@ public:
             paintFont.pixelSize() > 0 ? paintFont.pixelSize() : paintFont.pointSizeF();
         if (m_textFonts.size() >= 16)
             m_textFonts.erase(m_textFonts.begin());
-        const QFontMetricsF metrics = font.metrics();
-        m_textFonts.push_back({font, fontEntry(paintFont), em, metrics.ascent(), metrics.height(),
-                               metrics.lineSpacing()});
+        m_textFonts.push_back({font, fontEntry(paintFont), em});
         return m_textFonts.back();
     }
 
@@ -298,42 +257,14 @@ public:
         return true;
     }
 
-    // Writes a text to be word-wrapped in the box, from its top, as Qt lays it out, when its
-    // first line is all that shows (the box holds one line, and Qt clips the rest) and where that
-    // line ends is clear; false otherwise, for Qt to lay the text out.
-    bool writeTextInBox(const QRectF &box, THAlign align, const QString &text,
-                        const TTextFont &font)
-    {
-        if (font.height > box.height() || !encode(text, font.entry))
-            return false;
-        const double room = box.width() * 1000 / font.em;
-        qsizetype count = qsizetype(m_codes.size());
-        double width = m_widthWithoutTrailingSpaces;
-        if (width > room * WidthAllowance &&
-            (!findFirstLine(text, room, count, width) || restShows(box, font, count)))
-            return false;
-        double x = box.left();
-        if (align != THAlign::Left) {
-            // Qt aligns a line by its width without its trailing spaces.
-            const double free = box.width() - width * font.em / 1000;
-            x += align == THAlign::Right ? free : free / 2;
-        }
-        show(QPointF(x, box.top() + font.ascent), font.entry, font.em, count);
-        return true;
-    }
-
 private:
-    // The codes of the text's glyphs and its width; false when the font lacks one of them or the
-    // text needs shaping.
+    // The codes of the text's glyphs; false when the font lacks one of them or the text needs
+    // shaping.
     bool encode(const QString &text, const TPdfDocument::TFontEntry &entry)
     {
         if (!entry.font)
             return false;
         m_codes.clear();
-        m_advances.clear();
-        m_inkTops.clear();
-        m_width = 0;
-        m_widthWithoutTrailingSpaces = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t character = text[i].unicode();
             if (QChar::isHighSurrogate(character) && i + 1 < text.size() &&
@@ -341,72 +272,22 @@ private:
                 character = QChar::surrogateToUcs4(text[i], text[i + 1]);
                 ++i;
             }
-            if (!PrintsUnshaped(character))
+            // A text show without shaping writes only what prints letter by letter.
+            if (!PrintsLetterByLetter(character))
                 return false;
             const quint16 glyph = entry.font->glyph(character);
             const int code = glyph != 0 ? entry.font->use(glyph, character) : -1;
             if (code < 0)
                 return false;
             m_codes.push_back(quint16(code));
-            m_advances.push_back(entry.font->advance(glyph));
-            m_inkTops.push_back(entry.font->inkTop(glyph));
-            m_width += m_advances.back();
-            if (character != U' ')
-                m_widthWithoutTrailingSpaces = m_width;
         }
         return true;
     }
 
-    // Where Qt ends the first line of the encoded text in the room (thousandths of the em): the
-    // glyphs on it and their width without the spaces after them. False when it is not clear: a
-    // character Qt may break a line at other than a space, a line that might or might not take
-    // its next word by Qt's measure, or a first word too long for the line, which Qt clips.
-    bool findFirstLine(const QString &text, double room, qsizetype &count, double &width) const
-    {
-        if (text.size() != qsizetype(m_codes.size()))
-            return false;
-        double total = 0;
-        count = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            const bool space = c == QLatin1Char(' ');
-            if (!space && !BreaksOnlyAtSpaces(c))
-                return false;
-            total += m_advances[size_t(i)];
-            if (space || (i + 1 < text.size() && text[i + 1] != QLatin1Char(' ')))
-                continue;
-            if (total > room * WidthAllowance) {
-                if (total < room / WidthAllowance)
-                    return false;
-                break;
-            }
-            count = i + 1;
-            width = total;
-        }
-        return count > 0;
-    }
-
-    // Whether any ink of the encoded glyphs after the first line reaches into the box from the
-    // second line down (Qt puts that line one line's height, or spacing, below the first).
-    bool restShows(const QRectF &box, const TTextFont &font, qsizetype firstLineCount) const
-    {
-        double inkTop = 0;
-        for (size_t i = size_t(firstLineCount); i < m_codes.size(); ++i)
-            inkTop = std::max(inkTop, m_inkTops[i]);
-        const double secondBaseline =
-            box.top() + std::min(font.height, font.lineSpacing) + font.ascent;
-        return secondBaseline - inkTop * font.em / 1000 < box.bottom();
-    }
-
+    // Shows the encoded glyphs.
     void show(const QPointF &at, const TPdfDocument::TFontEntry &entry, double em)
     {
-        show(at, entry, em, qsizetype(m_codes.size()));
-    }
-
-    // Shows the first of the encoded glyphs.
-    void show(const QPointF &at, const TPdfDocument::TFontEntry &entry, double em, qsizetype count)
-    {
-        if (count == 0 || m_pen.style() == Qt::NoPen || !setFillColor(m_pen.color()))
+        if (m_codes.empty() || m_pen.style() == Qt::NoPen || !setFillColor(m_pen.color()))
             return;
         use(m_page.fonts, entry.object);
         m_content += "BT ";
@@ -423,8 +304,7 @@ private:
                                   origin.x(), origin.y()});
         m_content += "Tm <";
         const bool twoBytes = entry.font->codeBytes() == 2;
-        for (qsizetype i = 0; i < count; ++i)
-            AppendHexCode(m_content, m_codes[size_t(i)], twoBytes);
+        for (const quint16 code : m_codes) AppendHexCode(m_content, code, twoBytes);
         m_content += "> Tj ET\n";
     }
 
@@ -584,12 +464,8 @@ private:
     double m_writtenFontSize = 0;
     std::vector<TTextFont> m_textFonts;
     std::vector<std::pair<QFont, TPdfDocument::TFontEntry>> m_fonts;
-    // The text encoded last: its codes, their advances in thousandths of the em, and its width.
+    // The codes of the text encoded last.
     std::vector<quint16> m_codes;
-    std::vector<double> m_advances;
-    std::vector<double> m_inkTops;
-    double m_width = 0;  // of the codes, in thousandths of the em
-    double m_widthWithoutTrailingSpaces = 0;
 };
 
 TPdfPageDevice::TPdfPageDevice(TPdfDocument &document)
@@ -633,15 +509,6 @@ bool TPdfPageDevice::drawTextLine(QPainter &painter, const QPointF &baseline, co
         return false;
     const TPdfPaintEngine::TTextFont &written = engine->textFont(font, *painter.device());
     return engine->writeText(baseline, text, written.entry, written.em);
-}
-
-bool TPdfPageDevice::drawTextInBox(QPainter &painter, const QRectF &box, THAlign align,
-                                   const QString &text, const TReportFont &font)
-{
-    TPdfPaintEngine *engine = textEngine(painter, font);
-    if (!engine)
-        return false;
-    return engine->writeTextInBox(box, align, text, engine->textFont(font, *painter.device()));
 }
 
 int TPdfPageDevice::metric(PaintDeviceMetric metric) const

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "framework/report/HAlign.h"
 #include "framework/report/PdfDocument.h"
 
 class QPainter;
@@ -38,10 +37,6 @@ public:
     // another font).
     static bool drawTextLine(QPainter &painter, const QPointF &baseline, const QString &text,
                              const TReportFont &font);
-    // The same for a text to be word-wrapped in the box, aligned, from its top, when it clearly
-    // fits on one line of it; false when the painter must lay it out.
-    static bool drawTextInBox(QPainter &painter, const QRectF &box, THAlign align,
-                              const QString &text, const TReportFont &font);
 
 protected:
     int metric(PaintDeviceMetric metric) const override;

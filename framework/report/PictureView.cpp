@@ -80,6 +80,14 @@ KeptPictures &PicturesRead()
     return pictures;
 }
 
+// A file larger than the picture the image reader would decode at most is not read: the reader
+// would refuse it anyway, after it had filled memory.
+qint64 LargestPictureFile()
+{
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? megabytes * 1024 * 1024 : NoFileSizeLimit;
+}
+
 }  // namespace
 
 std::unique_ptr<TReportView> TPictureView::clone() const
@@ -96,8 +104,9 @@ void TPictureView::loadFromFile(const QString &fileName)
             {fileName}));
     }
     const std::optional<KeptPictures::Picture> kept = PicturesRead().find(fileName);
-    const TFileRead file = ReadRegularFileWithin(
-        fileName, PictureReadLimit, kept ? std::optional(kept->stamp) : std::nullopt);
+    const TFileRead file = ReadRegularFileWithin(fileName, PictureReadLimit,
+                                                 kept ? std::optional(kept->stamp) : std::nullopt,
+                                                 LargestPictureFile());
     switch (file.outcome) {
         case TFileReadOutcome::Read:
             break;

@@ -17,6 +17,12 @@ QString CsvCell(const QString &text)
     return u'"' + quoted.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// Tells the progress that the rows before this one are written; false when it says to stop.
+bool GoOnWithRow(TWorkProgress &progress, size_t row, const std::vector<QStringList> &rows)
+{
+    return progress.advance(TWorkProgress::TStep::Rows, qsizetype(row), qsizetype(rows.size()));
+}
+
 QString OneLine(const QString &text)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -36,18 +42,18 @@ QString XmlEscaped(const QString &text)
     return kept.toHtmlEscaped();
 }
 
-QByteArray CsvText(const std::vector<QStringList> &rows)
+QByteArray CsvText(const std::vector<QStringList> &rows, TWorkProgress &progress)
 {
     QString text;
-    for (const QStringList &row : rows) {
+    for (size_t index = 0; index < rows.size() && GoOnWithRow(progress, index, rows); ++index) {
         QStringList cells;
-        for (const QString &cell : row) cells << CsvCell(cell);
+        for (const QString &cell : rows[index]) cells << CsvCell(cell);
         text += cells.join(u';') + QStringLiteral("\r\n");
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QByteArray PlainText(const std::vector<QStringList> &rows)
+QByteArray PlainText(const std::vector<QStringList> &rows, TWorkProgress &progress)
 {
     std::vector<qsizetype> widths;
     for (const QStringList &row : rows) {
@@ -56,7 +62,8 @@ QByteArray PlainText(const std::vector<QStringList> &rows)
             widths[size_t(column)] = std::max(widths[size_t(column)], OneLine(row[column]).size());
     }
     QString text;
-    for (const QStringList &row : rows) {
+    for (size_t index = 0; index < rows.size() && GoOnWithRow(progress, index, rows); ++index) {
+        const QStringList &row = rows[index];
         QString line;
         for (qsizetype column = 0; column < row.size(); ++column) {
             if (widths[size_t(column)] == 0)
@@ -69,7 +76,7 @@ QByteArray PlainText(const std::vector<QStringList> &rows)
     return text.toUtf8();
 }
 
-QByteArray XmlSpreadsheet(const std::vector<QStringList> &rows)
+QByteArray XmlSpreadsheet(const std::vector<QStringList> &rows, TWorkProgress &progress)
 {
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -77,7 +84,8 @@ QByteArray XmlSpreadsheet(const std::vector<QStringList> &rows)
         "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
         " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
         "<Worksheet ss:Name=\"Sheet1\">\n<Table>\n");
-    for (const QStringList &row : rows) {
+    for (size_t index = 0; index < rows.size() && GoOnWithRow(progress, index, rows); ++index) {
+        const QStringList &row = rows[index];
         xml += QStringLiteral("<Row>");
         // An empty cell is skipped; the next one names its column.
         bool skipped = false;

@@ -1,6 +1,8 @@
 #include "framework/report/ReportDocumentExports.h"
 
 #include <QBuffer>
+#include <QFontInfo>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -71,20 +73,55 @@ QString CssFontName(const QString &name)
     return XmlEscaped(kept.remove(u'\'').remove(u'\\'));
 }
 
+// The generic family of the kind of font the name gives, for a browser that lacks the font.
+QLatin1String GenericFamilyOf(const QString &fontName)
+{
+    const QFontInfo resolved{QFont(fontName)};
+    if (resolved.fixedPitch())
+        return QLatin1String("monospace");
+    static const QRegularExpression serif(QStringLiteral("serif|times|roman|georgia|garamond"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sans(QStringLiteral("sans"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : {fontName, resolved.family()}) {
+        if (name.contains(serif) && !name.contains(sans))
+            return QLatin1String("serif");
+    }
+    return QLatin1String("sans-serif");
+}
+
+// Each name resolved once: a report has few fonts and many memos.
+QLatin1String GenericFamily(const TReportFont &font)
+{
+    thread_local QHash<QString, QLatin1String> known;
+    const auto found = known.constFind(font.name);
+    return found != known.cend() ? *found : *known.insert(font.name, GenericFamilyOf(font.name));
+}
+
+// The memo's lines as it shows them, each on a line of its own.
+QString HtmlLines(const TMemoView &memo)
+{
+    QStringList lines = memo.shownLines();
+    for (QString &line : lines) line = XmlEscaped(line);
+    return lines.join(QStringLiteral("<br>"));
+}
+
 QString HtmlMemo(const TMemoView &memo)
 {
     const TReportFont &font = memo.font();
     const char *align = memo.hAlign() == THAlign::Right    ? "right"
                         : memo.hAlign() == THAlign::Center ? "center"
                                                            : "left";
-    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;padding:%5 %6 0 %6;"
-                                   "font-family:'%7';font-size:%8pt;text-align:%9;")
-                        .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()),
-                             Px(memo.height()), Px(TMemoView::GapY), Px(TMemoView::GapX),
-                             CssFontName(font.name), QString::number(std::max(1, font.size)),
-                             QLatin1String(align));
-    style += memo.wordWrap() ? QStringLiteral("white-space:pre-wrap;")
-                             : QStringLiteral("white-space:pre;");
+    // The lines are the memo's own, at its line spacing: a browser neither wraps them again nor
+    // spaces them otherwise, so they keep within the memo as on its page.
+    QString style = QStringLiteral(
+                        "left:%1;top:%2;width:%3;height:%4;padding:%5 %6 0 %6;"
+                        "font-family:'%7',%8;font-size:%9pt;line-height:%10;"
+                        "text-align:%11;white-space:pre;")
+                        .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()), Px(memo.height()),
+                             Px(TMemoView::GapY), Px(TMemoView::GapX), CssFontName(font.name),
+                             GenericFamily(font), QString::number(std::max(1, font.size)))
+                        .arg(Px(font.lineSpacing()), QLatin1String(align));
     if (font.bold)
         style += QStringLiteral("font-weight:bold;");
     if (font.italic)
@@ -98,8 +135,7 @@ QString HtmlMemo(const TMemoView &memo)
     for (const auto &[drawn, side] : sides)
         if (drawn)
             style += QStringLiteral("border-%1:%2;").arg(QLatin1String(side), line);
-    return QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n")
-        .arg(style, XmlEscaped(memo.text()));
+    return QStringLiteral("<div class=\"o\" style=\"%1\">%2</div>\n").arg(style, HtmlLines(memo));
 }
 
 QString HtmlObject(const TReportView &view)
@@ -151,6 +187,23 @@ std::vector<double> ColumnRights(const TReportTextLayout &layout, double pageWid
     return rights;
 }
 
+// Counts the rows of the layout's pages written, for the progress.
+class TRowsWritten {
+public:
+    TRowsWritten(const TReportTextLayout &layout, TWorkProgress &progress) : m_progress(progress)
+    {
+        for (const std::vector<QStringList> &page : layout.pages) m_total += qsizetype(page.size());
+    }
+
+    // Tells that the next row is to be written; false when the progress says to stop.
+    bool next() { return m_progress.advance(TWorkProgress::TStep::Rows, m_done++, m_total); }
+
+private:
+    TWorkProgress &m_progress;
+    qsizetype m_total = 0;
+    qsizetype m_done = 0;
+};
+
 double FirstPageWidth(const TPreparedReport &report)
 {
     return report.pages.empty() ? 0 : report.pages.front().sizeInUnits().width();
@@ -172,8 +225,10 @@ QString DocxCell(const QString &text, int widthTwips)
         .arg(runs);
 }
 
-QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &layout)
+QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &layout,
+                        TWorkProgress &progress)
 {
+    TRowsWritten rowsWritten(layout, progress);
     const std::vector<double> rights = ColumnRights(layout, FirstPageWidth(report));
     QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -192,6 +247,8 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
                        .arg(Twips(rights[column]) - Twips(layout.columnLefts[column]));
         xml += QStringLiteral("</w:tblGrid>");
         for (const QStringList &row : layout.pages[page]) {
+            if (!rowsWritten.next())
+                return {};
             xml += QStringLiteral("<w:tr>");
             for (size_t column = 0; column < rights.size(); ++column)
                 xml += DocxCell(row[qsizetype(column)],
@@ -213,7 +270,7 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
 
 }  // namespace
 
-QByteArray HtmlDocument(const TPreparedReport &report)
+QByteArray HtmlDocument(const TPreparedReport &report, TWorkProgress &progress)
 {
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
@@ -221,7 +278,11 @@ QByteArray HtmlDocument(const TPreparedReport &report)
         "border:1px solid #ccc}.o{position:absolute;box-sizing:border-box;margin:0}</style>\n"
         "</head><body>\n")
                        .arg(XmlEscaped(report.options.name));
-    for (const TPreparedPage &page : report.pages) {
+    for (size_t index = 0; index < report.pages.size(); ++index) {
+        if (!progress.advance(TWorkProgress::TStep::Pages, qsizetype(index),
+                              qsizetype(report.pages.size())))
+            return {};
+        const TPreparedPage &page = report.pages[index];
         const QSizeF size = page.sizeInUnits();
         html += QStringLiteral("<div class=\"p\" style=\"width:%1;height:%2\">\n")
                     .arg(Px(size.width()), Px(size.height()));
@@ -239,8 +300,10 @@ QByteArray HtmlDocument(const TPreparedReport &report)
     return html.toUtf8();
 }
 
-QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &layout)
+QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &layout,
+                       TWorkProgress &progress)
 {
+    TRowsWritten rowsWritten(layout, progress);
     const QSizeF paper = report.pages.empty() ? QSizeF() : report.pages.front().sizeInUnits();
     const std::vector<double> rights = ColumnRights(layout, paper.width());
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss "
@@ -252,6 +315,8 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
         if (page > 0)
             rtf += QStringLiteral("\\pard\\page\n");
         for (const QStringList &row : layout.pages[page]) {
+            if (!rowsWritten.next())
+                return {};
             rtf += QStringLiteral("\\trowd\\trgaph0\\trleft%1").arg(Twips(layout.columnLefts.front()));
             for (const double right : rights) rtf += QStringLiteral("\\cellx%1").arg(Twips(right));
             rtf += QStringLiteral("\n");
@@ -264,7 +329,8 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
     return rtf.toLatin1();
 }
 
-std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportTextLayout &layout)
+std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportTextLayout &layout,
+                                   TWorkProgress &progress)
 {
     return {
         {QStringLiteral("[Content_Types].xml"),
@@ -285,7 +351,7 @@ std::vector<TZipEntry> DocxPackage(const TPreparedReport &report, const TReportT
              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
              "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/>"
              "</Relationships>\n")},
-        {QStringLiteral("word/document.xml"), DocxDocument(report, layout)},
+        {QStringLiteral("word/document.xml"), DocxDocument(report, layout, progress)},
     };
 }
 

@@ -41,10 +41,15 @@ bool ExportPng(const TPreparedPage &page, QIODevice &device, double dpi)
     return RenderPageImage(page, dpi).save(&device, "PNG");
 }
 
-bool ExportPdf(const TPreparedReport &report, QIODevice &device)
+bool ExportPdf(const TPreparedReport &report, QIODevice &device, TWorkProgress &progress)
 {
     TPdfReportWriter writer(device);
-    for (const TPreparedPage &page : report.pages) writer.addKeptPage(page);
+    const qsizetype pages = qsizetype(report.pages.size());
+    for (qsizetype page = 0; page < pages; ++page) {
+        if (!progress.advance(TWorkProgress::TStep::Pages, page, pages))
+            return false;
+        writer.addKeptPage(report.pages[size_t(page)]);
+    }
     return writer.finish();
 }
 

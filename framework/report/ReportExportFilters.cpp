@@ -1,12 +1,18 @@
 #include "framework/report/ReportExportFilters.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "framework/core/AtomicFile.h"
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"
+#include "framework/core/WorkProgress.h"
 #include "framework/fileformats/GifImage.h"
 #include "framework/fileformats/XlsWorkbook.h"
 #include "framework/fileformats/XlsxTextSheet.h"
@@ -24,42 +30,65 @@ namespace {
 // Pictures of the pages at the resolution of a screen: a report unit is a dot.
 constexpr double PictureDpi = 96;
 
-using TWriteFilter =
-    std::function<bool(const TPreparedReport &report, const QString &path, QString &error)>;
+using TWriteFilter = std::function<bool(const TPreparedReport &report, const QString &path,
+                                        QString &error, TWorkProgress &progress)>;
 
-bool WritePdfFile(const TPreparedReport &report, const QString &path, QString &error)
+bool WritePdfFile(const TPreparedReport &report, const QString &path, QString &error,
+                  TWorkProgress &progress)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!ExportPdf(report, buffer)) {
-        error = _("The PDF file cannot be written.");
+    if (!ExportPdf(report, buffer, progress)) {
+        if (!progress.stopped())
+            error = _("The PDF file cannot be written.");
         return false;
     }
     return WriteFileAtomically(path, bytes, error);
 }
 
 // A filter whose whole file is made in memory from the report.
-TWriteFilter InMemory(QByteArray (*contents)(const TPreparedReport &))
+TWriteFilter InMemory(QByteArray (*contents)(const TPreparedReport &, TWorkProgress &))
 {
-    return [contents](const TPreparedReport &report, const QString &path, QString &error) {
-        return WriteFileAtomically(path, contents(report), error);
+    return [contents](const TPreparedReport &report, const QString &path, QString &error,
+                      TWorkProgress &progress) {
+        const QByteArray bytes = contents(report, progress);
+        return !progress.stopped() && WriteFileAtomically(path, bytes, error);
     };
 }
 
 // A filter whose whole file is made in memory from the rows of the report's texts.
-TWriteFilter FromRows(QByteArray (*contents)(const std::vector<QStringList> &))
+TWriteFilter FromRows(QByteArray (*contents)(const std::vector<QStringList> &, TWorkProgress &))
 {
-    return [contents](const TPreparedReport &report, const QString &path, QString &error) {
-        return WriteFileAtomically(path, contents(LayOutReportTexts(report).rows()), error);
+    return [contents](const TPreparedReport &report, const QString &path, QString &error,
+                      TWorkProgress &progress) {
+        const std::vector<QStringList> rows = LayOutReportTexts(report, progress).rows();
+        if (progress.stopped())
+            return false;
+        const QByteArray bytes = contents(rows, progress);
+        return !progress.stopped() && WriteFileAtomically(path, bytes, error);
     };
 }
 
-bool WriteXlsFile(const TPreparedReport &report, const QString &path, QString &error)
+// Writes the file through a library that writes by name and stops when the progress says so;
+// a stopped write has no failure to tell.
+bool WriteByName(const QString &path, const TFileByNameWriter &writeFile, QString &error,
+                 const TWorkProgress &progress)
 {
-    const std::vector<QStringList> rows = LayOutReportTexts(report).rows();
+    const bool written = WriteFileAtomically(path, writeFile, error);
+    if (progress.stopped())
+        error.clear();
+    return written;
+}
+
+bool WriteXlsFile(const TPreparedReport &report, const QString &path, QString &error,
+                  TWorkProgress &progress)
+{
+    const std::vector<QStringList> rows = LayOutReportTexts(report, progress).rows();
     TXlsWorkbook book;
     for (size_t row = 0; row < rows.size(); ++row) {
+        if (!progress.advance(TWorkProgress::TStep::Rows, qsizetype(row), qsizetype(rows.size())))
+            return false;
         for (qsizetype column = 0; column < rows[row].size(); ++column) {
             if (int(row) >= TXlsWorkbook::MaxRows || column >= TXlsWorkbook::MaxColumns) {
                 error = Format(_("An .xls sheet holds at most %d rows of %d columns."),
@@ -73,36 +102,47 @@ bool WriteXlsFile(const TPreparedReport &report, const QString &path, QString &e
             }
         }
     }
-    return WriteFileAtomically(
-        path, [&](const QString &temporaryPath, QString &reason) {
-            return book.save(temporaryPath, reason);
-        },
-        error);
+    return !progress.stopped() && WriteFileAtomically(
+                                      path,
+                                      [&](const QString &temporaryPath, QString &reason) {
+                                          return book.save(temporaryPath, reason);
+                                      },
+                                      error);
 }
 
-bool WriteXlsxFile(const TPreparedReport &report, const QString &path, QString &error)
+bool WriteXlsxFile(const TPreparedReport &report, const QString &path, QString &error,
+                   TWorkProgress &progress)
 {
-    const std::vector<QStringList> rows = LayOutReportTexts(report).rows();
-    return WriteFileAtomically(
-        path, [&](const QString &temporaryPath, QString &reason) {
-            return WriteXlsxTextSheet(temporaryPath, rows, reason);
-        },
-        error);
+    const std::vector<QStringList> rows = LayOutReportTexts(report, progress).rows();
+    return !progress.stopped() &&
+           WriteByName(
+               path,
+               [&](const QString &temporaryPath, QString &reason) {
+                   return WriteXlsxTextSheet(temporaryPath, rows, reason, progress);
+               },
+               error, progress);
 }
 
-QByteArray RtfOfReport(const TPreparedReport &report)
+QByteArray RtfOfReport(const TPreparedReport &report, TWorkProgress &progress)
 {
-    return RtfDocument(report, LayOutReportTexts(report));
+    const TReportTextLayout layout = LayOutReportTexts(report, progress);
+    return progress.stopped() ? QByteArray() : RtfDocument(report, layout, progress);
 }
 
-bool WriteDocxFile(const TPreparedReport &report, const QString &path, QString &error)
+bool WriteDocxFile(const TPreparedReport &report, const QString &path, QString &error,
+                   TWorkProgress &progress)
 {
-    const std::vector<TZipEntry> package = DocxPackage(report, LayOutReportTexts(report));
-    return WriteFileAtomically(
-        path, [&](const QString &temporaryPath, QString &reason) {
-            return WriteZipArchive(temporaryPath, package, reason);
-        },
-        error);
+    const TReportTextLayout layout = LayOutReportTexts(report, progress);
+    if (progress.stopped())
+        return false;
+    const std::vector<TZipEntry> package = DocxPackage(report, layout, progress);
+    return !progress.stopped() &&
+           WriteByName(
+               path,
+               [&](const QString &temporaryPath, QString &reason) {
+                   return WriteZipArchive(temporaryPath, package, reason, progress);
+               },
+               error, progress);
 }
 
 QStringList PagePicturePaths(const QString &path, size_t pages)
@@ -136,27 +176,69 @@ bool EncodePicture(const QImage &image, const QByteArray &format, QByteArray &by
     return false;
 }
 
+// Where a page's picture waits, hidden beside its place, until every page's is written.
+QString StagedPicturePath(const QString &path)
+{
+    const QFileInfo place(path);
+    return place.dir().filePath(u'.' + place.fileName() + QStringLiteral(".part"));
+}
+
+// Puts the staged pictures in their places, each keeping the permissions of the file it replaces.
+bool PlaceStagedPictures(const QStringList &staged, const QStringList &paths, QString &error)
+{
+    for (qsizetype page = 0; page < staged.size(); ++page) {
+        if (QFileInfo::exists(paths[page]))
+            QFile::setPermissions(staged[page], QFile::permissions(paths[page]));
+        if (std::rename(QFile::encodeName(staged[page]).constData(),
+                        QFile::encodeName(paths[page]).constData()) != 0) {
+            error = QDir::toNativeSeparators(paths[page]) + QStringLiteral(": ") +
+                    qt_error_string(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each page's picture is staged beside its place, and all take their places once every one is
+// written: a stop or a failure part-way leaves every file as it was.
 TWriteFilter PagePictures(const QByteArray &format)
 {
-    return [format](const TPreparedReport &report, const QString &path, QString &error) {
+    return [format](const TPreparedReport &report, const QString &path, QString &error,
+                    TWorkProgress &progress) {
         if (report.pages.empty()) {
             error = _("The report has no page.");
             return false;
         }
         const QStringList paths = PagePicturePaths(path, report.pages.size());
-        for (size_t page = 0; page < report.pages.size(); ++page) {
-            QByteArray bytes;
-            QString reason;
-            if (!EncodePicture(RenderPageImage(report.pages[page], PictureDpi), format, bytes,
-                               reason)) {
-                error = Format(_("The picture of page %d cannot be made: %s"),
-                               {int(page) + 1, reason});
-                return false;
+        QStringList staged;
+        const auto written = [&] {
+            for (size_t page = 0; page < report.pages.size(); ++page) {
+                if (!progress.advance(TWorkProgress::TStep::Pages, qsizetype(page),
+                                      qsizetype(report.pages.size())))
+                    return false;
+                QByteArray bytes;
+                QString reason;
+                if (!EncodePicture(RenderPageImage(report.pages[page], PictureDpi), format, bytes,
+                                   reason)) {
+                    error = Format(_("The picture of page %d cannot be made: %s"),
+                                   {int(page) + 1, reason});
+                    return false;
+                }
+                const QString &place = paths[qsizetype(page)];
+                const QString stagedPath = StagedPicturePath(place);
+                if (!WriteFileAtomically(stagedPath, bytes, error)) {
+                    // The user knows the file by the name chosen.
+                    error.replace(QDir::toNativeSeparators(stagedPath),
+                                  QDir::toNativeSeparators(place));
+                    return false;
+                }
+                staged << stagedPath;
             }
-            if (!WriteFileAtomically(paths[qsizetype(page)], bytes, error))
-                return false;
-        }
-        return true;
+            return PlaceStagedPictures(staged, paths, error);
+        }();
+        // What was staged and not placed goes.
+        for (const QString &file : staged) QFile::remove(file);
+        return written;
     };
 }
 

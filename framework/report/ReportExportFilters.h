@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class TWorkProgress;
 struct TPreparedReport;
 
 // One kind of file a prepared report can be saved as.
@@ -15,10 +16,14 @@ struct TReportExportFilter {
     QString key;     // never changes, such as "pdf"
     QString title;   // in English; shown through the catalog, such as "PDF file"
     QString suffix;  // without the dot
-    // Writes the report to path; false with the reason in error. The file is replaced whole or
-    // not at all.
-    std::function<bool(const TPreparedReport &report, const QString &path, QString &error)> write;
-    // Pictures: one file per page (see ReportExportPaths), each replaced whole or not at all.
+    // Writes the report to path, telling the progress of its pages and rows; false with the
+    // reason in error, or with no reason when the progress said to stop. The file is replaced
+    // whole or not at all.
+    std::function<bool(const TPreparedReport &report, const QString &path, QString &error,
+                       TWorkProgress &progress)>
+        write;
+    // Pictures: one file per page (see ReportExportPaths), all of them put in place once every
+    // one is written, or none.
     bool filePerPage = false;
 };
 

@@ -1,9 +1,12 @@
 #include "framework/report/ReportFont.h"
 
+#include <QHash>
 #include <QPaintDevice>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "framework/report/ReportUnits.h"
@@ -69,19 +72,26 @@ public:
     template <typename Make>
     const Value &get(const TReportFont &font, int dpi, Make make)
     {
-        for (const Entry &entry : m_entries) {
-            if (entry.dpi == dpi && entry.font == font)
-                return entry.value;
+        // Texts come in runs of one font: the one found last is asked first.
+        if (m_last < m_entries.size() && m_entries[m_last].dpi == dpi &&
+            m_entries[m_last].font == font)
+            return m_entries[m_last].value;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].dpi == dpi && m_entries[i].font == font) {
+                m_last = i;
+                return m_entries[i].value;
+            }
         }
         Entry entry{font, dpi, make()};
         if (m_entries.size() < Capacity) {
             m_entries.push_back(std::move(entry));
+            m_last = m_entries.size() - 1;
             return m_entries.back().value;
         }
-        Entry &oldest = m_entries[m_next];
+        m_last = m_next;
         m_next = (m_next + 1) % Capacity;
-        oldest = std::move(entry);
-        return oldest.value;
+        m_entries[m_last] = std::move(entry);
+        return m_entries[m_last].value;
     }
 
 private:
@@ -93,9 +103,105 @@ private:
     };
     std::vector<Entry> m_entries;
     std::size_t m_next = 0;
+    std::size_t m_last = 0;
 };
 
+// The printed width of each character of a font, found once per thread: a list prints millions
+// of short texts, and measuring each through Qt's shaping would cost more than printing it.
+class TCharWidths {
+public:
+    // What a character that does not print letter by letter has in place of a width.
+    static constexpr double Shaped = -1;
+
+    TCharWidths(const QFont &font, double pixelSize, const QPaintDevice &device)
+        : m_metrics(font, &device),
+          m_design(QRawFont::fromFont(font)),
+          m_ascent(m_metrics.ascent()),
+          m_lineSpacing(m_metrics.lineSpacing())
+    {
+        m_design.setPixelSize(pixelSize);
+    }
+
+    const QFontMetricsF &metrics() const { return m_metrics; }
+    double ascent() const { return m_ascent; }
+    double lineSpacing() const { return m_lineSpacing; }
+
+    // The character's width, or Shaped.
+    double width(QChar c)
+    {
+        if (c.unicode() < FirstCharacters) {
+            float &known = m_first[c.unicode()];
+            if (known == Unknown)
+                known = float(measure(c));
+            return known;
+        }
+        const auto found = m_others.constFind(c.unicode());
+        return found != m_others.cend() ? *found : *m_others.insert(c.unicode(), measure(c));
+    }
+
+private:
+    static constexpr char16_t FirstCharacters = 0x0530;
+    static constexpr float Unknown = -2;
+
+    double measure(QChar c) const
+    {
+        if (!PrintsLetterByLetter(c.unicode()))
+            return Shaped;
+        double width = m_metrics.horizontalAdvance(c);
+        const QList<quint32> glyphs = m_design.glyphIndexesForString(QString(c));
+        // A character the font lacks prints in another font, which only the metrics know.
+        if (glyphs.size() == 1 && glyphs[0] != 0)
+            width = std::max(
+                width,
+                m_design.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x());
+        return width;
+    }
+
+    QFontMetricsF m_metrics;
+    QRawFont m_design;
+    double m_ascent;
+    double m_lineSpacing;
+    std::vector<float> m_first = std::vector<float>(FirstCharacters, Unknown);
+    QHash<char16_t, double> m_others;
+};
+
+TCharWidths &CharWidths(const TReportFont &font)
+{
+    thread_local TRecentFonts<std::unique_ptr<TCharWidths>> recent;
+    return *recent.get(font, int(ReportUnitsPerInch), [&font] {
+        const int points = UsableSize(font.size);
+        return std::make_unique<TCharWidths>(MakeFont(font, points),
+                                             points * ReportUnitsPerInch / 72, MeasureDevice());
+    });
+}
+
 }  // namespace
+
+bool PrintsLetterByLetter(char32_t character)
+{
+    switch (QChar::category(character)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+    }
+    switch (QChar::script(character)) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int FontSizeToHeight(int size)
 {
@@ -123,6 +229,41 @@ QFontMetricsF TReportFont::metrics() const
 double TReportFont::textWidth(const QString &text) const
 {
     return metrics().horizontalAdvance(text);
+}
+
+double TReportFont::ascent() const
+{
+    return CharWidths(*this).ascent();
+}
+
+double TReportFont::lineSpacing() const
+{
+    return CharWidths(*this).lineSpacing();
+}
+
+double TReportFont::printedWidth(QStringView text) const
+{
+    TCharWidths &widths = CharWidths(*this);
+    double width = 0;
+    for (const QChar c : text) {
+        const double advance = widths.width(c);
+        if (advance == TCharWidths::Shaped)
+            return widths.metrics().horizontalAdvance(text.toString());
+        width += advance;
+    }
+    return width;
+}
+
+bool TReportFont::printedAdvances(QStringView text, TPrintedAdvances &advances) const
+{
+    TCharWidths &widths = CharWidths(*this);
+    advances.clear();
+    for (const QChar c : text) {
+        advances.push_back(widths.width(c));
+        if (advances.back() == TCharWidths::Shaped)
+            return false;
+    }
+    return true;
 }
 
 QFont TReportFont::paintFont(const QPaintDevice &device) const

@@ -17,6 +17,31 @@ struct TBoundBand {
     double height = 0;
 };
 
+// An object of a stretched band as bound to its row: where it was designed to start and how much
+// taller than designed its text made it.
+struct TGrowth {
+    TReportView *view;
+    double designedTop;
+    double growth;
+};
+
+// Moves each object down by the most that the objects starting above it grew (and were moved), so
+// that the lines of a band's objects keep apart and stay lines as their texts grow.
+void ShiftBelowGrowth(std::vector<TGrowth> &objects)
+{
+    std::stable_sort(objects.begin(), objects.end(), [](const TGrowth &a, const TGrowth &b) {
+        return a.designedTop < b.designedTop;
+    });
+    double shiftAbove = 0;  // of the objects starting above the current one's line
+    double shiftBelow = 0;  // of the objects seen so far, for the lines below them
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i > 0 && objects[i].designedTop > objects[i - 1].designedTop)
+            shiftAbove = shiftBelow;
+        objects[i].view->moveBy(0, shiftAbove);
+        shiftBelow = std::max(shiftBelow, shiftAbove + std::max(0.0, objects[i].growth));
+    }
+}
+
 class PagePreparer {
 public:
     PagePreparer(TReport &report, const TReportPage &page, TPreparedPageSink &sink,
@@ -185,7 +210,7 @@ private:
         const double width = band.width() > 0 ? band.width() : MmToReportUnits(printableWidth());
         TBoundBand bound;
         bound.height = band.height();
-        double stretchedHeight = bound.height;
+        std::vector<TGrowth> growths;
         for (const auto &object : band.objects()) {
             std::unique_ptr<TReportView> printed = object->clone();
             printed->alignInBand(QSizeF(width, band.height()));
@@ -194,11 +219,17 @@ private:
             if (!printed->visible())
                 continue;
             printed->bindValues(m_values);
+            const double designedHeight = printed->height();
             printed->bindData(band.height());
             if (band.stretched() && !printed->followsBand())
-                stretchedHeight = std::max(stretchedHeight, printed->top() + printed->height());
+                growths.push_back(
+                    {printed.get(), printed->top(), printed->height() - designedHeight});
             bound.objects.push_back(std::move(printed));
         }
+        ShiftBelowGrowth(growths);
+        double stretchedHeight = bound.height;
+        for (const TGrowth &growth : growths)
+            stretchedHeight = std::max(stretchedHeight, growth.view->top() + growth.view->height());
         if (stretchedHeight > bound.height) {
             bound.height = stretchedHeight;
             for (const auto &printed : bound.objects) printed->followBandHeight(bound.height);

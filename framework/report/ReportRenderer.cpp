@@ -29,11 +29,4 @@ void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &tex
         painter.drawText(baseline, text);
 }
 
-void DrawTextInBox(QPainter &painter, const QRectF &box, THAlign align, int flags,
-                   const QString &text, const TReportFont &font)
-{
-    if (!TPdfPageDevice::drawTextInBox(painter, box, align, text, font))
-        painter.drawText(box, flags, text);
-}
-
 }  // namespace qv

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "framework/report/HAlign.h"
-
 class QPainter;
 class QPointF;
-class QRectF;
 class QString;
 
 namespace qv {
@@ -22,11 +19,5 @@ void PaintPreparedPage(QPainter &painter, const TPreparedPage &page, double zoom
 // the painter draws it.
 void DrawTextLine(QPainter &painter, const QPointF &baseline, const QString &text,
                   const TReportFont &font);
-// Draws the text wrapped into the box as `flags` say (alignment and wrapping), in the font. A
-// report PDF writes a text that fits its box, or whose box shows only its first line, as one show
-// of its glyphs without Qt's layout, which would cost it most of its time; every other device
-// and every other text as the painter draws it.
-void DrawTextInBox(QPainter &painter, const QRectF &box, THAlign align, int flags,
-                   const QString &text, const TReportFont &font);
 
 }  // namespace qv

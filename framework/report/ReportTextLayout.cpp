@@ -35,11 +35,20 @@ std::vector<QStringList> TReportTextLayout::rows() const
     return all;
 }
 
-TReportTextLayout LayOutReportTexts(const TPreparedReport &report)
+TReportTextLayout LayOutReportTexts(const TPreparedReport &report, TWorkProgress &progress)
 {
+    // Each page is read twice, for the columns and then for the rows: two readings make a page.
+    const qsizetype pages = qsizetype(report.pages.size());
+    qsizetype readings = 0;
+    const auto goOn = [&] {
+        return progress.advance(TWorkProgress::TStep::Pages, readings++ / 2, pages);
+    };
     std::map<long long, int> columnOfLeft;
-    for (const TPreparedPage &page : report.pages)
+    for (const TPreparedPage &page : report.pages) {
+        if (!goOn())
+            return {};
         for (const TMemoView *memo : MemosWithText(page)) columnOfLeft.emplace(EdgeKey(memo->left()), 0);
+    }
     TReportTextLayout layout;
     for (auto &[left, column] : columnOfLeft) {
         column = int(layout.columnLefts.size());
@@ -47,6 +56,8 @@ TReportTextLayout LayOutReportTexts(const TPreparedReport &report)
     }
     const qsizetype columns = qsizetype(layout.columnLefts.size());
     for (const TPreparedPage &page : report.pages) {
+        if (!goOn())
+            return {};
         // Each top's row, keyed by the top: a map keeps them in order down the page.
         std::map<long long, QStringList> rows;
         for (const TMemoView *memo : MemosWithText(page)) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "framework/core/WorkProgress.h"
+
 namespace qv {
 
 struct TPreparedReport;
@@ -23,6 +25,8 @@ struct TReportTextLayout {
     std::vector<QStringList> rows() const;
 };
 
-TReportTextLayout LayOutReportTexts(const TPreparedReport &report);
+// Tells the progress of the pages read; when it says to stop, the layout is left unfinished.
+TReportTextLayout LayOutReportTexts(const TPreparedReport &report,
+                                    TWorkProgress &progress = UnwatchedWork());
 
 }  // namespace qv

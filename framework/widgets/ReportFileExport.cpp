@@ -8,6 +8,7 @@
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
+#include "framework/widgets/ExportProgressWindow.h"
 
 namespace qv {
 
@@ -46,8 +47,11 @@ bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
                           false) != mrYes)
         return false;
     QString error;
-    if (!filter.write(report, path, error)) {
-        ShowErrorBox(_("Export"), error, true);
+    TExportProgressWindow progress(parent, _("Export"));
+    if (!filter.write(report, path, error, progress)) {
+        // A stopped export leaves every file as it was, and is no failure to tell.
+        if (!progress.stopped())
+            ShowErrorBox(_("Export"), error, true);
         return false;
     }
     return true;

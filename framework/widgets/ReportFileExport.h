@@ -19,8 +19,8 @@ TExportFileChooser &ExportFileChooser();
 
 // Saves the report as the filter's kind of file: asks for the file name (the report's name
 // offered), asks before replacing any of the files it writes (pictures of several pages go to
-// numbered names), and tells the user when one cannot be written. True when every file was
-// written.
+// numbered names), shows the export's progress with a Cancel that stops it and leaves every file
+// as it was, and tells the user when one cannot be written. True when every file was written.
 bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
                               const TReportExportFilter &filter);
 

@@ -11,6 +11,7 @@
 #include "framework/report/ReportExportFilters.h"
 #include "framework/widgets/DataExport.h"
 #include "framework/widgets/DesktopLauncher.h"
+#include "framework/widgets/ExportProgressWindow.h"
 #include "framework/widgets/MailPassword.h"
 
 #include <QDir>
@@ -109,11 +110,14 @@ void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
     std::unique_ptr<QTemporaryDir> folder = NewMailFolder();
     QString error = _("No temporary folder can be made.");
     const QString attachment = folder ? folder->filePath(mail.fileName) : QString();
-    if (!folder || !pdf->write(*report, attachment, error)) {
-        ShowErrorBox(_("Email"), Format(_("The report is not mailed: its PDF file cannot be "
-                                          "written.\n%s"),
-                                        {error}),
-                     true);
+    TExportProgressWindow progress(parent, _("Email"));
+    if (!folder || !pdf->write(*report, attachment, error, progress)) {
+        if (!progress.stopped())
+            ShowErrorBox(_("Email"),
+                         Format(_("The report is not mailed: its PDF file cannot be "
+                                  "written.\n%s"),
+                                {error}),
+                         true);
         done();
         return;
     }

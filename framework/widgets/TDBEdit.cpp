@@ -7,6 +7,7 @@
 #include "framework/db/DataSet.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Field.h"
+#include "framework/db/FieldConversion.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,13 @@
 #include <QScopedValueRollback>
 
 namespace qv {
+
+namespace {
+
+// A line edit's own limit.
+constexpr int UnlimitedLength = 32767;
+
+}  // namespace
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -53,7 +61,7 @@ void TDBEdit::setDataSource(TDataSet *dataSet)
         disconnect(m_dataSet, nullptr, this, nullptr);
     m_dataSet = dataSet;
     if (dataSet) {
-        connect(dataSet, &TDataSet::updateRecord, this, &TDBEdit::commitText);
+        connect(dataSet, &TDataSet::updateRecord, this, &TDBEdit::handOverTyping);
         // Moves and posts take the user's text first, so a change of the record's values keeps
         // the text being typed; a cancel or new records drop it.
         connect(dataSet, &TDataSet::recordChanged, this, [this] { refresh(true); });
@@ -77,6 +85,21 @@ void TDBEdit::setDisplayFormat(const QString &mask)
     showField();
 }
 
+void TDBEdit::setLimitedToFieldLength(bool limited)
+{
+    m_limitedToFieldLength = limited;
+    applyLengthLimit();
+}
+
+void TDBEdit::applyLengthLimit()
+{
+    const TField *shown = m_limitedToFieldLength ? field() : nullptr;
+    const int length = shown ? TextFieldLength(shown->definition()) : 0;
+    const int limit = length > 0 ? length : UnlimitedLength;
+    if (maxLength() != limit)
+        setMaxLength(limit);
+}
+
 TField *TDBEdit::field() const
 {
     if (!m_dataSet || !m_dataSet->active() || m_dataField.isEmpty())
@@ -96,6 +119,8 @@ QString TDBEdit::fieldText(bool forEditing) const
 
 void TDBEdit::showField()
 {
+    // The field is known once the dataset is open, and may be another after it opened again.
+    applyLengthLimit();
     m_edited = false;
     const QString shown = fieldText(hasFocus());
     // Moving from record to record leaves many fields as they were: the same text set again
@@ -115,26 +140,46 @@ void TDBEdit::refresh(bool keepTyping)
 
 bool TDBEdit::commitText()
 {
+    std::optional<TRefusal> refusal;
+    if (writeTyping(refusal))
+        return true;
+    if (refusal) {
+        ShowErrorBox(refusal->heading, refusal->detail, true);
+        showField();
+    }
+    return false;
+}
+
+void TDBEdit::handOverTyping()
+{
+    std::optional<TRefusal> refusal;
+    if (writeTyping(refusal) || !refusal || m_dataSet->updateRefused())
+        return;
+    ShowErrorBox(refusal->heading, refusal->detail, true);
+    m_dataSet->refuseUpdate(refusal->heading);
+}
+
+bool TDBEdit::writeTyping(std::optional<TRefusal> &refusal)
+{
     if (!m_edited)
         return true;
     TField *target = field();
     if (!target || m_committing)
         return false;
-    m_edited = false;
     const QScopedValueRollback committing(m_committing, true);
     const QString typed = text();
-    if (!acceptsNumber(typed)) {
-        showField();
+    refusal = numberRefusal(typed);
+    if (refusal)
         return false;
-    }
+    m_edited = false;
     if (!startEdit())
         return false;
     target->setDisplayLabel(caption());
     try {
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
-        ShowErrorBox(error.message(), QString(), true);
-        showField();
+        refusal = TRefusal{error.message(), QString()};
+        m_edited = true;
         return false;
     }
     emit userChanged();
@@ -146,19 +191,18 @@ void TDBEdit::setNumberRange(double minimum, double maximum)
     m_numberRange = std::pair(minimum, maximum);
 }
 
-bool TDBEdit::acceptsNumber(const QString &typed) const
+std::optional<TDBEdit::TRefusal> TDBEdit::numberRefusal(const QString &typed) const
 {
     double number = 0;
     if (!m_numberRange || !TryStrToFloat(typed.trimmed(), number))
-        return true;
+        return std::nullopt;
     const auto [minimum, maximum] = *m_numberRange;
     if (number >= minimum && number <= maximum)
-        return true;
+        return std::nullopt;
     const QString whole = QStringLiteral("#,##0");
-    ShowErrorBox(Format(_("\"%s\" takes numbers from %s to %s."),
-                        {caption(), FormatFloat(whole, minimum), FormatFloat(whole, maximum)}),
-                 Format(_("%s is outside that range."), {typed.trimmed()}), true);
-    return false;
+    return TRefusal{Format(_("\"%s\" takes numbers from %s to %s."),
+                           {caption(), FormatFloat(whole, minimum), FormatFloat(whole, maximum)}),
+                    Format(_("%s is outside that range."), {typed.trimmed()})};
 }
 
 QString TDBEdit::caption() const

@@ -83,7 +83,8 @@ public:
         while (!deadline.hasExpired()) {
             QThread::msleep(300);
             const long long now = processorTicks();
-            if (now < 0 || now - before <= 1)
+            // A program waiting for a processor uses none either: idle only when it sleeps.
+            if (now < 0 || (now - before <= 1 && !mainThreadRunnable()))
                 return now >= 0;
             before = now;
         }
@@ -137,17 +138,30 @@ private:
         return m_process.exitCode();
     }
 
-    // User and system clock ticks the program has used, or -1 once it is gone.
-    long long processorTicks() const
+    // The fields of the program's /proc stat line after the command name, which is in brackets
+    // and may hold spaces; none once it is gone.
+    QList<QByteArray> statFields() const
     {
         QFile stat(QString("/proc/%1/stat").arg(m_process.processId()));
         if (m_process.processId() == 0 || !stat.open(QIODevice::ReadOnly))
-            return -1;
-        // The fields after the command name, which is in brackets and may hold spaces.
+            return {};
         const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    }
+
+    // User and system clock ticks the program has used, or -1 once it is gone.
+    long long processorTicks() const
+    {
+        const QList<QByteArray> fields = statFields();
         // utime and stime are the 14th and 15th fields of the line, 12th and 13th after the name.
         return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+    }
+
+    // Whether the main thread is running or waiting for a processor (state R).
+    bool mainThreadRunnable() const
+    {
+        const QList<QByteArray> fields = statFields();
+        return !fields.isEmpty() && fields[0] == "R";
     }
 
     QString ending() const
@@ -297,7 +311,9 @@ protected:
         program = std::make_unique<RunningProgram>(QV3_EXECUTABLE, QStringList(), dataHome.path(),
                                                    display.environment());
         ASSERT_TRUE(program->waitForMessage(CreateQuestion)) << program->account();
-        EXPECT_TRUE(display.windowSizes().contains(SplashSize));
+        // The display server maps the splash a moment after the program showed it.
+        EXPECT_FALSE(
+            display.waitForWindow([](QSize size) { return size == SplashSize; }, 5000).isEmpty());
         for (int table = 1; table <= 3; ++table) {
             ASSERT_TRUE(program->waitForMessage(CreateQuestion, 20000, table))
                 << program->account();

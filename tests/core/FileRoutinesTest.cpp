@@ -95,14 +95,18 @@ TEST_F(FileRoutines, ResetGridLayoutFileIgnoresWhatItCannotRewrite)
 
 }  // namespace
 
-TEST(SafeFileName, KeepsPlainLettersAndReplacesWhatAFolderOrAShellCouldTakeApart)
+TEST(SafeFileName, KeepsLettersAndReplacesWhatAFolderOrAShellCouldTakeApart)
 {
     const struct {
         QString name;
         QString expected;
     } cases[] = {
         {"Label List", "Label List"},
-        {"Liste des étiquettes (Noël)", "Liste des etiquettes (Noel)"},
+        {"Liste des étiquettes (Noël)", "Liste des étiquettes (Noël)"},
+        // Decomposed accents come out composed; a mark with no letter before it goes.
+        {QStringLiteral("Pre\u0301sentoir"), "Présentoir"},
+        {QStringLiteral("\u0301a"), "_a"},
+        {"Étiquettes 🏷️ / Ценник", "Étiquettes __ _ Ценник"},
         {"../../etc/passwd", "_.._etc_passwd"},
         {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
         {"line\nbreak\ttab", "line_break_tab"},

@@ -1,22 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <functional>
 #include <future>
 
 #include "framework/core/BoundedCall.h"
 #include "framework/core/RegularFileRead.h"
+#include "tests/support/ProcessMemory.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace qv;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// A file of that size that takes no room on the disk.
+QString SparseFile(const QTemporaryDir &dir, const char *name, qint64 size)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(size));
+    return file.fileName();
+}
 
 TEST(RegularFileRead, OnlyRegularFilesAreReadAndEveryOtherKindIsNamed)
 {
@@ -56,6 +75,80 @@ TEST(RegularFileRead, OnlyRegularFilesAreReadAndEveryOtherKindIsNamed)
         EXPECT_EQ(read.outcome, c.outcome);
         EXPECT_EQ(read.bytes, c.bytes);
     }
+}
+
+TEST(RegularFileRead, AFileLargerThanTheLimitIsRefusedFromItsSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = SparseFile(dir, "picture.png", 1000);
+    const TFileRead within = ReadRegularFileWithin(path, 20s, std::nullopt, 1000);
+    EXPECT_EQ(within.outcome, TFileReadOutcome::Read);
+    EXPECT_EQ(within.bytes, QByteArray(1000, '\0'));
+
+    const TFileRead above = ReadRegularFileWithin(path, 20s, std::nullopt, 999);
+    EXPECT_EQ(above.outcome, TFileReadOutcome::Failed);
+    EXPECT_EQ(above.error, qt_error_string(EFBIG));
+    EXPECT_TRUE(above.bytes.isEmpty());
+}
+
+// A read left behind at its time limit stops at its next block, instead of filling memory with a
+// file nobody waits for any more.
+TEST(RegularFileRead, AReadLeftBehindStops)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString large = SparseFile(dir, "large.png", qint64(512) << 20);
+    // The calling thread's worker is there before: the one left behind is the thread that ends.
+    ASSERT_EQ(ReadRegularFileWithin(SparseFile(dir, "small.png", 10), 20s).outcome,
+              TFileReadOutcome::Read);
+    const qsizetype threads = test::ThreadCount();
+    ASSERT_TRUE(test::ForgetPeakResident());
+    const qint64 peakBefore = test::PeakResidentBytes();
+
+    EXPECT_EQ(ReadRegularFileWithin(large, 1ms).outcome, TFileReadOutcome::TimedOut);
+    const QDeadlineTimer deadline(60s);
+    while (test::ThreadCount() >= threads && !deadline.hasExpired()) QThread::msleep(5);
+    EXPECT_LT(test::ThreadCount(), threads);
+    EXPECT_LT(test::PeakResidentBytes() - peakBefore, 64 << 20);
+}
+
+// Address space for the reading thread, not for a file of megabytes. The sanitizer's allocator
+// reserves its space at start and keeps limits of its own instead.
+void LimitAddressSpace()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = rlim_t(test::ProcessStatusBytes("VmSize") + (32 << 20));
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// Memory that runs out while a file is read, on the reading thread, is a failure with the
+// system's reason, never the end of the program. Tried in a process of its own, in which no
+// allocation of more than a few megabytes succeeds.
+TEST(RegularFileRead, MemoryRunningOutIsAFailureNotTheEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = SparseFile(dir, "picture.png", qint64(64) << 20);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // Taken from the options when the process starts.
+    const test::ScopedEnvironment limited(
+        "ASAN_OPTIONS", "detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=16");
+#endif
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace();
+            const TFileRead read = ReadRegularFileWithin(path, 20s);
+            std::_Exit(read.outcome == TFileReadOutcome::Failed &&
+                               read.error == qt_error_string(ENOMEM)
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CallWithin, ALateCallIsLeftOnItsThreadAndAQuickOneGivesItsResult)

@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace qv {
 namespace {
 
@@ -190,6 +192,44 @@ TEST(DatabaseBackupTest, EmbeddedDatabaseCopiedWholeAndOpensOnItsOwn)
     const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
     EXPECT_EQ(wholeContent(*backup), wholeContent(source.database()));
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
+}
+
+// The backup holds what the database holds: no one may read it who may not read the database,
+// whatever the user's umask lets new files be. A database on a server is its owner's only.
+TEST(DatabaseBackupTest, TheBackupIsReadableByWhomTheDatabaseIs)
+{
+    const mode_t savedMask = ::umask(022);
+    const struct {
+        const char *what;
+        TEngine engine;
+        mode_t databaseMode;
+        mode_t backupMode;
+    } cases[] = {
+        {"a database its owner alone reads", TEngine::SQLite, 0600, 0600},
+        {"a database its group reads", TEngine::SQLite, 0640, 0640},
+        {"a server's database", TEngine::PostgreSQL, 0, 0600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::EngineTestDatabase source(c.engine, "qv_backup_mode_source");
+        if (!source.ready()) {
+            ADD_FAILURE() << qPrintable(source.error());
+            continue;
+        }
+        create(source.database(), logTable());
+        if (c.engine == TEngine::SQLite) {
+            ASSERT_EQ(::chmod(QFile::encodeName(source.database().connection().databaseName()),
+                              c.databaseMode),
+                      0);
+        }
+        QTemporaryDir folder;
+        RecordingEvents events;
+        ASSERT_TRUE(BackupDatabaseTo(source.database(), folder.path(), events).replaced);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(BackupDatabasePath(folder.path())), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.backupMode);
+    }
+    ::umask(savedMask);
 }
 
 // Makes the table anew with the columns in the given order and without its indexes, as a tool

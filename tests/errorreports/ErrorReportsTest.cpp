@@ -10,15 +10,20 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/TsBaseMainForm.h"
 #include "framework/widgets/WindowRoutines.h"
+#include "tests/support/DecliningPostgresServer.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <map>
@@ -39,6 +44,14 @@ const QString ReportTable = QStringLiteral(
     "\"DateReceived\" timestamp)");
 
 const QString PublicAddress = QStringLiteral("203.0.113.7");
+
+// The test's own column: whether the row came over an encrypted connection.
+const QString EncryptedColumn = QStringLiteral(
+    "ALTER TABLE \"ZTErr\" ADD COLUMN \"Encrypted\" boolean "
+    "DEFAULT qv_connection_encrypted()");
+const QString EncryptedFunction = QStringLiteral(
+    "CREATE FUNCTION qv_connection_encrypted() RETURNS boolean LANGUAGE sql AS "
+    "'SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()'");
 
 // The rows of the report table, ordered by their description.
 std::vector<QSqlRecord> ReportRows(const PostgresCluster &server)
@@ -76,9 +89,13 @@ protected:
     {
         ASSERT_TRUE(server.started());
         ASSERT_EQ(server.execute({QStringLiteral("CREATE DATABASE \"ZT\"")}), "");
-        ASSERT_EQ(server.execute({ReportTable}, QStringLiteral("ZT")), "");
-        // The report server's login comes from libpq's sources only.
+        ASSERT_EQ(
+            server.execute({ReportTable, EncryptedFunction, EncryptedColumn}, QStringLiteral("ZT")),
+            "");
+        // The report server's login comes from libpq's sources only, and so does the root
+        // certificate its own certificate is checked against.
         qputenv("PGUSER", server.user().toUtf8());
+        qputenv("PGSSLROOTCERT", QFile::encodeName(server.rootCertificate()));
         ApplicationCode = QStringLiteral("QV3");
         AppSystemSettings.CompanyName = QStringLiteral("Corner Shop");
         AppSystemSettings.Username = QStringLiteral("Marie");
@@ -94,10 +111,12 @@ protected:
         EXPECT_TRUE(WaitForReports(30s));
         SetReportNetwork({});
         qunsetenv("PGUSER");
+        qunsetenv("PGSSLROOTCERT");
         AppSystemSettings = TAppSystemSettings();
     }
 
-    PrivatePostgresServer server{QStringLiteral(QV_POSTGRES_SCRIPT)};
+    PrivatePostgresServer server{QStringLiteral(QV_POSTGRES_SCRIPT),
+                                 PrivatePostgresServer::TTransport::Tls};
     RecordingMessageBoxes boxes;
     std::atomic<bool> online = true;
     std::atomic<int> onlineChecks = 0;
@@ -139,6 +158,7 @@ TEST_F(ErrorReportsTest, TwoBugReportsInQuickSuccessionWriteTwoRowsWithTheirOwnT
         EXPECT_EQ(row.value("ErrorCode").toString(), expected[i].trace);
         EXPECT_EQ(row.value("ErrorDescr").toString(), expected[i].report.message);
         EXPECT_EQ(row.value("BugReport").toString(), expected[i].report.text());
+        EXPECT_TRUE(row.value("Encrypted").toBool());
         const QDateTime received = row.value("DateReceived").toDateTime();
         EXPECT_TRUE(received >= before && received <= QDateTime::currentDateTime().addSecs(1))
             << received.toString(Qt::ISODate).toStdString();
@@ -260,6 +280,67 @@ TEST_F(ErrorReportsTest, TheHandlersReportsAndLoggedErrorsReachTheServer)
         EXPECT_TRUE(byCode[text].value("BugReport").isNull()) << text;
     }
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The report names the shop, its user, its computer and its address: it goes only over TLS, and
+// only to the server that the certificate names, which the root certificate vouches for.
+TEST_F(ErrorReportsTest, AReportGoesOnlyToTheServerItsCertificateNames)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString otherRoot = folder.filePath(QStringLiteral("other-root.crt"));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout",
+                   folder.filePath("other.key"), "-out", otherRoot}),
+              0);
+    const struct {
+        const char *what;
+        QString address;
+        QString root;
+    } cases[] = {
+        {"another root certificate", server.address(), otherRoot},
+        {"a certificate for another name", QStringLiteral("localhost:%1").arg(server.port()),
+         server.rootCertificate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AppSystemSettings.ReportServer = c.address;
+        qputenv("PGSSLROOTCERT", QFile::encodeName(c.root));
+        EXPECT_TRUE(SendErrorLog(QStringLiteral("31/02/2026"), QString()));
+        ASSERT_TRUE(WaitForReports(30s));
+        EXPECT_TRUE(ReportRows(server).empty());
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A server, or anyone between, that declines TLS and asks for the password in clear: the report
+// is not sent, and nothing of the password leaves.
+TEST(ErrorReports, AServerDecliningTlsGetsNeitherTheReportNorThePassword)
+{
+    const QByteArray password = "report-secret-2718";
+    const ScopedEnvironment login("PGPASSWORD", password);
+    DecliningPostgresServer server;
+    ASSERT_NE(server.port(), 0);
+    AppSystemSettings.ReportServer = server.address();
+    SetReportNetwork({[] { return true; }, [] { return PublicAddress; }});
+    RecordingMessageBoxes boxes;
+
+    EXPECT_TRUE(SendErrorLog(QStringLiteral("31/02/2026"), QStringLiteral("Disk full")));
+    EXPECT_TRUE(SendBugReport(MakeBugReport(QStringLiteral("std::runtime_error"),
+                                            QStringLiteral("Disk full"), QString(), TStackTrace()),
+                              [] { return QStringLiteral("frmMain.WM_PAINT"); }));
+    EXPECT_TRUE(WaitForReports(30s));
+
+    EXPECT_GT(server.declinedEncryption(), 0);
+    EXPECT_EQ(server.plainStartups(), 0);
+    EXPECT_FALSE(server.received().contains(password));
+    EXPECT_FALSE(server.received().contains("Disk full"));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    SetReportNetwork({});
+    AppSystemSettings = TAppSystemSettings();
 }
 
 // A server that takes the connection and never answers: the caller is back at once while the

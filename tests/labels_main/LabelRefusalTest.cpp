@@ -1,6 +1,10 @@
 #include "tests/labels_main/MainWindowFixture.h"
 
+#include "framework/core/Format.h"
+#include "framework/report/BarcodeType.h"
 #include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/TsDBNavPanel.h"
 #include "tests/support/TestPictures.h"
 
 #include <QFile>
@@ -134,6 +138,66 @@ TEST_F(PictureRefusal, APictureCutShortIsToldInThePreviewAndPrintingSaysSoFirst)
         EXPECT_TRUE(boxes.boxes[0].message.contains(file));
         boxes.boxes.clear();
     }
+}
+
+// A code that the barcode types whose refusals read the barcode library's words before cannot
+// print, typed into an item and shown under a format of each type: each refusal says, in the
+// language shown, what the type takes.
+using BarcodeRefusal = MainWindowFixture;
+
+TEST_F(BarcodeRefusal, ACodeATypeCannotPrintIsRefusedWithWhatTheTypeTakes)
+{
+    const char *const digits = "only digits can be encoded";
+    const struct {
+        const char *format;
+        TBarcodeType type;
+        const char *reason;
+    } cases[] = {
+        {"IND25", TBarcodeType::Code_2_5_Industrial, digits},
+        {"MATRIX25", TBarcodeType::Code_2_5_Matrix, digits},
+        {"MSI", TBarcodeType::MSI, digits},
+        {"POSTNET", TBarcodeType::PostNet, digits},
+        {"CODABAR", TBarcodeType::Codabar,
+         "only digits and the signs - $ : / . + can be encoded, between the start and stop "
+         "letters A to D"},
+        {"EAN128", TBarcodeType::EAN128,
+         "the code must be application identifiers in brackets, each followed by its data in "
+         "letters without accents, digits and the signs ! \" % & ' ( ) * + , - . / : ; < = > ? _"},
+    };
+    for (const auto &c : cases) {
+        storeFormat(QLatin1String(c.format), 58, 40);
+        auto format = NewAppTable(QLatin1String(FormatsTableName), QString(), true);
+        ASSERT_TRUE(format->locate(QStringLiteral("Name"), {QLatin1String(c.format)}));
+        format->edit();
+        format->fieldByName(QStringLiteral("BarcodeType")).setAsInteger(int(c.type));
+        format->post();
+    }
+    storeItem(QStringLiteral("A-1"), QStringLiteral("Apples"));
+    openWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    const QString code = QString::fromUtf8("AB-\u00e9!x");
+    TDBEdit &barcode = *window->ui->edFieldBarcode;
+    barcode.setFocus();
+    barcode.selectAll();
+    // Typed key by key; QTest knows the keys of ASCII characters only.
+    for (const QChar c : code)
+        QTest::sendKeyEvent(QTest::Click, &barcode, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    window->ui->sDBNavEditPanel1->sDBNavigator->button(TNavigateBtn::nbPost)->click();
+    ASSERT_EQ(window->tblItm().fieldByName(QStringLiteral("Barcode")).asString(), code);
+
+    inEachLanguage([&] {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.format);
+            window->ui->edFormatLookup->setCurrentText(QLatin1String(c.format));
+            QCoreApplication::sendPostedEvents();
+            const QString shown = window->ui->frxPreview1->placeholderText();
+            EXPECT_TRUE(shown.contains(Format(_("The code \"%s\" cannot be printed as %s: %s"),
+                                              {code, BarcodeTypeName(c.type), _(c.reason)})))
+                << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QLatin1String("Error"))) << shown.toStdString();
+        }
+    });
 }
 
 }  // namespace

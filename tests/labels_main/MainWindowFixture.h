@@ -2,6 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/core/Version.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
@@ -22,7 +23,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace qv::test {
@@ -125,6 +129,28 @@ protected:
         window = CreateForm<TfrmMain>();
         SetMainForm(window);
         return *window;
+    }
+
+    // Runs the body with the program in English, then in French, switched as the user switches:
+    // by the open main window's language buttons. English again afterwards.
+    void inEachLanguage(const std::function<void()> &body)
+    {
+        RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+        const auto english = qScopeGuard([] {
+            AppSystemSettings.Language = 1;
+            SetTextLanguage(QStringLiteral("en"));
+        });
+        const struct {
+            const char *button;
+            const char *language;
+        } languages[] = {{"btnEnglish", "en"}, {"btnFrench", "fr"}};
+        for (const auto &language : languages) {
+            SCOPED_TRACE(language.button);
+            window->findChild<QToolButton *>(QLatin1String(language.button))->click();
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(TextLanguage(), QLatin1String(language.language));
+            body();
+        }
     }
 
     void closeWindow()

@@ -362,6 +362,8 @@ TEST_F(SoftwarePreferences, ANumberThatCannotBeStoredKeepsTheDialogOpenAndStores
         click(dialog, "btnOk");
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(boxes.boxes.size(), 1u) << "the editor says why";
+        EXPECT_EQ(child<TDBEdit>(dialog, "edRound")->text(), "-") << "kept for correction";
+        EXPECT_EQ(child<TDBEdit>(dialog, "edField1")->text(), "Colour");
         EXPECT_EQ(ProductSettings.BaudRate, 9600);
         EXPECT_EQ(Data->tblDef.state(), TDataSetState::Edit) << "nothing posted";
         click(dialog, "btnCancel");
@@ -388,7 +390,8 @@ TEST_F(SoftwarePreferences, AMultiplierNewItemsCannotHoldIsRefused)
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.typed);
-            type(child<TDBEdit>(dialog, c.editor), c.typed);
+            auto *editor = child<TDBEdit>(dialog, c.editor);
+            type(editor, c.typed);
             click(dialog, "btnOk");
             EXPECT_TRUE(dialog.isVisible());
             ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -398,6 +401,9 @@ TEST_F(SoftwarePreferences, AMultiplierNewItemsCannotHoldIsRefused)
                           .arg(c.caption));
             EXPECT_EQ(boxes.boxes[0].message, QString(c.typed) + " is outside that range.");
             boxes.boxes.clear();
+            EXPECT_EQ(editor->text(), c.typed) << "kept for correction";
+            // The user takes the typing back.
+            QTest::keyClick(editor, Qt::Key_Escape);
         }
         type(child<TDBEdit>(dialog, "edMultiplier"), "922337203685477");
         click(dialog, "btnOk");

@@ -220,32 +220,33 @@ TEST_F(FormatPreviewBuild, ThePageHasTheFormatsPaperColumnsAndMargins)
     const struct {
         const char *name;
         Paper paper;
-        double pageLeft, pageTop, pageRight;
+        double pageWidth, pageHeight, pageLeft, pageTop, pageRight;
         int pageColumns;
     } cases[] = {
         // The right margin is what is right of the last column.
-        {"sheet", {0, 210.1, 296.9, 4.8, 15.1, 63.5, 66, 3}, 4.8, 15.1, 9.8, 3},
-        {"roll", {0, 58, 40, 0, 0, 58, 0, 1}, 0, 0, 0, 1},
+        {"sheet", {0, 210.1, 296.9, 4.8, 15.1, 63.5, 66, 3}, 210.1, 296.9, 4.8, 15.1, 9.8, 3},
+        {"roll", {0, 58, 40, 0, 0, 58, 0, 1}, 58, 40, 0, 0, 0, 1},
         // Columns are rounded, halves to even.
-        {"half columns", {0, 100, 50, 0, 0, 40, 45, 2.5}, 0, 0, -30, 2},
-        // Turned a quarter: the page keeps the format's paper, its left margin is the format's
-        // top margin and its top margin the right margin.
-        {"landscape", {1, 100, 50, 3, 2, 60, 0, 1}, 2, 37, 10, 1},
+        {"half columns", {0, 100, 50, 0, 0, 40, 45, 2.5}, 100, 50, 0, 0, -30, 2},
+        // As the printer turns it: the paper a quarter turned, the label at the format's margins
+        // from its top left corner, whatever is right of the label the right margin.
+        {"landscape", {1, 50, 100, 3, 2, 60, 0, 1}, 100, 50, 3, 2, 37, 1},
+        {"landscape envelope", {1, 104.9, 241.3, 0, 0, 241.3, 0, 1}, 241.3, 104.9, 0, 0, 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         setPaper(c.paper);
         ASSERT_TRUE(build());
         EXPECT_EQ(page().paperSize(), CustomPaperSize);
-        EXPECT_NEAR(page().paperWidth(), c.paper.width, 1e-9);
-        EXPECT_NEAR(page().paperHeight(), c.paper.height, 1e-9);
+        EXPECT_NEAR(page().paperWidth(), c.pageWidth, 1e-9);
+        EXPECT_NEAR(page().paperHeight(), c.pageHeight, 1e-9);
         EXPECT_EQ(page().orientation(), c.paper.orientation == 1 ? TPageOrientation::Landscape
                                                                  : TPageOrientation::Portrait);
         EXPECT_NEAR(page().leftMargin(), c.pageLeft, 1e-9);
         EXPECT_NEAR(page().topMargin(), c.pageTop, 1e-9);
         EXPECT_NEAR(page().rightMargin(), c.pageRight, 1e-9);
         EXPECT_EQ(page().columns(), c.pageColumns);
-        EXPECT_NEAR(previewer.shown->pages.at(0).widthMm, c.paper.width, 1e-9);
+        EXPECT_NEAR(previewer.shown->pages.at(0).widthMm, c.pageWidth, 1e-9);
     }
 }
 
@@ -263,8 +264,8 @@ TEST_F(FormatPreviewBuild, APageWithoutRoomOrATableWithoutFormatsKeepsThePreviou
         {"paper width equal to the left margin", {0, 30, 50, 30, 0, 20, 0, 1}, formats},
         {"paper height equal to the top margin", {0, 60, 20, 0, 20, 20, 0, 1}, formats},
         {"landscape: paper width equal to the top margin", {1, 20, 50, 0, 20, 10, 0, 1}, formats},
-        {"landscape: right margin beyond the paper's height",
-         {1, 100, 30, 0, 0, 10, 0, 1},
+        {"landscape: paper height equal to the left margin",
+         {1, 30, 100, 100, 0, 10, 0, 1},
          formats},
         {"no format", {0, 100, 50, 0, 0, 20, 0, 1}, noFormats},
     };

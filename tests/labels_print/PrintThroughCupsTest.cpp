@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -43,6 +45,20 @@ QSizeF PdfPageSizeInPoints(const QByteArray &pdf)
                             : QSizeF();
 }
 
+// The colour of each picture in the PDF as pdfimages lists it: "rgb", "gray"...
+QStringList PictureColours(const QByteArray &pdf)
+{
+    QStringList colours;
+    const QStringList lines = PdfToolOutput("pdfimages", pdf, {"-list"}).split(u'\n');
+    // Below the heading and its rule.
+    for (const QString &line : lines.mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        if (columns.size() > 5)
+            colours << columns[5];
+    }
+    return colours;
+}
+
 void ExpectSize(const QSizeF &actual, const QSizeF &expected)
 {
     EXPECT_NEAR(actual.width(), expected.width(), 0.5);
@@ -54,11 +70,18 @@ void ExpectSize(const QSizeF &actual, const QSizeF &expected)
 // end unless already gone.
 class OwnQueue {
 public:
-    explicit OwnQueue(const QString &name, const QString &listenerOf = "pdf") : m_name(name)
+    // Without a driver (a PPD file) the queue is a raw one, which CUPS takes for a printer of
+    // black only.
+    explicit OwnQueue(const QString &name, const QString &listenerOf = "pdf",
+                      const QString &driver = QString())
+        : m_name(name)
     {
         const QString device =
             QStringLiteral("socket://127.0.0.1:%1").arg(CupsTestServer::queuePort(listenerOf));
-        m_made = admin("lpadmin", {"-p", name, "-E", "-v", device});
+        QStringList arguments{"-p", name, "-E", "-v", device};
+        if (!driver.isEmpty())
+            arguments << "-P" << driver;
+        m_made = admin("lpadmin", arguments);
     }
     ~OwnQueue() { admin("lpadmin", {"-x", m_name}); }
 
@@ -302,6 +325,46 @@ TEST_F(PrintThroughCups, AJobThePrinterDoesNotTakeIsToldAndAddsNoSessionLines)
     EXPECT_EQ(boxes.boxes[1].heading, "The label cannot be printed.");
     EXPECT_TRUE(session.lines().isEmpty());
     EXPECT_TRUE(pdfQueue.receive(3000).isEmpty());
+}
+
+// A colour picture prints in colour on a colour printer, also when the system's default printer
+// prints black only, unless the user chooses greyscale among the printer's properties in the
+// print dialog.
+TEST_F(PrintThroughCups, AColourPicturePrintsInColourUnlessTheUserChoosesGreyscale)
+{
+    OwnQueue queue("colour", "pdf", QV_COLOUR_PPD);
+    ASSERT_TRUE(queue.made());
+    ASSERT_FALSE(QPrinterInfo::defaultPrinter().supportedColorModes().contains(QPrinter::Color));
+    AppSystemSettings.LabelPrinter[1] = "colour";
+    const QTemporaryDir folder;
+    const QString picture = folder.filePath("red.png");
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture));
+    item.setValue("ImageFile", picture);
+    format.setValues(
+        {{"PrintImage", true}, {"ImageX", 2}, {"ImageY", 10}, {"ImageW", 20}, {"ImageH", 20}});
+
+    ASSERT_EQ(print(1), 1);
+    EXPECT_EQ(PictureColours(pdfQueue.receive()), QStringList{"rgb"});
+
+    ProductSettings.ShowLabelPrinterDialog = true;
+    ScriptedPrintDialog dialog;
+    ASSERT_EQ(print(1), 1);
+    EXPECT_EQ(PictureColours(pdfQueue.receive()), QStringList{"rgb"});
+
+    dialog.pageSetup = [](QDialog &properties) {
+        for (QComboBox *option : properties.findChildren<QComboBox *>()) {
+            const int grey = option->findText("Grayscale");
+            if (grey >= 0) {
+                option->setCurrentIndex(grey);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the printer's properties offer no greyscale";
+    };
+    ASSERT_EQ(print(1), 1);
+    EXPECT_EQ(PictureColours(pdfQueue.receive()), QStringList{"gray"});
 }
 
 TEST_F(PrintThroughCups, LabelThatFailedToBuildIsRefused)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "framework/core/SystemSettings.h"
@@ -11,44 +10,13 @@
 #include "tests/labels_report/LabelFixture.h"
 #include "tests/support/BarcodeScan.h"
 #include "tests/support/CupsTestServer.h"
+#include "tests/support/PrintedPage.h"
 
 namespace qv::test {
 namespace {
 
 // A label printer's resolution.
 constexpr int Dpi = 203;
-
-// The first page of the PDF as a label printer would print it: a PNG file at its resolution.
-QString RenderedPdf(const QByteArray &pdf, const QTemporaryDir &folder)
-{
-    QFile file(folder.filePath(QStringLiteral("label.pdf")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
-        return {};
-    file.close();
-    const QString root = folder.filePath(QStringLiteral("label"));
-    QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"),
-                   {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                    QStringLiteral("-singlefile"), file.fileName(), root});
-    pdftoppm.waitForFinished();
-    return root + QStringLiteral(".png");
-}
-
-// Left and right edges of the dark pixels, in millimetres.
-std::pair<double, double> DarkColumns(const QImage &image)
-{
-    int left = image.width();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-            }
-        }
-    }
-    return {left * 25.4 / Dpi, right * 25.4 / Dpi};
-}
 
 class PrintedBarcode : public LabelBuild {
 protected:
@@ -85,14 +53,14 @@ TEST_F(PrintedBarcode, Code128InAFortyMillimetreBoxPrintsInItAndScans)
     const QByteArray pdf = pdfQueue.receive();
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
 
-    const QString png = RenderedPdf(pdf, folder);
+    const QString png = RenderedPdfPage(pdf, folder, Dpi);
     const QImage printed(png);
     ASSERT_FALSE(printed.isNull());
     EXPECT_NEAR(printed.width() * 25.4 / Dpi, 80, 0.5);
-    const auto [from, to] = DarkColumns(printed);
+    const QRectF bars = DarkArea(printed, Dpi);
     // One module of the 134 is 0.3 mm.
-    EXPECT_NEAR(from, 20, 0.3);
-    EXPECT_NEAR(to, 60, 0.3);
+    EXPECT_NEAR(bars.left(), 20, 0.3);
+    EXPECT_NEAR(bars.right(), 60, 0.3);
     EXPECT_EQ(ScanImageFile(png), QStringList{"ITEM-000123"});
     EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -1,25 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
+#include "framework/core/WorkProgress.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
 #include "framework/report/LineView.h"
 #include "framework/report/MemoView.h"
+#include "framework/report/PreparedReport.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/report/ReportUnits.h"
 #include "framework/report/ShapeView.h"
 #include "labels/LabelTables.h"
 #include "labels/ListReports.h"
 #include "tests/support/EngineTestDatabase.h"
+#include "tests/support/PdfTool.h"
 #include "tests/support/ScreenshotFolder.h"
 
 using namespace qv;
@@ -197,6 +203,117 @@ TEST_P(ListReport, ALongRangeTextStretchesTheSummary)
     EXPECT_GT((*found)->height(), 30);
 }
 
+QString WithoutBlanks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// Values at their column's limit and beyond it: a value as wide as a field's column, a code of 15
+// characters, 40 characters with blanks (accents, a euro sign) and 40 without.
+TEST_P(ListReport, ValuesWiderThanTheirColumnWrapWholeAndTheirRowsKeepApart)
+{
+    TReportFont dataFont;
+    QString atTheLimit;
+    while (dataFont.printedWidth(atTheLimit + u'8') <= 110 - 2 * TMemoView::GapX)
+        atTheLimit += u'8';
+    const QStringList values = {
+        QStringLiteral("Fromage de chèvre affiné au lait cru bio"),
+        QStringLiteral("CHV-2026-LCB-07"),
+        QStringLiteral("Prix au kilo : 12,95 € TTC (promo -20 %)"),
+        QStringLiteral("ÉpicerieFineDuTerroirSavoyardAuLaitCruBo"),
+        atTheLimit,
+    };
+    // An item code holds 15 characters at most.
+    const QStringList codes = {values[1], QStringLiteral("WWWWWWWWWWWWWWW"),
+                               QStringLiteral("Échalote grise")};
+    QStringList fields = {QStringLiteral("Description")};
+    for (int n = 1; n <= 15; ++n) fields << QStringLiteral("Field%1").arg(n);
+    TTable labels(db());
+    labels.setTableName(QStringLiteral("QVLabels"));
+    labels.open();
+    for (int row = 0; row < 12; ++row) {
+        labels.append();
+        labels.fieldByName("ItemCode").setAsString(codes[row % codes.size()]);
+        for (qsizetype field = 0; field < fields.size(); ++field)
+            labels.fieldByName(fields[field]).setAsString(values[(row + field) % values.size()]);
+        labels.post();
+    }
+    TQuery wide(db());
+    wide.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 > 120 ORDER BY %2")
+                    .arg(db().quoteIdentifier("QVLabels"), db().quoteIdentifier("LabelNo")));
+    wide.open();
+    const std::unique_ptr<TReport> report = BuildLabelListReport(wide, RangeOfAll);
+    const auto prepared = prepare(*report);
+    ASSERT_TRUE(prepared);
+    EXPECT_GE(prepared->pages.size(), 2u) << "the rows grew";
+
+    // The preview: every memo shows all its lines, within its column, and they hold the value.
+    QStringList shownWords;
+    int valuesShown = 0;
+    for (const TPreparedPage &page : prepared->pages) {
+        for (const auto &object : page.objects) {
+            const auto *memo = dynamic_cast<const TMemoView *>(object.get());
+            if (!memo || memo->text().isEmpty())
+                continue;
+            const QStringList lines = memo->shownLines();
+            EXPECT_EQ(lines, memo->printedLines()) << memo->text().toStdString();
+            EXPECT_EQ(WithoutBlanks(lines.join(QString())), WithoutBlanks(memo->text()));
+            for (const QString &line : lines) {
+                shownWords << line.split(u' ', Qt::SkipEmptyParts);
+                if (values.contains(memo->text()) || codes.contains(memo->text())) {
+                    EXPECT_LE(memo->font().printedWidth(line), memo->width() - 2 * TMemoView::GapX)
+                        << line.toStdString();
+                }
+            }
+            valuesShown += values.contains(memo->text()) || codes.contains(memo->text());
+        }
+    }
+    EXPECT_EQ(valuesShown, 12 * (fields.size() + 1));
+
+    QTemporaryDir folder;
+    QString error;
+    const QString csvPath = folder.filePath(QStringLiteral("list.csv"));
+    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("csv"))
+                    ->write(*prepared, csvPath, error, UnwatchedWork()));
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QString csvText = QString::fromUtf8(csv.readAll());
+    for (const QString &value : values + codes)
+        EXPECT_TRUE(csvText.contains(u';' + value + u';')) << value.toStdString();
+
+    const QString pdfPath = folder.filePath(QStringLiteral("list.pdf"));
+    ASSERT_TRUE(FindReportExportFilter(QStringLiteral("pdf"))
+                    ->write(*prepared, pdfPath, error, UnwatchedWork()));
+    QFile pdf(pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const std::vector<std::vector<test::PdfWord>> pages = test::PdfWordsByPage(pdf.readAll());
+    ASSERT_EQ(pages.size(), prepared->pages.size());
+    // pdftotext reads every word the preview shows, and no other.
+    QStringList pdfWords;
+    for (const std::vector<test::PdfWord> &page : pages)
+        for (const test::PdfWord &word : page) pdfWords << word.text;
+    pdfWords.sort();
+    shownWords.sort();
+    EXPECT_EQ(pdfWords, shownWords);
+    // No two words overlap on a page (a hundredth of a point is rounding). The page header's
+    // places are fixed: the business name's line, in a display font, reaches into the title's.
+    const double headerBottom =
+        (MmToReportUnits(report->pages()[0]->topMargin()) + 65) * 72 / ReportUnitsPerInch;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        for (size_t a = 0; a < pages[page].size(); ++a) {
+            for (size_t b = a + 1; b < pages[page].size(); ++b) {
+                if (pages[page][a].box.bottom() < headerBottom &&
+                    pages[page][b].box.bottom() < headerBottom)
+                    continue;
+                const QRectF common = pages[page][a].box.intersected(pages[page][b].box);
+                EXPECT_TRUE(common.width() < 0.01 || common.height() < 0.01)
+                    << "page " << page + 1 << ": \"" << pages[page][a].text.toStdString()
+                    << "\" and \"" << pages[page][b].text.toStdString() << "\"";
+            }
+        }
+    }
+}
+
 TEST_P(ListReport, TheFormatListPrintsEachFormatsNumberNameAndDescription)
 {
     QString error;
@@ -261,7 +378,7 @@ TEST_P(ListReport, EveryExportOfTheLabelListReadsBackWithItsTexts)
         SCOPED_TRACE(filter.key.toStdString());
         const QString path = folder.filePath(QStringLiteral("Label List.") + filter.suffix);
         QString error;
-        ASSERT_TRUE(filter.write(*prepared, path, error)) << error.toStdString();
+        ASSERT_TRUE(filter.write(*prepared, path, error, UnwatchedWork())) << error.toStdString();
         const QStringList written = ReportExportPaths(filter, *prepared, path);
         QProcess reader;
         reader.start(QStringLiteral(QV_SYSTEM_PYTHON),

@@ -52,6 +52,12 @@ QByteArray HttpReply(const QByteArray &status, const QByteArray &body)
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+// A good answer padded to a megabyte.
+QByteArray LongAnswer()
+{
+    return R"({"ip": "203.0.113.7", "padding": ")" + QByteArray(1 << 20, 'x') + "\"}";
+}
+
 constexpr int ShortTimeoutMs = 300;
 
 TEST(PublicAddress, ReadsTheIpKeyOfAGoodReplyOnly)
@@ -70,6 +76,14 @@ TEST(PublicAddress, ReadsTheIpKeyOfAGoodReplyOnly)
         {"garbage", HttpReply("200 OK", "<html>\"ip\": \"203.0.113.7\"</html>"), ""},
         {"server error", HttpReply("500 Internal Server Error", R"({"ip": "203.0.113.7"})"), ""},
         {"not http", "hello\r\n\r\n", ""},
+        {"IPv6", HttpReply("200 OK", R"({"ip": "2001:DB8:0::7"})"), "2001:db8::7"},
+        {"ip not an address", HttpReply("200 OK", R"({"ip": "203.0.113.7', 'x"})"), ""},
+        {"ip a host name", HttpReply("200 OK", R"({"ip": "example.com"})"), ""},
+        {"longer than an answer ever is", HttpReply("200 OK", LongAnswer()), ""},
+        {"longer, without a stated length",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" +
+             LongAnswer(),
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

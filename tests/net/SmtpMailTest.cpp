@@ -3,9 +3,11 @@
 #include "framework/net/SmtpMail.h"
 #include "tests/support/SmtpTestServer.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -103,6 +105,46 @@ TEST_F(SmtpMail, LongSubjectsOutsideAsciiArriveWhole)
         ASSERT_TRUE(SendSmtpMail(accountFor(server), message, 30s).sent());
         EXPECT_EQ(server.mails().back()["subject"].toString(), subject);
     }
+}
+
+// Each attachment keeps its name, in any script and however long, for readers of RFC 2231 and
+// for those that read only RFC 2047 words; and each mail carries its own Message-ID and a Date.
+TEST_F(SmtpMail, AttachmentsKeepTheirNamesAndEachMailHasItsIdentity)
+{
+    const test::SmtpTestServer server;
+    ASSERT_GT(server.port(), 0);
+    const QStringList names = {
+        QStringLiteral("Liste des étiquettes.pdf"),
+        QStringLiteral("Ценник ") + QString(30, u'é') + QStringLiteral(" 🏷 (Noël).pdf"),
+        QStringLiteral("Labels \"2026\".pdf"),
+    };
+    TMailMessage message = messageTo(QStringLiteral("anne@example.com"));
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") == 9);
+        message.attachments << file.fileName();
+    }
+    ASSERT_TRUE(SendSmtpMail(accountFor(server), message, 30s).sent());
+    ASSERT_TRUE(
+        SendSmtpMail(accountFor(server), messageTo(QStringLiteral("bob@example.org")), 30s).sent());
+
+    const std::vector<QJsonObject> mails = server.mails();
+    ASSERT_EQ(mails.size(), 2u);
+    const QJsonArray attachments = mails[0]["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        EXPECT_EQ(attachments[i]["filename"].toString(), names[i]);
+        EXPECT_EQ(attachments[i]["plain_filename"].toString(), names[i]);
+    }
+    const QRegularExpression messageId(QStringLiteral("^<[^<>@\\s]+@example\\.com>$"));
+    for (const QJsonObject &mail : mails) {
+        EXPECT_TRUE(messageId.match(mail["message_id"].toString()).hasMatch())
+            << mail["message_id"].toString().toStdString();
+        EXPECT_TRUE(QDateTime::fromString(mail["date"].toString(), Qt::RFC2822Date).isValid())
+            << mail["date"].toString().toStdString();
+    }
+    EXPECT_NE(mails[0]["message_id"], mails[1]["message_id"]);
 }
 
 TEST_F(SmtpMail, AServerThatRefusesOrCannotBeTrustedSendsNothingAndSaysWhy)

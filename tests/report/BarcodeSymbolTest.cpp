@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <set>
 #include <vector>
 
+#include "framework/core/Format.h"
+#include "framework/core/Translation.h"
 #include "framework/report/BarcodeSymbol.h"
 #include "framework/report/ReportError.h"
 
@@ -147,6 +152,97 @@ TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
             EXPECT_TRUE(error.message().contains(BarcodeTypeName(c.type)));
         }
     }
+}
+
+// Every type the program offers refuses a code it cannot print in the program's own words, in
+// the language shown: what the type takes, or what zint's error code tells of the code; never
+// the barcode library's own text.
+TEST(BarcodeSymbol, EveryTypeRefusesACodeInTheProgramsOwnWords)
+{
+    const char *const digits = "only digits can be encoded";
+    const char *const code39 =
+        "only digits, capital letters A to Z, the space and the signs - . "
+        "$ / + % can be encoded";
+    const char *const ascii =
+        "only characters of the ASCII set can be encoded (letters without accents, digits, signs)";
+    const char *const setA =
+        "only capital letters without accents, digits, signs and control "
+        "characters can be encoded";
+    const char *const setB =
+        "only letters without accents, digits, signs and the space can be encoded";
+    const char *const gs1 =
+        "the code must be application identifiers in brackets, each followed by its data in "
+        "letters without accents, digits and the signs ! \" % & ' ( ) * + , - . / : ; < = > ? _";
+    const char *const tooLong = "the code is longer than the type takes";
+    const QString typed = QString::fromUtf8("AB-\u00e9!x");
+    const QString manyDigits(200, u'1');
+    const struct {
+        T type;
+        QString text;
+        const char *reason;
+    } cases[] = {
+        {T::Code_2_5_Interleaved, typed, digits},
+        {T::Code_2_5_Industrial, typed, digits},
+        {T::Code_2_5_Matrix, typed, digits},
+        {T::ITF14, typed, digits},
+        {T::Code39, typed, code39},
+        {T::Code39Extended, typed, ascii},
+        {T::Code128, QString::fromUtf8("AB \u20ac"),
+         "only characters of the Latin-1 set can be encoded (Western European letters, digits, "
+         "signs)"},
+        {T::Code128A, typed, setA},
+        {T::Code128B, typed, setB},
+        {T::Code128C, typed, digits},
+        {T::Code93, typed, code39},
+        {T::Code93Extended, typed, ascii},
+        {T::MSI, typed, digits},
+        {T::PostNet, typed, digits},
+        {T::Codabar, typed,
+         "only digits and the signs - $ : / . + can be encoded, between the start and stop "
+         "letters A to D"},
+        {T::EAN8, typed, digits},
+        {T::EAN13, typed, digits},
+        {T::UPC_A, typed, digits},
+        {T::UPC_E0, typed, digits},
+        {T::UPC_E1, typed, digits},
+        {T::UPC_Supp2, typed, digits},
+        {T::UPC_Supp5, typed, digits},
+        {T::EAN128, typed, gs1},
+        {T::EAN128A, QStringLiteral("[10]abc"), setA},
+        {T::EAN128B, QStringLiteral("[10]AB\tC"), setB},
+        {T::EAN128C, QStringLiteral("[10]ABC"), digits},
+        // Characters the type takes, put together in a way zint refuses: told by its error code.
+        {T::Code_2_5_Industrial, manyDigits, tooLong},
+        {T::Code_2_5_Matrix, manyDigits, tooLong},
+        {T::MSI, manyDigits, tooLong},
+        {T::PostNet, manyDigits, tooLong},
+        {T::Codabar, manyDigits, tooLong},
+        {T::EAN13, QStringLiteral("4006381333932"), "its check digit is wrong"},
+        {T::EAN128, QStringLiteral("[01]1234"), gs1},
+    };
+    std::set<T> covered;
+    for (const auto &c : cases) covered.insert(c.type);
+    EXPECT_EQ(covered.size(), size_t(BarcodeTypeCount));
+
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    for (const char *language : {"en", "fr"}) {
+        SetTextLanguage(QLatin1String(language));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                             .arg(QLatin1String(language), BarcodeTypeName(c.type), c.text.left(20))
+                             .toStdString());
+            try {
+                EncodeBarcode(c.type, c.text, false, true);
+                ADD_FAILURE() << "encoded";
+            } catch (const EReportError &error) {
+                EXPECT_EQ(error.message(), Format(_("The code \"%s\" cannot be printed as %s: %s"),
+                                                  {c.text, BarcodeTypeName(c.type), _(c.reason)}));
+            }
+        }
+    }
+    SetTextLanguage(QStringLiteral("fr"));
+    EXPECT_NE(_(digits), QLatin1String(digits));
 }
 
 TEST(BarcodeSymbol, ChecksumSwitchAddsTheOptionalCheckCharacter)

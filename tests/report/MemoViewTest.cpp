@@ -107,6 +107,68 @@ TEST(MemoView, EachFontMeasuresAsItselfWhateverWasMeasuredBefore)
     }
 }
 
+// Lines break at blanks, a word too long for the width between its characters; every line fits
+// the width, and the lines hold the whole text.
+TEST(MemoView, WrappedLinesFitTheWidthAndHoldTheWholeText)
+{
+    const struct {
+        QString text;
+        double width;
+        QStringList lines;  // empty: only the rules above are checked
+    } cases[] = {
+        {"Fromage de chèvre", 300, {"Fromage de chèvre"}},
+        {"one two\nthree", 300, {"one two", "three"}},
+        {"  indented", 300, {"  indented"}},
+        {"Fromage    affiné", 60, {"Fromage", "affiné"}},
+        {"CHV2026LCB07ABC", 60, {}},
+        {"Prix au kilo : 12,95 € TTC (promo -20 %)", 110, {}},
+        {"ÉpicerieFineDuTerroirSavoyardAuLaitCruBo et la suite", 110, {}},
+        {"\n", 60, {"", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TMemoView memo;
+        memo.setText(c.text);
+        memo.setWidth(c.width);
+        const QStringList lines = memo.printedLines();
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+        }
+        QString joined;
+        for (const QString &line : lines) {
+            EXPECT_LE(memo.font().printedWidth(line), c.width - 2 * TMemoView::GapX)
+                << line.toStdString();
+            joined += line;
+        }
+        EXPECT_EQ(joined.remove(u' ').remove(u'\n'), QString(c.text).remove(u' ').remove(u'\n'));
+    }
+    TMemoView code;
+    code.setText(QStringLiteral("CHV2026LCB07ABC"));
+    code.setWidth(60);
+    EXPECT_GT(code.printedLines().size(), 1) << "a word longer than the width is broken";
+}
+
+// A memo shows the lines whose baseline lies within it; one stretched to its text shows them all.
+TEST(MemoView, AMemoShowsTheLinesItsHeightHolds)
+{
+    TMemoView memo;
+    memo.setText(QStringLiteral("first line\nsecond line\nthird line"));
+    memo.setWidth(300);
+    const double lineSpacing = memo.font().metrics().lineSpacing();
+    const struct {
+        double height;
+        qsizetype shown;
+    } cases[] = {{0, 1}, {16, 1}, {16 + lineSpacing, 2}, {memo.calcHeight(), 3}, {500, 3}};
+    for (const auto &c : cases) {
+        memo.setHeight(c.height);
+        EXPECT_EQ(memo.shownLines(), memo.printedLines().mid(0, c.shown)) << c.height;
+    }
+    memo.setHeight(16);
+    memo.setStretchMode(TStretchMode::ActualHeight);
+    memo.bindData(0);
+    EXPECT_EQ(memo.shownLines().size(), 3);
+}
+
 TEST(MemoView, CharacterHeightIsTheSizeInWholePixels)
 {
     const struct {

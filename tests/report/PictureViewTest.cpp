@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "framework/report/PictureView.h"
 #include "framework/report/ReportError.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TestPictures.h"
 
 using namespace qv;
@@ -79,6 +83,39 @@ TEST(PictureView, APictureFileCutShortIsRefusedAndAWholeOneLoads)
             EXPECT_TRUE(error.message().contains(fileName + "\" is incomplete"))
                 << error.message().toStdString();
         }
+        EXPECT_TRUE(picture.picture().isNull());
+    }
+}
+
+// A file named as a picture that is larger than the image reader would ever decode is refused
+// from its size, unread, with the message of other unreadable pictures: memory stays as it was.
+TEST(PictureView, AFileLargerThanTheReaderTakesIsRefusedUnread)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    ASSERT_GT(limit, 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // Just above the limit first: were the file read, that case would fail before the huge one.
+    for (const qint64 size : {limit + 1, qint64(3) << 30}) {
+        SCOPED_TRACE(size);
+        // Sparse: as large as a picture of that size to the reader, nothing on the disk.
+        const QString fileName = folder.filePath(QStringLiteral("%1.png").arg(size));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        file.close();
+        const qint64 residentBefore = test::ResidentBytes();
+
+        TPictureView picture;
+        QString message;
+        try {
+            picture.loadFromFile(fileName);
+        } catch (const EReportError &error) {
+            message = error.message();
+        }
+        ASSERT_EQ(message,
+                  "The picture \"" + fileName + "\" cannot be read: " + qt_error_string(EFBIG));
+        ASSERT_LT(test::ResidentBytes() - residentBefore, 16 * 1024 * 1024);
         EXPECT_TRUE(picture.picture().isNull());
     }
 }

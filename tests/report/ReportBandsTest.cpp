@@ -188,6 +188,49 @@ TEST_F(ReportBands, AStretchedBandGrowsToItsLongestTextAndItsAlignedObjectsFollo
     EXPECT_EQ(objects[12]->top(), 2 * grown);
 }
 
+// A grid of memos: a grown one moves every memo that starts below its line, in any column, so
+// that the grid's lines stay lines; a band that is not stretched moves nothing.
+TEST_F(ReportBands, MemosBelowAGrownOneMoveDownAndKeepTheirLines)
+{
+    for (const bool stretched : {true, false}) {
+        SCOPED_TRACE(stretched);
+        TReport grid;
+        TReportPage &sheet = grid.addPage();
+        TMasterDataBand &band = sheet.addMasterData();
+        band.setStretched(stretched);
+        const auto cell = [&](double left, double top, const QString &text) -> TMemoView & {
+            TMemoView &memo = band.addMemo();
+            memo.setLeft(left);
+            memo.setTop(top);
+            memo.setWidth(100);
+            memo.setHeight(14);
+            memo.setText(text);
+            memo.setStretchMode(TStretchMode::ActualHeight);
+            return memo;
+        };
+        cell(0, 0, QStringLiteral("short"));
+        TMemoView &tall = cell(100, 0, QStringLiteral("a text too long for one line of its memo"));
+        cell(0, 14, QStringLiteral("below left"));
+        cell(100, 14, QStringLiteral("below right"));
+        cell(200, 28, QStringLiteral("third line"));
+        const TPrepareResult result = PrepareReport(grid);
+        ASSERT_TRUE(result.succeeded());
+        const auto &objects = result.report->pages[0].objects;
+        ASSERT_EQ(objects.size(), 5u);
+        const double lineSpacing = tall.font().metrics().lineSpacing();
+        // One line's memo and the tall one grew to their texts' heights.
+        const double oneLine = objects[0]->height() - 14;
+        const double grown = objects[1]->height() - 14;
+        EXPECT_NEAR(oneLine, lineSpacing + 2 * TMemoView::GapY - 14, 1e-9);
+        EXPECT_GT(grown, oneLine + lineSpacing);
+        const double top = MmToReportUnits(sheet.topMargin());
+        EXPECT_EQ(objects[0]->top(), top);
+        EXPECT_EQ(objects[2]->top(), top + 14 + (stretched ? grown : 0));
+        EXPECT_EQ(objects[3]->top(), objects[2]->top());
+        EXPECT_DOUBLE_EQ(objects[4]->top(), top + 28 + (stretched ? grown + oneLine : 0));
+    }
+}
+
 TEST_F(ReportBands, OddLinesOfADataBandAreShaded)
 {
     std::vector<TVariantRecord> rows(4, TVariantRecord(QVariantMap{{"Text", "[Page]"}}));

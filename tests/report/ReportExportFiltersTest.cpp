@@ -8,16 +8,19 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include "TestReports.h"
 #include "framework/core/AtomicFile.h"
-#include "tests/support/FileSizeLimit.h"
+#include "framework/core/WorkProgress.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
 #include "framework/report/ReportUnits.h"
 #include "framework/report/ShapeView.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace qv;
 
@@ -151,7 +154,7 @@ TEST(ReportExportFilters, EveryFormatReadsBackWithTheReportsTexts)
         ASSERT_NE(filter, nullptr);
         const QString path = folder.filePath(QStringLiteral("Items.") + filter->suffix);
         QString error;
-        ASSERT_TRUE(filter->write(*report, path, error)) << error.toStdString();
+        ASSERT_TRUE(filter->write(*report, path, error, UnwatchedWork())) << error.toStdString();
         const QStringList written = ReportExportPaths(*filter, *report, path);
         const QString readBack = ReadBack(QString::fromLatin1(format.readerKind), written);
         switch (format.check) {
@@ -204,6 +207,72 @@ TEST(ReportExportFilters, PicturesAreOneFilePerPageNumberedOnlyWhenThereAreSever
               QStringList{QStringLiteral("/out/Items.pdf")});
 }
 
+// Stops when told its stopAt-th step, and notes every step it was told.
+class TStoppingProgress : public TWorkProgress {
+public:
+    explicit TStoppingProgress(qsizetype stopAt) : m_stopAt(stopAt) {}
+
+    std::vector<std::tuple<TStep, qsizetype, qsizetype>> steps;
+
+protected:
+    bool goOn(TStep step, qsizetype done, qsizetype total) override
+    {
+        steps.emplace_back(step, done, total);
+        return qsizetype(steps.size()) < m_stopAt;
+    }
+
+private:
+    qsizetype m_stopAt;
+};
+
+// Every format tells the pages or rows it has done of all as it goes; stopped at any of its steps
+// it ends there, with no failure to tell, the file it was to replace as it was and nothing beside.
+TEST(ReportExportFilters, EveryFormatTellsItsStepsAndStopsWhereItIsTold)
+{
+    const std::shared_ptr<const TPreparedReport> report = ItemListReport();
+    for (const TFormatCase &format : FormatCases) {
+        SCOPED_TRACE(format.key);
+        const TReportExportFilter &filter =
+            *FindReportExportFilter(QString::fromLatin1(format.key));
+        QTemporaryDir whole;
+        QString error;
+        TStoppingProgress watching(std::numeric_limits<qsizetype>::max());
+        ASSERT_TRUE(filter.write(*report, whole.filePath(QStringLiteral("Items.") + filter.suffix),
+                                 error, watching))
+            << error.toStdString();
+        ASSERT_FALSE(watching.steps.empty());
+        const auto [firstStep, firstDone, firstTotal] = watching.steps.front();
+        EXPECT_EQ(firstStep, TWorkProgress::TStep::Pages);
+        EXPECT_EQ(firstDone, 0);
+        EXPECT_EQ(firstTotal, 3);
+        for (const auto &[step, done, total] : watching.steps) {
+            EXPECT_GE(done, 0);
+            EXPECT_LE(done, total);
+            if (step == TWorkProgress::TStep::Rows) {
+                EXPECT_EQ(total, ExpectedRows().size());
+            }
+        }
+        for (qsizetype stopAt = 1; stopAt <= qsizetype(watching.steps.size()); ++stopAt) {
+            SCOPED_TRACE(stopAt);
+            QTemporaryDir folder;
+            const QString path = folder.filePath(QStringLiteral("Items.") + filter.suffix);
+            const QString replaced = ReportExportPaths(filter, *report, path).front();
+            ASSERT_TRUE(WriteFileAtomically(replaced, "old", error));
+            error.clear();
+            TStoppingProgress stopping(stopAt);
+            EXPECT_FALSE(filter.write(*report, path, error, stopping));
+            EXPECT_EQ(qsizetype(stopping.steps.size()), stopAt);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            QFile old(replaced);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), "old");
+            EXPECT_EQ(QDir(folder.path())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QFileInfo(replaced).fileName()});
+        }
+    }
+}
+
 // A disk that fills up while the file is written: the old file stays whole, nothing is left
 // beside it, and the failure names the file the user chose with the system's reason, not a
 // hidden temporary file or a library's own wording.
@@ -222,7 +291,9 @@ TEST(ReportExportFilters, AFullDiskKeepsTheOldFileAndTellsWhyInTheUsersTerms)
         bool written = true;
         {
             const test::FileSizeLimit fullDisk(200);
-            written = filter.write(*report, folder.filePath(QStringLiteral("Items.") + filter.suffix), error);
+            written =
+                filter.write(*report, folder.filePath(QStringLiteral("Items.") + filter.suffix),
+                             error, UnwatchedWork());
         }
         EXPECT_FALSE(written);
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(paths.front()))) << error.toStdString();

@@ -3,10 +3,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QXmlStreamReader>
+
+#include <vector>
 
 namespace qv::test {
 
@@ -43,6 +47,34 @@ inline QList<int> PdfPageCounts(const QByteArray &received)
         start = next;
     }
     return counts;
+}
+
+// A word as pdftotext finds it: its text and its box in points from the page's top-left corner.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The words of each page of the document, as "pdftotext -bbox" gives them.
+inline std::vector<std::vector<PdfWord>> PdfWordsByPage(const QByteArray &pdf)
+{
+    std::vector<std::vector<PdfWord>> pages;
+    QXmlStreamReader xml(PdfToolOutput(QStringLiteral("pdftotext"), pdf,
+                                       {QStringLiteral("-bbox"), QStringLiteral("-")}));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.emplace_back();
+        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+            const auto at = [&](const char *name) {
+                return xml.attributes().value(QLatin1String(name)).toDouble();
+            };
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            pages.back().push_back({xml.readElementText(), box});
+        }
+    }
+    return pages;
 }
 
 }  // namespace qv::test

@@ -27,6 +27,8 @@ public:
     QString user() const { return readFile(QStringLiteral("user")); }
     // host:port, as the program takes a server address.
     QString address() const { return host() + QStringLiteral(":%1").arg(port()); }
+    // The certificate a cluster started with TLS serves, which its clients trust as their root.
+    QString rootCertificate() const { return m_folder + QStringLiteral("/root.crt"); }
 
     // Runs statements in a database of the cluster ("postgres" unless named), as psql -c would.
     // Empty on success, else the server's message.
@@ -93,14 +95,20 @@ private:
 // looks for. It lies beside the shared one, where the server's account can reach it.
 class PrivatePostgresServer : public PostgresCluster {
 public:
-    explicit PrivatePostgresServer(QString script)
+    // Tls: the server also offers TLS, with a certificate for 127.0.0.1 (rootCertificate()).
+    enum class TTransport { Plain, Tls };
+
+    explicit PrivatePostgresServer(QString script, TTransport transport = TTransport::Plain)
         : PostgresCluster(PostgresTestServer::folder() +
                           QStringLiteral("-private-%1-%2")
                               .arg(QCoreApplication::applicationPid())
                               .arg(nextNumber().fetchAndAddRelaxed(1))),
           m_script(std::move(script))
     {
-        m_started = PostgresTestServer::available() && run(QStringLiteral("start"));
+        m_started =
+            PostgresTestServer::available() &&
+            run(QStringLiteral("start"),
+                transport == TTransport::Tls ? QStringList{QStringLiteral("tls")} : QStringList());
     }
     ~PrivatePostgresServer()
     {
@@ -123,9 +131,9 @@ private:
         return number;
     }
 
-    bool run(const QString &command)
+    bool run(const QString &command, const QStringList &options = {})
     {
-        return QProcess::execute(m_script, {command, m_folder}) == 0;
+        return QProcess::execute(m_script, QStringList{command, m_folder} + options) == 0;
     }
 
     QString m_script;

@@ -1,8 +1,11 @@
 #!/bin/bash
 # A throw-away PostgreSQL cluster for the tests and benchmarks.
 #
-#   postgres-test-server.sh start <dir>   new cluster in <dir>, listening on 127.0.0.1 only;
-#                                         writes the port to <dir>/port, the user to <dir>/user
+#   postgres-test-server.sh start <dir> [tls]
+#                                         new cluster in <dir>, listening on 127.0.0.1 only;
+#                                         writes the port to <dir>/port, the user to <dir>/user;
+#                                         with tls it also serves TLS with a certificate for
+#                                         127.0.0.1 made for it, which <dir>/root.crt holds
 #   postgres-test-server.sh stop <dir>    stops it and removes <dir>
 #   postgres-test-server.sh halt <dir>    stops it and keeps it, as a server going down does
 #   postgres-test-server.sh resume <dir>  starts a halted cluster again on its port
@@ -15,8 +18,9 @@ set -euo pipefail
 PG_BIN=${PG_BIN:-/usr/lib/postgresql/15/bin}
 command=${1:-}
 dir=${2:-}
-if [[ -z "$command" || -z "$dir" ]]; then
-    echo "usage: $0 start|stop|halt|resume|env <dir>" >&2
+option=${3:-}
+if [[ -z "$command" || -z "$dir" || ( -n "$option" && "$option" != tls ) ]]; then
+    echo "usage: $0 start|stop|halt|resume|env <dir> [tls]" >&2
     exit 2
 fi
 dir=$(realpath -m "$dir")
@@ -46,6 +50,25 @@ run_server() {
 -c synchronous_commit=off -c full_page_writes=off" >/dev/null
 }
 
+# A self-signed certificate for 127.0.0.1, which clients trust as their root certificate. The
+# settings go into the cluster's configuration, so that a resumed cluster serves TLS again.
+enable_tls() {
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 30 \
+        -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+        -keyout "$dir/server.key" -out "$dir/server.crt" >"$dir/openssl.log" 2>&1 ||
+        { cat "$dir/openssl.log" >&2; exit 1; }
+    cp "$dir/server.crt" "$dir/root.crt"
+    chmod 600 "$dir/server.key"
+    if [[ $(id -u) -eq 0 ]]; then
+        chown postgres: "$dir/server.key" "$dir/server.crt"
+    fi
+    cat >>"$dir/data/postgresql.conf" <<CONF
+ssl = on
+ssl_cert_file = '$dir/server.crt'
+ssl_key_file = '$dir/server.key'
+CONF
+}
+
 start_server() {
     stop_server
     rm -rf "$dir"
@@ -67,6 +90,9 @@ start_server() {
 local all all trust
 host all all 127.0.0.1/32 trust
 HBA
+    if [[ "$option" == tls ]]; then
+        enable_tls
+    fi
     local attempt port
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
         # Below the ephemeral range (32768 and up): the tests' own client connections take their
@@ -102,7 +128,7 @@ env)
     echo "export PGHOST=127.0.0.1 PGPORT=$(cat "$dir/port") PGUSER=$(cat "$dir/user")"
     ;;
 *)
-    echo "usage: $0 start|stop|halt|resume|env <dir>" >&2
+    echo "usage: $0 start|stop|halt|resume|env <dir> [tls]" >&2
     exit 2
     ;;
 esac

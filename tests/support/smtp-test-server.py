@@ -6,18 +6,34 @@ usage: smtp-test-server.py FOLDER [--auth USER:PASSWORD] [--refuse]
 Makes a self-signed certificate FOLDER/cert.pem for 127.0.0.1, listens on a free port and prints
 it on one line. Each mail received is kept as FOLDER/mail-N.eml and parsed into FOLDER/mail-N.json
 (envelope, decoded headers, text body as sent, with its CR LF line ends, attachments saved beside
-it as FOLDER/mail-N-I.bin). --auth requires that login; --refuse answers every recipient with 550.
+it as FOLDER/mail-N-I.bin, each with its name as RFC 2231 gives it and as the RFC 2047 words of
+its plain "filename" parameter give it). --auth requires that login; --refuse answers every
+recipient with 550.
 """
 
 import asyncio
 import json
 import os
+import re
 import ssl
 import subprocess
 import sys
 from email import message_from_bytes, policy
+from email.header import decode_header, make_header
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def plain_filename(part):
+    """The plain "filename" parameter of the part's Content-Disposition, its RFC 2047 words
+    decoded; None when it has none."""
+    raw = next((value for name, value in part.raw_items()
+                if name.lower() == "content-disposition"), "")
+    match = re.search(r'(?:^|;)\s*filename="((?:[^"\\]|\\.)*)"', raw, re.S)
+    if not match:
+        return None
+    value = re.sub(r"\\(.)", r"\1", re.sub(r"\s+", " ", match.group(1)))
+    return str(make_header(decode_header(value)))
 
 
 class Recorder:
@@ -46,6 +62,7 @@ class Recorder:
             with open(path, "wb") as out:
                 out.write(part.get_payload(decode=True))
             attachments.append({"filename": part.get_filename(),
+                                "plain_filename": plain_filename(part),
                                 "type": part.get_content_type(), "path": path})
         record = {
             "mail_from": envelope.mail_from,
@@ -56,6 +73,7 @@ class Recorder:
             "cc": str(message["Cc"]) if message["Cc"] else "",
             "subject": str(message["Subject"]),
             "date": str(message["Date"]),
+            "message_id": str(message["Message-ID"]) if message["Message-ID"] else "",
             "body": body.get_content() if body else "",
             "attachments": attachments,
         }

@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "framework/core/AtomicFile.h"
+#include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/widgets/ReportFileExport.h"
@@ -88,6 +97,86 @@ TEST(ReportFileExport, SaveAsAsksForTheNameAndBeforeReplacingAndTellsFailures)
         }
         expectedFiles.sort();
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expectedFiles);
+    }
+}
+
+// 100,000 items of a list, 100 to a page, each a row of an item number, a code and a description.
+std::shared_ptr<const TPreparedReport> HundredThousandItems()
+{
+    auto report = std::make_shared<TPreparedReport>();
+    for (int page = 0; page < 1000; ++page) report->pages.push_back(TPreparedPage{216, 279, {}});
+    for (int item = 0; item < 100000; ++item) {
+        const QString texts[] = {QString::number(item + 1), QStringLiteral("IC%1").arg(item),
+                                 QStringLiteral("Item number %1").arg(item)};
+        for (int column = 0; column < 3; ++column) {
+            auto memo = std::make_unique<TMemoView>();
+            memo->setLeft(10 + 150 * column);
+            memo->setTop(10 + 10 * (item % 100));
+            memo->setWidth(150);
+            memo->setHeight(10);
+            memo->setText(texts[column]);
+            report->pages[size_t(item / 100)].objects.push_back(std::move(memo));
+        }
+    }
+    return report;
+}
+
+// A long export shows how far it has come within half a second, and Cancel stops it there: no
+// file is left, and a file it was to replace stays as it was.
+TEST(ReportFileExport, ALongExportShowsItsProgressAndCancelLeavesNoFile)
+{
+    const auto report = HundredThousandItems();
+    for (const char *key : {"pdf", "html", "xlsx", "docx", "csv", "png"}) {
+        const TReportExportFilter &filter = *FindReportExportFilter(QString::fromLatin1(key));
+        for (const bool replacing : {false, true}) {
+            SCOPED_TRACE(std::string(key) + (replacing ? ", replacing a file" : ""));
+            QTemporaryDir folder;
+            const QString chosen = folder.filePath(QStringLiteral("Items.") + filter.suffix);
+            // Pictures of several pages go to numbered names.
+            const QString replaced = ReportExportPaths(filter, *report, chosen).front();
+            QString error;
+            if (replacing) {
+                ASSERT_TRUE(WriteFileAtomically(replaced, "old", error));
+            }
+            const TExportFileChooser realChooser = ExportFileChooser();
+            ExportFileChooser() = [&](QWidget *, const QString &, const QString &) {
+                return chosen;
+            };
+            test::RecordingMessageBoxes boxes;
+            boxes.confirmAnswer = mrYes;
+            QString shownStep;
+            bool shown = false;
+            QElapsedTimer clock;
+            QTimer::singleShot(500, [&] {
+                for (QWidget *window : QApplication::topLevelWidgets()) {
+                    if (window->objectName() != "dlgExportProgress" || !window->isVisible())
+                        continue;
+                    shown = true;
+                    shownStep = window->findChild<QLabel *>("lbStep")->text();
+                    window->findChild<QPushButton *>("btnCancel")->click();
+                }
+            });
+            clock.start();
+            EXPECT_FALSE(ExportReportToChosenFile(nullptr, *report, filter));
+            ExportFileChooser() = realChooser;
+            EXPECT_GT(clock.elapsed(), 500) << "the export outlasts half a second";
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(shownStep.contains(
+                QRegularExpression(QStringLiteral("^(Page \\d+ of 1000|Row \\d+ of \\d{6})$"))))
+                << shownStep.toStdString();
+            EXPECT_EQ(boxes.boxes.size(), replacing ? 1u : 0u) << "a stopped export is no failure";
+            const QStringList left =
+                QDir(folder.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(left,
+                      replacing ? QStringList{QFileInfo(replaced).fileName()} : QStringList());
+            if (replacing) {
+                QFile old(replaced);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), "old");
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 

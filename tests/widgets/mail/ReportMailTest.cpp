@@ -209,8 +209,8 @@ TEST_F(ReportMail, TextsFollowTheReportsLanguageAndName)
         {0, 2, "", "", "Rapport.pdf", "Rapport", "Attaché trouver Rapport.pdf", true},
         {0, 0, "Label List", "", "Label List.pdf", "Label List", "Attached find Label List.pdf",
          false},
-        {1, 0, "Stock/Étiquettes", "Items 1 to 9\r\nsorted by number", "Stock_Etiquettes.pdf",
-         "Items 1 to 9", "Attached find Stock_Etiquettes.pdf", false},
+        {1, 0, "Stock/Étiquettes", "Items 1 to 9\r\nsorted by number", "Stock_Étiquettes.pdf",
+         "Items 1 to 9", "Attached find Stock_Étiquettes.pdf", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fileName.toStdString() + " tag " + std::to_string(c.tag));
@@ -238,22 +238,25 @@ TEST_F(ReportMail, OurDialogSendsThePdfAfterAskingThePasswordAndThenRemovesIt)
     const SmtpTestServer server({QStringLiteral("--auth"), QStringLiteral("shop:sésame")});
     useServer(server);
     AppSystemSettings.SmtpUser = QStringLiteral("shop");
-    mail(OneLineReport(QStringLiteral("Label List"), QStringLiteral("Label List 1 to 9\nmore"),
+    // The attachment keeps the report's name, accents and all.
+    mail(OneLineReport(QStringLiteral("Liste des étiquettes"),
+                       QStringLiteral("Liste des étiquettes 1 à 9\nmore"),
                        QStringLiteral("anne@example.com"), 2));
     TdlgReportMail *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(child<QLineEdit>(*dialog, "edTo")->text(), "anne@example.com");
-    EXPECT_EQ(child<QLineEdit>(*dialog, "edSubject")->text(), "Label List 1 to 9");
-    EXPECT_EQ(child<QLabel>(*dialog, "lbAttachment")->text(), "Label List.pdf");
-    EXPECT_TRUE(child<QPlainTextEdit>(*dialog, "edBody")->toPlainText().startsWith(
-        "Attaché trouver Label List.pdf\n\nPour télécharger"));
+    EXPECT_EQ(child<QLineEdit>(*dialog, "edSubject")->text(), "Liste des étiquettes 1 à 9");
+    EXPECT_EQ(child<QLabel>(*dialog, "lbAttachment")->text(), "Liste des étiquettes.pdf");
+    EXPECT_TRUE(child<QPlainTextEdit>(*dialog, "edBody")
+                    ->toPlainText()
+                    .startsWith("Attaché trouver Liste des étiquettes.pdf\n\nPour télécharger"));
     // The PDF waits in a folder of its own that only this user can enter.
     const QStringList folders = tempEntries();
     ASSERT_EQ(folders.size(), 1);
     const QFileInfo folder(TempFolder + folders[0]);
     EXPECT_FALSE(folder.permissions()
                  & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    EXPECT_TRUE(QFile::exists(folder.filePath() + QStringLiteral("/Label List.pdf")));
+    EXPECT_TRUE(QFile::exists(folder.filePath() + QStringLiteral("/Liste des étiquettes.pdf")));
 
     child<QLineEdit>(*dialog, "edCc")->setText(QStringLiteral("bob@example.org"));
     child<QPushButton>(*dialog, "btnSend")->click();
@@ -272,11 +275,12 @@ TEST_F(ReportMail, OurDialogSendsThePdfAfterAskingThePasswordAndThenRemovesIt)
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0]["login"].toString(), "shop");
     EXPECT_EQ(mails[0]["rcpt_tos"].toArray(), QJsonArray({"anne@example.com", "bob@example.org"}));
-    EXPECT_EQ(mails[0]["subject"].toString(), "Label List 1 to 9");
-    EXPECT_TRUE(mails[0]["body"].toString().startsWith("Attaché trouver Label List.pdf\r\n"));
+    EXPECT_EQ(mails[0]["subject"].toString(), "Liste des étiquettes 1 à 9");
+    EXPECT_TRUE(
+        mails[0]["body"].toString().startsWith("Attaché trouver Liste des étiquettes.pdf\r\n"));
     const QJsonArray attachments = mails[0]["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
-    EXPECT_EQ(attachments[0]["filename"].toString(), "Label List.pdf");
+    EXPECT_EQ(attachments[0]["filename"].toString(), "Liste des étiquettes.pdf");
     const QString received = attachments[0]["path"].toString();
     EXPECT_TRUE(OutputOf(QStringLiteral("pdfinfo"), {received}).contains(QStringLiteral("Pages:")));
     EXPECT_TRUE(OutputOf(QStringLiteral("pdftotext"), {received, QStringLiteral("-")})

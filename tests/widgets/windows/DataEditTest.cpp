@@ -1,4 +1,5 @@
 #include "framework/core/Translation.h"
+#include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
 #include "framework/widgets/TDBEdit.h"
 #include "tests/core/FormatTestSupport.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -205,6 +207,60 @@ TEST_F(DataEdit, ATextTheFieldRefusesIsReportedAndTheValueShownAgain)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 1.5);
     EXPECT_TRUE(weight.text().startsWith("1.5")) << weight.text().toStdString();
+}
+
+// Posting, as the navigator does, or moving on while a typed text is one the field refuses: the
+// user is told once, nothing is stored, and the record stays in its edit state with every value
+// typed, the refused one still in its editor for correction.
+TEST_F(DataEdit, APostOrMoveThatAnEditorRefusesStoresNothingAndKeepsWhatWasTyped)
+{
+    type(code, "A2");
+    type(weight, "abc");
+    const struct {
+        const char *what;
+        void (TDataSet::*leave)();
+    } ways[] = {{"post", &TDataSet::post}, {"move", &TDataSet::next}};
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        boxes.boxes.clear();
+        try {
+            (table.get()->*way.leave)();
+            ADD_FAILURE() << "the record was left";
+        } catch (const EDatabaseError &refusal) {
+            // Told by the editor: the program's handler shows nothing more.
+            EXPECT_EQ(refusal.failure(), TDatabaseFailure::Abandoned);
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].heading, "'abc' is not a valid value for field 'Weight'.");
+        EXPECT_EQ(table->state(), TDataSetState::Edit);
+        EXPECT_EQ(table->recNo(), 1);
+        EXPECT_EQ(value("Code"), "A2");
+        EXPECT_EQ(code.text(), "A2");
+        EXPECT_EQ(weight.text(), "abc");
+    }
+
+    type(weight, "4");
+    table->post();
+    table->first();
+    EXPECT_EQ(value("Code"), "A2");
+    EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 4);
+}
+
+// An editor limited to its text field's length takes no more, typed or pasted; a number's editor
+// has no such limit.
+TEST_F(DataEdit, AnEditorLimitedToItsFieldTakesNoMoreThanTheFieldHolds)
+{
+    code.setLimitedToFieldLength(true);
+    weight.setLimitedToFieldLength(true);
+    type(code, "ABCDEFGHIJKL");
+    EXPECT_EQ(code.text(), "ABCDEFGHIJ");
+    code.selectAll();
+    QApplication::clipboard()->setText("0123456789AB");
+    QTest::keyClick(&code, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(code.text(), "0123456789");
+    table->post();
+    EXPECT_EQ(value("Code"), "0123456789");
+    EXPECT_EQ(weight.maxLength(), QLineEdit().maxLength());
 }
 
 }  // namespace
