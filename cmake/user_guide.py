@@ -1,6 +1,8 @@
 """Turns the user guide's Markdown pages into HTML pages and writes the help-context map.
 
-Usage: user_guide.py OUTPUT_DIR PAGE.md...
+Usage: user_guide.py [--lang LANGUAGE] OUTPUT_DIR PAGE.md...
+
+The pages are in English unless LANGUAGE ("fr") says otherwise.
 
 A line "<!-- help 10 1001 -->" in a page gives those help contexts to the next heading: to the
 page itself when that heading is the page's title (level 1), else to the heading's anchor. The map
@@ -20,7 +22,7 @@ HELP_LINE = re.compile(r"^<!--\s*help\s+([\d\s]+?)\s*-->\s*$")
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*#*\s*$")
 
 PAGE = """<!DOCTYPE html>
-<html lang="en">
+<html lang="{lang}">
 <head>
 <meta charset="utf-8">
 <title>{title} - Quorvel</title>
@@ -32,14 +34,17 @@ nav {{ border-bottom: 1px solid #bbb; padding-bottom: 0.5em; }}
 </style>
 </head>
 <body>
-<nav><a href="index.html">Quorvel user guide</a></nav>
+<nav><a href="index.html">{guide}</a></nav>
 {body}
 </body>
 </html>
 """
 
 
-def convert(source, output_dir, contexts):
+GUIDE_TITLES = {"en": "Quorvel user guide", "fr": "Guide de l'utilisateur de Quorvel"}
+
+
+def convert(source, output_dir, contexts, lang):
     name = os.path.splitext(os.path.basename(source))[0] + ".html"
     with open(source, encoding="utf-8") as page:
         lines = page.read().splitlines()
@@ -66,15 +71,20 @@ def convert(source, output_dir, contexts):
         sys.exit(f"{source}: help contexts {pending} are followed by no heading")
     body = markdown.markdown("\n".join(lines), extensions=["toc", "tables"])
     with open(os.path.join(output_dir, name), "w", encoding="utf-8") as out:
-        out.write(PAGE.format(title=html.escape(title), body=body))
+        out.write(PAGE.format(lang=lang, guide=html.escape(GUIDE_TITLES[lang]),
+                              title=html.escape(title), body=body))
 
 
 def main():
-    output_dir, sources = sys.argv[1], sys.argv[2:]
+    arguments = sys.argv[1:]
+    lang = "en"
+    if arguments[:1] == ["--lang"]:
+        lang, arguments = arguments[1], arguments[2:]
+    output_dir, sources = arguments[0], arguments[1:]
     os.makedirs(output_dir, exist_ok=True)
     contexts = {}
     for source in sources:
-        convert(source, output_dir, contexts)
+        convert(source, output_dir, contexts, lang)
     with open(os.path.join(output_dir, "contexts.txt"), "w", encoding="utf-8") as out:
         for context in sorted(contexts):
             out.write(f"{context} {contexts[context]}\n")

@@ -81,8 +81,12 @@ QWidget *TFieldGridDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         list = new QFontComboBox(parent);
     } else if (field == QLatin1String("Field")) {
         list = new QComboBox(parent);
-        list->addItem(QString());
-        list->addItems(m_fieldNames);
+        list->addItem(QString(), QString());
+        for (const QString &name : m_fieldNames) {
+            const QString caption = m_fieldCaptions.value(name);
+            list->addItem(caption.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, caption),
+                          name);
+        }
     } else if (field == QLatin1String("Alignment")) {
         list = new QComboBox(parent);
         list->addItems(AlignmentNames());
@@ -115,9 +119,11 @@ void TFieldGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index
         list->setEditText(name);
         return;
     }
-    if (list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        list->addItem(name);
-    list->setCurrentIndex(list->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // Field names are found by the item's data, the text shown may carry a caption.
+    const int role = fieldName(index) == QLatin1String("Field") ? Qt::UserRole : Qt::DisplayRole;
+    if (list->findData(name, role, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        list->addItem(name, name);
+    list->setCurrentIndex(list->findData(name, role, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TFieldGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
@@ -128,8 +134,11 @@ void TFieldGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    if (fieldName(index) == QLatin1String("Alignment"))
+    const QString field = fieldName(index);
+    if (field == QLatin1String("Alignment"))
         model->setData(index, list->currentIndex(), Qt::EditRole);
+    else if (field == QLatin1String("Field"))
+        model->setData(index, list->currentData(), Qt::EditRole);
     else
         model->setData(index, list->currentText(), Qt::EditRole);
 }

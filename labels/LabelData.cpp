@@ -169,6 +169,20 @@ void MigrateEmailSetting()
         TellSettingsNotSaved(error);
 }
 
+QHash<QString, QString> ItemFieldCaptions()
+{
+    QHash<QString, QString> captions;
+    if (!Data || !Data->tblDef.active() || Data->tblDef.isEmpty())
+        return captions;
+    for (int n = 1; n <= 15; ++n) {
+        const QString name = QStringLiteral("Field%1").arg(n);
+        const QString caption = Data->tblDef.fieldByName(name).asString();
+        if (!caption.isEmpty())
+            captions.insert(name, caption);
+    }
+    return captions;
+}
+
 std::vector<std::pair<int, QString>> FillFieldCombo()
 {
     std::vector<std::pair<int, QString>> items{{0, _("None")}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -51,6 +52,10 @@ void VerifyProductTable(const QString &tableName, const QString &description);
 void RunMigrations();
 void MigrateIniFiles();
 void MigrateEmailSetting();
+
+// The captions the user gave to the item fields Field1..Field15 in the defaults record, by field
+// name; a field without one is left out.
+QHash<QString, QString> ItemFieldCaptions();
 
 // The items of a picker of item field numbers: 0 "None", then 1 to 15 "Field #n".
 std::vector<std::pair<int, QString>> FillFieldCombo();

@@ -134,7 +134,7 @@ void ImportLegacyIni()
     ini.addText(Print, QStringLiteral("Receipt Printer"), a.ReceiptPrinter, QString());
     bindPrint(ini, ProductSettings, TProductSettings());
     BindReceiptPrinterCodes(ini, QStringLiteral("Printer"), a);
-    ini.addInteger(EditColours, QStringLiteral("Border Color"), normal.BorderColor, 0xFF0000);
+    ini.addInteger(EditColours, QStringLiteral("Border Color"), normal.BorderColor, d.BorderColor);
     ini.addInteger(EditColours, QStringLiteral("Border Style"), normal.BorderStyle, 5);
     ini.addInteger(EditColours, QStringLiteral("Border Style Focused"),
                    StyleControllers.EditStyleFocused.BorderStyle, 5);

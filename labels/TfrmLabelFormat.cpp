@@ -23,6 +23,7 @@
 #include "labels/FormatFieldGrid.h"
 #include "labels/FormatLimits.h"
 #include "labels/FormatRecordRules.h"
+#include "labels/LabelData.h"
 #include "labels/LabelTables.h"
 #include "labels/PaperTypes.h"
 #include "ui_TfrmLabelFormat.h"
@@ -369,7 +370,9 @@ void TfrmLabelFormat::fillFieldNames(const QString &itemTable, const QString &ex
         const auto items = NewTable(m_formats->database(), itemTable, QString(), true);
         for (int i = 0; i < items->fieldCount(); ++i) names << items->field(i).name();
     }
-    static_cast<TFieldGridDelegate *>(ui->grdLbl->itemDelegate())->setFieldNames(names);
+    auto *delegate = static_cast<TFieldGridDelegate *>(ui->grdLbl->itemDelegate());
+    delegate->setFieldNames(names);
+    delegate->setFieldCaptions(ItemFieldCaptions());
     QStringList sorted = names;
     sorted.sort(Qt::CaseInsensitive);
     for (QComboBox *list : {ui->edBarcodeField, ui->edImageField}) {

@@ -216,7 +216,9 @@ void TfrmMain::showGridColumns()
         const int column = fieldColumn(*m_items, GridColumns[i].field);
         header.moveSection(header.visualIndex(column), i);
     }
-    header.setStretchLastSection(true);
+    // Stretching whichever column is last would hand the description's room to the column that
+    // takes its place when ordering puts it first.
+    ui->grdItm->setFillColumn(fieldColumn(*m_items, "Description"));
     showGridCaptions();
 }
 
@@ -381,12 +383,10 @@ void TfrmMain::SetFieldCaptions()
     const bool haveDefaults = defaults.active() && !defaults.isEmpty();
     ui->btnWeight2->setVisible(haveDefaults &&
                                defaults.fieldByName(QStringLiteral("UseWeight")).asBoolean());
+    const QHash<QString, QString> captions = ItemFieldCaptions();
     for (int n = 1; n <= 15; ++n) {
         auto *caption = findChild<QLabel *>(QStringLiteral("lbField%1").arg(n));
-        const QString stored =
-            haveDefaults ? defaults.fieldByName(QStringLiteral("Field%1").arg(n)).asString()
-                         : QString();
-        caption->setText(stored.isEmpty() ? _("Field #%1").arg(n) : stored);
+        caption->setText(captions.value(QStringLiteral("Field%1").arg(n), _("Field #%1").arg(n)));
     }
 }
 

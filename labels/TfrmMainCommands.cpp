@@ -210,9 +210,6 @@ void TfrmMain::buildRibbon()
                        StandardIcon(QStyle::SP_DriveNetIcon)});
     helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), 5001, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
-    ribbon.addApplicationCommand(N_("About this program"), 9997);
-    helpGroup.addItem(
-        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
     connect(updates->addAction(N_("Check for Updates")), &QAction::triggered, this,
@@ -224,6 +221,10 @@ void TfrmMain::buildRibbon()
                            StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
+    helpGroup.addItem({"btnAbout", N_("About this program"), 9997, true, 0,
+                       StandardIcon(QStyle::SP_FileDialogInfoView)});
+    helpGroup.addItem(
+        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
     ribbon.addApplicationCommand(N_("Reset Ribbon"), 8980);
     ribbon.addApplicationCommand(N_("Exit"), 9999);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
@@ -526,7 +527,7 @@ void TfrmMain::UpdateGlobalVariables(int tag)
             s.ReceiptPrinter = m_receiptPrinter->currentText();
             break;
         case 9100:
-            updateMainFormScale(*m_formScale, ui->grdItm, ui->grpLeft);
+            updateMainFormScale(*m_formScale, ui->grdItm, ui->pnlLeft);
             break;
         case 9130:
             look.TextColor = m_editTextColor->color();

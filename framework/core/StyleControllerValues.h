@@ -7,7 +7,7 @@ namespace qv {
 // edit-colour keys back from here, which is how colours imported from an old installation reach
 // the file. Colours are BGR integers; $FF0000xx values name system colours.
 struct TEditStyleLook {
-    int BorderColor = 0xFF0000;
+    int BorderColor = static_cast<int>(0xFF000006u);
     int BorderStyle = 1;
     bool Shadow = false;
     int Color = static_cast<int>(0xFF000005u);
@@ -17,7 +17,7 @@ struct TEditStyleLook {
 struct TStyleControllerValues {
     int DefaultStyleFontSize = 9;
     TEditStyleLook EditStyleNormal;
-    TEditStyleLook EditStyleFocused{0xFF0000, 5, false, static_cast<int>(0xFF000005u),
+    TEditStyleLook EditStyleFocused{static_cast<int>(0xFF000006u), 5, false, static_cast<int>(0xFF000005u),
                                     static_cast<int>(0xFF000008u)};
     int EditStyleFontSize = 9;
     int DefStyleDisabledTextColor = 9126421;

@@ -135,7 +135,8 @@ struct TAppSystemSettings {
     QString SenderAddress;
 
     // [Colors]: colours are BGR integers; negative values are system colours ($FF0000xx)
-    int BorderColor = 0xFF0000;
+    // The system's window frame colour: the border the skin gives its editors.
+    int BorderColor = -16777210;
     int BorderStyle = 1;
     int BorderStyleFocused = 5;
     bool EditShadow = false;

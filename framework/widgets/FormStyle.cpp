@@ -37,6 +37,14 @@ qint64 distanceSquared(const QRect &rect, const QPoint &point)
     return dx * dx + dy * dy;
 }
 
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
 }  // namespace
 
 TFormBorderStyle FormBorderStyle(const QWidget *form)
@@ -78,8 +86,6 @@ QPoint VisiblePosition(const QRect &frame, const QList<QRect> &screens)
     qint64 best = std::numeric_limits<qint64>::max();
     for (const QRect &screen : screens) {
         const qint64 distance = distanceSquared(screen, corner);
-        if (distance == 0)
-            return corner;
         if (distance < best) {
             best = distance;
             nearest = &screen;
@@ -94,10 +100,28 @@ QPoint VisiblePosition(const QRect &frame, const QList<QRect> &screens)
 
 QPoint VisiblePosition(const QRect &frame)
 {
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    return VisiblePosition(frame, screens);
+    return VisiblePosition(frame, AvailableScreenAreas());
+}
+
+void KeepOnScreen(QWidget &window)
+{
+    const QList<QRect> areas = AvailableScreenAreas();
+    if (areas.isEmpty())
+        return;
+    QRect frame = window.frameGeometry();
+    const QPoint corner = VisiblePosition(frame, areas);
+    const auto area = std::find_if(areas.cbegin(), areas.cend(),
+                                   [&](const QRect &screen) { return screen.contains(corner); });
+    if (area == areas.cend())
+        return;
+    // The frame around the window takes its part of the area too.
+    const QSize border = frame.size() - window.size();
+    const QSize fitted = window.size().boundedTo(area->size() - border);
+    if (fitted != window.size()) {
+        window.resize(fitted);
+        frame = window.frameGeometry();
+    }
+    window.move(VisiblePosition(frame, areas));
 }
 
 }  // namespace qv

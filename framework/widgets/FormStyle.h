@@ -38,10 +38,14 @@ struct TFormStyle {
 };
 TFormStyle ChooseFormStyle(bool firstWindow, bool dialogBorder);
 
-// Where a window whose frame is `frame` may stand: unchanged while its top-left corner lies on one
-// of the screens, else moved inside the screen nearest to it (a screen it was on may be gone).
+// Where a window whose frame is `frame` may stand: moved the least that keeps it whole within the
+// screen its top-left corner lies on, or the screen nearest to that corner (a screen it was on may
+// be gone); a frame larger than the screen keeps to its top-left corner.
 QPoint VisiblePosition(const QRect &frame, const QList<QRect> &screens);
-// The same on the screens now attached.
+// The same on the available areas of the screens now attached.
 QPoint VisiblePosition(const QRect &frame);
+// A shown window no larger than the available area of its screen and moved onto it where it
+// stands partly off it; a window cannot be made smaller than its layout allows.
+void KeepOnScreen(QWidget &window);
 
 }  // namespace qv

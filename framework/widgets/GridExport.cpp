@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTextStream>
@@ -243,15 +244,24 @@ TGridExportFile GridExportFile(TGridExportFormat format)
 {
     if (format == TGridExportFormat::Text)
         return {_("Text File") + QStringLiteral(" (*.txt)"), QStringLiteral("txt"),
-                QStringLiteral("Grid.txt")};
+                QStringLiteral("Grid.txt"), QStringLiteral("txt")};
     if (format == TGridExportFormat::Html)
         return {_("html File") + QStringLiteral(" (*.htm)"), QStringLiteral("htm"),
-                QStringLiteral("Grid.htm")};
+                QStringLiteral("Grid.htm"), QStringLiteral("html")};
     if (format == TGridExportFormat::Xls)
         return {_("Excel File") + QStringLiteral(" (*.xls)"), QStringLiteral("xls"),
-                QStringLiteral("Grid.xls")};
+                QStringLiteral("Grid.xls"), QStringLiteral("xls")};
     return {_("Excel File") + QStringLiteral(" (*.xlsx)"), QStringLiteral("xlsx"),
-            QStringLiteral("Grid.xlsx")};
+            QStringLiteral("Grid.xlsx"), QStringLiteral("xlsx")};
+}
+
+QString TGridExportFile::writtenPath(const QString &chosen) const
+{
+    const QFileInfo file(chosen);
+    const QString base = file.suffix().isEmpty()
+                             ? chosen
+                             : chosen.left(chosen.size() - file.suffix().size() - 1);
+    return base + u'.' + WrittenSuffix;
 }
 
 bool ExportGrid(const QTableView &view, TGridExportFormat format, const QString &path,

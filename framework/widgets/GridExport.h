@@ -8,11 +8,16 @@ namespace qv {
 
 enum class TGridExportFormat { Text, Html, Xls, Xlsx };
 
-// What the save dialog of an export offers.
+// What the save dialog of an export offers, and the extension the file is written with whatever
+// the name chosen ends with: an HTML page is offered as .htm and written as .html.
 struct TGridExportFile {
     QString Filter;
     QString DefaultSuffix;
     QString InitialName;
+    QString WrittenSuffix;
+
+    // The chosen name with its extension replaced by the written one.
+    QString writtenPath(const QString &chosen) const;
 };
 TGridExportFile GridExportFile(TGridExportFormat format);
 

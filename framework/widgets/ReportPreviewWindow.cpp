@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -29,6 +30,8 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/FormStyle.h"
 #include "framework/widgets/ReportFileExport.h"
 #include "framework/widgets/ReportMail.h"
 #include "framework/widgets/ReportPreview.h"
@@ -73,8 +76,6 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
       m_pageText(new QLabel(this))
 {
     setObjectName(QStringLiteral("frmReportPreview"));
-    const QString name = m_prepared ? m_prepared->options.name : QString();
-    setWindowTitle(name.isEmpty() ? _("Preview") : _("Preview") + QStringLiteral(" - ") + name);
     m_preview->setObjectName(QStringLiteral("frxPreview"));
     setCentralWidget(m_preview);
     m_toolBar->setObjectName(QStringLiteral("tbPreview"));
@@ -92,7 +93,7 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
     m_preview->setZoomMode(options.zoomMode);
     m_preview->showPreparedReport(m_prepared);
     connect(m_preview, &TReportPreview::viewChanged, this, &TfrmReportPreview::showViewState);
-    showViewState();
+    translateTexts();
     // A report without pages has nothing to move through, print or save.
     m_toolBar->setEnabled(m_preview->pageCount() > 0);
     m_preview->setFocus();
@@ -100,19 +101,46 @@ TfrmReportPreview::TfrmReportPreview(std::shared_ptr<TReport> design,
 
 TfrmReportPreview::~TfrmReportPreview() = default;
 
+void TfrmReportPreview::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!std::exchange(m_shownOnce, true))
+        KeepOnScreen(*this);
+}
+
+void TfrmReportPreview::customEvent(QEvent *event)
+{
+    if (const TAppMessage *message = TAppMessage::from(event);
+        message && message->number() == WM_RETRANSLATE)
+        translateTexts();
+    QMainWindow::customEvent(event);
+}
+
+void TfrmReportPreview::translateTexts()
+{
+    // The report's name was given in the language it was opened in.
+    const QString name = m_prepared ? m_prepared->options.name : QString();
+    setWindowTitle(name.isEmpty() ? _("Preview") : _("Preview") + QStringLiteral(" - ") + name);
+    for (const auto &[action, caption] : std::as_const(m_captions))
+        action->setText(_(caption.constData()));
+    m_exportButton->setText(_("Export"));
+    showViewState();
+}
+
 void TfrmReportPreview::addCommands()
 {
-    const auto command = [this](const char *name, const QString &caption, const char *icon,
+    const auto command = [this](const char *name, const char *caption, const char *icon,
                                 const QKeySequence &key, auto handler) {
-        QAction *action = m_toolBar->addAction(ThemeIcon(icon), caption);
+        QAction *action = m_toolBar->addAction(ThemeIcon(icon), QString());
+        m_captions.append({action, caption});
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    command("actFirstPage", _("First Page"), "go-first", Qt::Key_Home,
+    command("actFirstPage", N_("First Page"), "go-first", Qt::Key_Home,
             [this] { m_preview->showPage(0); });
-    command("actPriorPage", _("Previous Page"), "go-previous", Qt::Key_PageUp,
+    command("actPriorPage", N_("Previous Page"), "go-previous", Qt::Key_PageUp,
             [this] { m_preview->showPage(m_preview->currentPage() - 1); });
     m_pageBox = new QSpinBox(m_toolBar);
     m_pageBox->setObjectName(QStringLiteral("edPage"));
@@ -122,27 +150,27 @@ void TfrmReportPreview::addCommands()
     connect(m_pageBox, &QSpinBox::valueChanged, this,
             [this](int page) { m_preview->showPage(page - 1); });
     m_toolBar->addWidget(m_pageBox);
-    command("actNextPage", _("Next Page"), "go-next", Qt::Key_PageDown,
+    command("actNextPage", N_("Next Page"), "go-next", Qt::Key_PageDown,
             [this] { m_preview->showPage(m_preview->currentPage() + 1); });
-    command("actLastPage", _("Last Page"), "go-last", Qt::Key_End,
+    command("actLastPage", N_("Last Page"), "go-last", Qt::Key_End,
             [this] { m_preview->showPage(m_preview->pageCount() - 1); });
     m_toolBar->addSeparator();
-    command("actWholePage", _("Whole Page"), "zoom-fit-best", {},
+    command("actWholePage", N_("Whole Page"), "zoom-fit-best", {},
             [this] { m_preview->setZoomMode(TZoomMode::WholePage); });
-    command("actPageWidth", _("Page Width"), "zoom-fit-width", {},
+    command("actPageWidth", N_("Page Width"), "zoom-fit-width", {},
             [this] { m_preview->setZoomMode(TZoomMode::PageWidth); });
-    command("actActualSize", _("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
-    command("actZoomIn", _("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
+    command("actActualSize", N_("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
+    command("actZoomIn", N_("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
         m_preview->setZoom(std::min(m_preview->zoom() + ZoomStep, LargestZoom));
     });
-    command("actZoomOut", _("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
+    command("actZoomOut", N_("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
         m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom));
     });
     m_toolBar->addSeparator();
-    m_wholeReportCommands << command("actPrint", _("Print"), "document-print", QKeySequence::Print,
+    m_wholeReportCommands << command("actPrint", N_("Print"), "document-print", QKeySequence::Print,
                                      [this] { print(); });
     addExportMenu();
-    QAction *mail = command("actEmail", _("Email"), "mail-send", {}, [] {});
+    QAction *mail = command("actEmail", N_("Email"), "mail-send", {}, [] {});
     m_wholeReportCommands << mail;
     // Once for the whole mail: another press waits until this one is handed over or given up.
     connect(mail, &QAction::triggered, this, [this, mail] {
@@ -162,15 +190,16 @@ void TfrmReportPreview::addExportMenu()
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mnuExport"));
     for (const TReportExportFilter &filter : ReportExportFilters()) {
-        QAction *action = menu->addAction(_(filter.title.toUtf8().constData()));
+        QAction *action = menu->addAction(QString());
+        m_captions.append({action, filter.title.toUtf8()});
         action->setObjectName(QStringLiteral("actExport_") + filter.key);
         connect(action, &QAction::triggered, this, [this, &filter] {
             ExportReportToChosenFile(this, *m_prepared, filter);
         });
     }
     auto *button = new QToolButton(m_toolBar);
+    m_exportButton = button;
     button->setObjectName(QStringLiteral("btnExport"));
-    button->setText(_("Export"));
     button->setIcon(ThemeIcon("document-save-as"));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -270,7 +299,7 @@ private:
     bool m_closed = false;
 };
 
-// A new window, not yet shown, sized to the screen and centred on the main window as far as the
+// A new window, not yet shown, sized to its commands and the screen and centred on the main window as far as the
 // screen allows: a main window near an edge would otherwise push the title bar out of reach.
 TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
                                     std::shared_ptr<const TPreparedReport> prepared)
@@ -280,7 +309,11 @@ TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
     const QWidget *main = MainForm();
     const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    window->resize(QSize(900, 1000).boundedTo(available.size() * 0.9));
+    // Wide enough for every command of the toolbar in the language shown, where the screen allows.
+    const int commands = window->toolBar().sizeHint().width() + 2 * window->toolBar().contentsMargins().left();
+    const QSize designed = QSize(900, 1000).boundedTo(available.size() * 0.9);
+    window->resize(std::min(available.width(), std::max(designed.width(), commands)),
+                   designed.height());
     const QPoint centre = main ? main->frameGeometry().center() : available.center();
     const QPoint corner = centre - QPoint(window->width() / 2, window->height() / 2);
     window->move(std::clamp(corner.x(), available.left(), available.right() + 1 - window->width()),

@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
 class QSpinBox;
 class QToolBar;
+class QToolButton;
 
 namespace qv {
 
@@ -48,10 +50,17 @@ public:
     // Shows the pages added to the prepared report since.
     void showAddedPages();
 
+protected:
+    // Opens within the screen, its frame too.
+    void showEvent(QShowEvent *event) override;
+    // WM_RETRANSLATE: the texts again in the language now selected.
+    void customEvent(QEvent *event) override;
+
 private:
     void addCommands();
     void addExportMenu();
     void showViewState();
+    void translateTexts();
 
     // Shared only while a preparation into this window runs, so that the design outlives it.
     std::shared_ptr<TReport> m_design;
@@ -61,7 +70,11 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageText;
     QList<QAction *> m_wholeReportCommands;
+    // The commands with the English of their captions, and the Export button's.
+    QList<std::pair<QAction *, QByteArray>> m_captions;
+    QToolButton *m_exportButton = nullptr;
     bool m_preparing = false;
+    bool m_shownOnce = false;
 };
 
 // Prints every page on the options' printer (the system's default when none is named) after the

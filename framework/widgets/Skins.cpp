@@ -55,6 +55,8 @@ constexpr ColorKey ColorKeys[] = {
     {"HighlightText", &TSkin::highlightText},
     {"GridLine", &TSkin::gridLine},
     {"GridAlternate", &TSkin::gridAlternate},
+    {"EditBorder", &TSkin::editBorder},
+    {"DisabledContent", &TSkin::disabledContent},
     {"RibbonTabRow", &TSkin::ribbonTabRow},
     {"RibbonTabText", &TSkin::ribbonTabText},
     {"RibbonPage", &TSkin::ribbonPage},
@@ -129,7 +131,11 @@ QPalette PaletteOf(const TSkin &skin)
     palette.setColor(QPalette::Mid, skin.gridLine);
     palette.setColor(QPalette::Disabled, QPalette::WindowText,
                      Mixed(skin.windowText, skin.window));
-    palette.setColor(QPalette::Disabled, QPalette::Text, Mixed(skin.contentText, skin.content));
+    // The editors' border where the settings name the system's window frame colour.
+    palette.setColor(QPalette::Shadow, skin.editBorder);
+    palette.setColor(QPalette::Disabled, QPalette::Base, skin.disabledContent);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     Mixed(skin.contentText, skin.disabledContent));
     palette.setColor(QPalette::Disabled, QPalette::ButtonText,
                      Mixed(skin.controlText, skin.control));
     return palette;
@@ -148,6 +154,8 @@ TSkin SkinOfPalette(const QPalette &palette)
     skin.highlightText = skin.ribbonAccentText = palette.color(QPalette::HighlightedText);
     skin.gridLine = skin.ribbonBorder = palette.color(QPalette::Mid);
     skin.gridAlternate = palette.color(QPalette::AlternateBase);
+    skin.editBorder = palette.color(QPalette::Shadow);
+    skin.disabledContent = palette.color(QPalette::Disabled, QPalette::Base);
     return skin;
 }
 

@@ -24,6 +24,7 @@ struct TSkin {
     QColor content, contentText;  // editors, lists and grids
     QColor highlight, highlightText;
     QColor gridLine, gridAlternate;
+    QColor editBorder, disabledContent;  // an editor's border; a disabled editor's fill
     QColor ribbonTabRow, ribbonTabText, ribbonPage, ribbonText, ribbonBorder;
     QColor ribbonAccent, ribbonAccentText;
     int fontDelta = 0;

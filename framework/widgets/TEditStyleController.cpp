@@ -3,20 +3,25 @@
 #include "framework/core/StyleControllerValues.h"
 #include "framework/widgets/ColorConvert.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QWidget>
 
 namespace qv {
 
 namespace {
 
-const int WindowText = static_cast<int>(0xFF000008u);
-// The disabled backgrounds: pale yellow for editors, near white for check boxes.
-const int DisabledEditColor = 13433855;
-const int DisabledCheckBoxColor = 15728383;
+const int GreyText = static_cast<int>(0xFF000011u);
 
 QString ColorName(int color)
 {
     return ColorToQColor(color).name();
+}
+
+// Disabled editors and check boxes are filled as the skin fills a disabled editor.
+QString DisabledFill()
+{
+    return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Base).name();
 }
 
 // The editors' border styles: none, single, thick, flat, 3D, ultra flat, office.
@@ -70,7 +75,7 @@ QString TEditStyleController::rules() const
                        "@ { font-family: Tahoma; font-size: %1pt; } "
                        "@:disabled { color: %2; }")
                 .arg(v.DefaultStyleFontSize)
-                .arg(ColorName(WindowText));
+                .arg(ColorName(GreyText));
         case TKind::Edit:
             return QStringLiteral(
                        "@ { font-size: %1pt; font-weight: bold; %2 } "
@@ -78,15 +83,14 @@ QString TEditStyleController::rules() const
                        "@:disabled { background-color: %4; color: %5; }")
                 .arg(v.EditStyleFontSize)
                 .arg(EditLook(v.EditStyleNormal), EditLook(v.EditStyleFocused),
-                     ColorName(DisabledEditColor), ColorName(WindowText));
+                     DisabledFill(), ColorName(GreyText));
         case TKind::CheckBox:
             return QStringLiteral(
                        "@ { color: %1; } @:disabled { background-color: %2; color: %3; }")
-                .arg(ColorName(v.ChkStyleNormalTextColor), ColorName(DisabledCheckBoxColor),
+                .arg(ColorName(v.ChkStyleNormalTextColor), DisabledFill(),
                      ColorName(v.ChkStyleDisabledTextColor));
         case TKind::DisabledCheckBox:
-            return QStringLiteral("@:disabled { background-color: %1; }")
-                .arg(ColorName(DisabledCheckBoxColor));
+            return QStringLiteral("@:disabled { background-color: %1; }").arg(DisabledFill());
         case TKind::Def:
             return QStringLiteral("@ { font-weight: bold; } @:disabled { color: %1; }")
                 .arg(ColorName(v.DefStyleDisabledTextColor));

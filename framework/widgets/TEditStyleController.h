@@ -17,7 +17,7 @@ class TEditStyleController : public QObject {
 public:
     enum class TKind {
         Default,           // every editor without a style of its own
-        Edit,              // most editors: bold, edit colours and borders, pale yellow disabled
+        Edit,              // most editors: bold, edit colours and borders, the skin's disabled fill
         CheckBox,          // check boxes in the label colour
         DisabledCheckBox,  // check boxes in the default colour
         Def,               // buttons, labels and read-only editors: bold

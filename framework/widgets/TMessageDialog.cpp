@@ -206,19 +206,6 @@ TMessageDialog::TMessageDialog(QWidget *owner) : TsBaseChildForm(owner)
     setKeyPreview(true);
 }
 
-void TMessageDialog::showEvent(QShowEvent *event)
-{
-    TsBaseChildForm::showEvent(event);
-    const QRect screen = ScreenArea(*this);
-    if (screen.isEmpty())
-        return;
-    const QRect frame = frameGeometry();
-    move(std::clamp(frame.left(), screen.left(),
-                    std::max(screen.left(), screen.right() + 1 - frame.width())),
-         std::clamp(frame.top(), screen.top(),
-                    std::max(screen.top(), screen.bottom() + 1 - frame.height())));
-}
-
 void TMessageDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
@@ -263,14 +250,6 @@ TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &messa
     const int bs = MulDiv(4, cx, 4);
     const int band = ScaleValue(25);
 
-    const int textWidth =
-        std::max(GetTextWidth(heading, headingFont), GetTextWidth(message, messageFont));
-    // A box never grows past the screen: a text too long for it scrolls inside it instead.
-    const QRect screen = ScreenArea(*dialog);
-    int width = SnappedWidth(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52));
-    if (!screen.isEmpty())
-        width = std::min(width, screen.width());
-
     int buttonWidth = MulDiv(50, cx, 4);
     for (const TBoxButton &button : buttons) {
         const auto captionWidth = [&] {
@@ -287,6 +266,18 @@ TMessageDialog *LayOutMessageDialog(const QString &heading, const QString &messa
     }
     const int buttonCount = int(buttons.size());
     const int rowWidth = buttonCount == 0 ? 0 : buttonCount * buttonWidth + (buttonCount - 1) * bs;
+
+    const int textWidth =
+        std::max(GetTextWidth(heading, headingFont), GetTextWidth(message, messageFont));
+    // A box never grows past the screen: a text too long for it scrolls inside it instead. Its
+    // row of buttons shows whole, past the widest of the sizes where it needs to.
+    const QRect screen = ScreenArea(*dialog);
+    const int buttonsWidth = rowWidth + 2 * hm;
+    int width = std::max(
+        SnappedWidth(std::max(ScaleValue(textWidth * 1.1 + 2 * hm + 2 * hs + 52), buttonsWidth)),
+        buttonsWidth);
+    if (!screen.isEmpty())
+        width = std::min(width, screen.width());
 
     QStyle::StandardPixmap iconKind;
     if (IconOf(type, iconKind)) {

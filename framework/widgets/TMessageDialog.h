@@ -37,8 +37,6 @@ public:
     explicit TMessageDialog(QWidget *owner = nullptr);
 
 protected:
-    // Centred over the main window, a box may reach past the screen's edge: it is moved inside.
-    void showEvent(QShowEvent *event) override;
     // Esc reaches the box itself only when none of its buttons answers it, as in a choice box:
     // the box closes without an answer.
     void keyPressEvent(QKeyEvent *event) override;

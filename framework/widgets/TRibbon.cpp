@@ -11,9 +11,12 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -32,6 +35,70 @@ int AtScale(int designSize, int scale)
 
 }  // namespace
 
+QSize TRibbonButton::sizeFor(const QString &caption) const
+{
+    // As a tool button measures itself, for the caption given.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = caption;
+    const QFontMetrics metrics = fontMetrics();
+    QSize text = metrics.size(Qt::TextShowMnemonic, caption);
+    text.rwidth() += 2 * metrics.horizontalAdvance(u' ');
+    QSize size(std::max(option.iconSize.width(), text.width()),
+               option.iconSize.height() + 4 + text.height());
+    option.rect.setSize(size);
+    if (popupMode() == QToolButton::MenuButtonPopup)
+        size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    return style()->sizeFromContents(QStyle::CT_ToolButton, &option, size, this);
+}
+
+QString TRibbonButton::twoLines() const
+{
+    const QString caption = text();
+    const QFontMetrics metrics = fontMetrics();
+    QString best = caption;
+    int narrowest = metrics.size(Qt::TextShowMnemonic, caption).width();
+    for (qsizetype space = caption.indexOf(u' '); space >= 0;
+         space = caption.indexOf(u' ', space + 1)) {
+        QString broken = caption;
+        broken[space] = u'\n';
+        const int wider = metrics.size(Qt::TextShowMnemonic, broken).width();
+        if (wider < narrowest) {
+            narrowest = wider;
+            best = broken;
+        }
+    }
+    return best;
+}
+
+QSize TRibbonButton::sizeHint() const
+{
+    return {sizeFor(text()).width(), minimumSizeHint().height()};
+}
+
+QSize TRibbonButton::minimumSizeHint() const
+{
+    // Two lines high even when the caption is one word.
+    QString broken = twoLines();
+    if (!broken.contains(u'\n'))
+        broken += u'\n';
+    return sizeFor(broken);
+}
+
+QString TRibbonButton::shownText() const
+{
+    return width() >= sizeFor(text()).width() ? text() : twoLines();
+}
+
+void TRibbonButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text = shownText();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
 TRibbonGroup::TRibbonGroup(const QString &caption, TRibbon &ribbon, QWidget *page)
     : QWidget(page), m_ribbon(ribbon), m_row(new QHBoxLayout)
 {
@@ -49,7 +116,7 @@ TRibbonGroup::TRibbonGroup(const QString &caption, TRibbon &ribbon, QWidget *pag
 
 QToolButton *TRibbonGroup::addItem(const TRibbonItem &item)
 {
-    auto *button = new QToolButton(this);
+    auto *button = item.large ? new TRibbonButton(this) : new QToolButton(this);
     button->setObjectName(item.name);
     button->setText(item.caption);
     button->setIcon(item.icon);

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 
 class QAbstractButton;
@@ -11,7 +12,6 @@ class QHBoxLayout;
 class QMenu;
 class QStackedWidget;
 class QTabBar;
-class QToolButton;
 class QVBoxLayout;
 
 namespace qv {
@@ -28,6 +28,28 @@ struct TRibbonItem {
     bool large = false;
     int category = 0;
     QIcon icon;
+};
+
+// A large command of a ribbon group: its icon over its caption. Given less room than the caption
+// needs on one line, it shows the caption on two, broken where the wider line is the narrowest;
+// it is as tall as two lines either way, so the ribbon keeps its height.
+class TRibbonButton : public QToolButton {
+    Q_OBJECT
+    Q_PROPERTY(QString shownText READ shownText)
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The caption as the button draws it at its width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QSize sizeFor(const QString &caption) const;
+    QString twoLines() const;
 };
 
 // A captioned group of a ribbon tab: large buttons side by side, small buttons in columns of

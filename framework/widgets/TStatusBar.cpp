@@ -3,10 +3,12 @@
 #include "framework/widgets/FormTranslation.h"
 #include "framework/widgets/Tag.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace qv {
@@ -59,6 +61,15 @@ QString TStatusBar::panelText(int index) const
 void TStatusBar::setPanelText(int index, const QString &text)
 {
     panel(index)->setText(text);
+}
+
+int TStatusBar::panelTextWidth(int index) const
+{
+    // As a framed label lays out its text: its frame, and half an "x" before the text.
+    const QLabel *label = panel(index);
+    const QFontMetricsF metrics(label->font());
+    return 2 * label->frameWidth() + int(metrics.horizontalAdvance(QLatin1Char('x'))) / 2 +
+           int(std::ceil(metrics.horizontalAdvance(label->text())));
 }
 
 int TStatusBar::panelWidth(int index) const

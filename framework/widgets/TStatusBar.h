@@ -23,6 +23,8 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString &text);
     int panelWidth(int index) const;
+    // The width that shows the panel's text whole, its frame too.
+    int panelTextWidth(int index) const;
     void setPanelWidth(int index, int width);
     // The panel takes whatever width the bar has beyond its other items, never less than the
     // width it was given.

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 
 namespace qv {
 
@@ -18,7 +19,12 @@ TdlgProgress::TdlgProgress(QWidget *owner, const QString &backupFolder, int tabl
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
-    m_ui->Label1->setText(CaptionedText(_("Backup Directory"), backupFolder));
+    // A long folder shows its beginning and end, and whole in its tip.
+    const QString folder = CaptionedText(_("Backup Directory"), backupFolder);
+    m_ui->Label1->setToolTip(folder);
+    m_ui->Label1->setText(QFontMetricsF(m_ui->Label1->font())
+                              .elidedText(folder, Qt::ElideMiddle,
+                                          m_ui->Label1->contentsRect().width()));
 }
 
 TdlgProgress::~TdlgProgress() = default;

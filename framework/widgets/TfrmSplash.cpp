@@ -6,6 +6,7 @@
 #include "framework/db/Field.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessageRelay.h"
+#include "framework/widgets/KeyboardStatePanel.h"
 #include "framework/widgets/Scaling.h"
 #include "framework/widgets/SplashLook.h"
 #include "framework/widgets/TStatusBar.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QScreen>
 
 namespace qv {
@@ -28,6 +30,8 @@ constexpr int UserLoginHeight = 450;
 constexpr int EmptyBuildVersionWidth = 209;
 // The year sits higher when no program type is shown above it.
 constexpr int YearTopWithoutType = 30;
+// The status bar's panels: the lock keys, then the business name.
+constexpr int BusinessNamePanel = 1;
 
 // Light text on the picture; the version stands out of it.
 void StyleLabels(Ui::TfrmSplash &ui)
@@ -87,7 +91,13 @@ void TfrmSplash::afterCreate()
     m_statusBar = new TStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("dxStatusBar1"));
     m_statusBar->setFixedHeight(ScaleValue(22));
-    m_statusBar->addPanel(width(), Qt::AlignCenter);
+    auto *keyboard = new TKeyboardStatePanel;
+    // Wide enough for the names of the lock keys in the user's language, and the panel's frame.
+    const int keyboardPanel = m_statusBar->addPanel(keyboard->sizeHint().width() + 4);
+    auto *keys = new QHBoxLayout(m_statusBar->panel(keyboardPanel));
+    keys->setContentsMargins(0, 0, 0, 0);
+    keys->addWidget(keyboard);
+    m_statusBar->stretchPanel(m_statusBar->addPanel(0, Qt::AlignCenter));
     m_statusBar->hide();
     // The year and program type line up with the right edge of the build.
     for (QLabel *label : {m_ui->lbYear, m_ui->lbProgramType})
@@ -158,7 +168,7 @@ int TfrmSplash::login(TTable *userTable, bool encrypted)
         userTable->findKey({userName});
     }
     m_ui->edUserName->setCurrentText(userName);
-    m_statusBar->setPanelText(0, AppSystemSettings.CompanyName);
+    m_statusBar->setPanelText(BusinessNamePanel, AppSystemSettings.CompanyName);
     m_statusBar->show();
     for (QWidget *field : std::initializer_list<QWidget *>{m_ui->lbUserName, m_ui->edUserName,
                                                            m_ui->lbPassword, m_ui->edPassword})

@@ -41,6 +41,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -718,9 +719,17 @@ void TsBaseForm::showEvent(QShowEvent *event)
                     MonitorPixelsPerInch = int(Round(monitor->logicalDotsPerInch()));
             });
         }
+        // Controls shown with the window may have asked for more room, and a window designed
+        // around shorter texts than the language shown grows to show them whole (within the
+        // screen, below): the window is placed at the size it shows at.
+        if (QLayout *box = layout()) {
+            box->activate();
+            resize(size().expandedTo(minimumSizeHint()));
+        }
         placeOnFirstShow();
         if (m_created)
             formShow();
+        KeepOnScreen(*this);
     }
     QWidget::showEvent(event);
 }
@@ -737,8 +746,12 @@ void TsBaseForm::placeOnFirstShow()
                 area = MainForm()->frameGeometry();
             break;
         case TFormPosition::OwnerFormCenter:
+            // A window without an owner window belongs to the application, whose window is the
+            // main window.
             if (parentWidget())
                 area = parentWidget()->window()->frameGeometry();
+            else if (MainForm() && MainForm() != this)
+                area = MainForm()->frameGeometry();
             break;
         default:
             return;

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <exception>
 
 namespace qv {
@@ -228,6 +229,11 @@ void TsBaseMainForm::formShow()
 void TsBaseMainForm::formResize()
 {
     TsBaseForm::formResize();
+    shareNamePanels();
+}
+
+void TsBaseMainForm::shareNamePanels()
+{
     if (CompanyPanelIndex == -1 || !MainStatusBar)
         return;
     TStatusBar &bar = *MainStatusBar;
@@ -237,10 +243,15 @@ void TsBaseMainForm::formResize()
         if (i != company && i != company + 1)
             freeWidth -= bar.panelWidth(i);
     }
+    // The user's name shows whole; the company's takes what is left.
+    int userWidth = 0;
+    if (bar.panelCount() >= 3) {
+        userWidth = std::min(freeWidth, std::max(int(Round(freeWidth * 0.45)),
+                                                 bar.panelTextWidth(company + 1)));
+        bar.setPanelWidth(company + 1, userWidth);
+    }
     if (bar.panelCount() > 1)
-        bar.setPanelWidth(company, int(Round(freeWidth * 0.55)));
-    if (bar.panelCount() >= 3)
-        bar.setPanelWidth(company + 1, int(Round(freeWidth * 0.45)));
+        bar.setPanelWidth(company, std::max(0, freeWidth - userWidth));
 }
 
 void TsBaseMainForm::processAfterTranslate()
@@ -253,6 +264,7 @@ void TsBaseMainForm::processAfterTranslate()
                                 NamedText(_("Company Name"), AppSystemSettings.CompanyName));
     MainStatusBar->setPanelText(CompanyPanelIndex + 1,
                                 NamedText(_("Username"), AppSystemSettings.Username));
+    shareNamePanels();
 }
 
 void TsBaseMainForm::formClose(TCloseAction &action)

@@ -76,6 +76,8 @@ protected:
     void formResize() override;
     // Writes the business and user names into their panels.
     void processAfterTranslate() override;
+    // The status bar's company and user panels share the room the other panels leave.
+    void shareNamePanels();
     void appMessage(TAppMessage &message) override;
 
 private:

@@ -450,8 +450,21 @@ void TscxGrid::setColumnLock(bool locked)
 {
     m_gridIsLocked = locked;
     horizontalHeader()->setSectionsMovable(!locked);
-    horizontalHeader()->setSectionResizeMode(locked ? QHeaderView::Fixed
-                                                    : QHeaderView::Interactive);
+    applyResizeModes();
+}
+
+void TscxGrid::setFillColumn(int column)
+{
+    m_fillColumn = column;
+    applyResizeModes();
+}
+
+void TscxGrid::applyResizeModes()
+{
+    QHeaderView &header = *horizontalHeader();
+    header.setSectionResizeMode(m_gridIsLocked ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (m_fillColumn >= 0 && m_fillColumn < header.count())
+        header.setSectionResizeMode(m_fillColumn, QHeaderView::Stretch);
 }
 
 void TscxGrid::setCaseInsensitive(bool caseInsensitive)
@@ -641,11 +654,10 @@ void TscxGrid::resetColumnDefaults()
 void TscxGrid::exportGrid(TGridExportFormat format)
 {
     const TGridExportFile file = GridExportFile(format);
-    QString path = ChooseExportFile ? ChooseExportFile(file) : QString();
-    if (path.isEmpty())
+    const QString chosen = ChooseExportFile ? ChooseExportFile(file) : QString();
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u'.' + file.DefaultSuffix;
+    const QString path = file.writtenPath(chosen);
     if (QFileInfo::exists(path) &&
         ShowConfirmBox(_("Replace the file?"), Format(_("%s already exists."), {path}), false) !=
             mrYes)

@@ -105,6 +105,10 @@ public:
     }
     const std::optional<TGridLayout> &defaultLayout() const { return m_defaultLayout; }
 
+    // The column that takes the room the other columns leave, wherever it stands; the others keep
+    // their own widths. -1: none.
+    void setFillColumn(int column);
+
     bool gridIsLocked() const { return m_gridIsLocked; }
     bool caseInsensitiveFiltering() const { return m_caseInsensitiveFiltering; }
     bool columnFilterActive() const { return m_columnFilterActive; }
@@ -148,6 +152,7 @@ private:
     QAction *addMenuItem(const char *caption, int tag, bool checkable = false);
     void addFilterMenuItems();
     void setColumnLock(bool locked);
+    void applyResizeModes();
     void applyColumnFilter();
     // A value typed in the filter row; one the field cannot hold is refused in its box.
     void filterRowEdited(int column, const QString &value);
@@ -186,6 +191,7 @@ private:
     QVariantList m_currentKey;
     bool m_updateMode = false;
     bool m_gridIsLocked = false;
+    int m_fillColumn = -1;
     bool m_caseInsensitiveFiltering = false;
     bool m_caseInsensitiveByDesign = false;
     bool m_columnFilterActive = false;

@@ -1,12 +1,15 @@
 #include "framework/widgets/UserGuide.h"
 
+#include "framework/core/AtomicFile.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/widgets/DesktopLauncher.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QWidget>
 
@@ -18,7 +21,8 @@ class TDesktopBrowser : public THelpBrowser {
 public:
     void openUrl(const QUrl &url, std::function<void(const QString &reason)> failed) override
     {
-        LaunchDesktopProgram(QStringLiteral("xdg-open"), {url.toString()}, std::move(failed));
+        LaunchDesktopProgram(QStringLiteral("xdg-open"), {UrlKeepingAnchor(url).toString()},
+                             std::move(failed));
     }
 };
 
@@ -30,7 +34,7 @@ const QString ContentsPage = QStringLiteral("index.html");
 // The page and anchor the guide's map gives a context ("1100 main-window.html#label-information").
 QString PageOfContext(int context)
 {
-    QFile map(UserGuideFolder() + QStringLiteral("/contexts.txt"));
+    QFile map(ShownGuideFolder() + QStringLiteral("/contexts.txt"));
     if (!map.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     QTextStream lines(&map);
@@ -47,7 +51,7 @@ QUrl PageUrl(const QString &page)
 {
     const QString file = page.section(u'#', 0, 0);
     const QString anchor = page.section(u'#', 1);
-    QUrl url = QUrl::fromLocalFile(UserGuideFolder() + u'/' + file);
+    QUrl url = QUrl::fromLocalFile(ShownGuideFolder() + u'/' + file);
     if (!anchor.isEmpty())
         url.setFragment(anchor);
     return url;
@@ -69,6 +73,15 @@ QString UserGuideFolder()
 void SetUserGuideFolder(const QString &folder)
 {
     GuideFolder = folder;
+}
+
+QString ShownGuideFolder()
+{
+    const QString language = TextLanguage();
+    const QString translated = UserGuideFolder() + u'/' + language;
+    if (language != QLatin1String("en") && QFileInfo::exists(translated + "/contexts.txt"))
+        return translated;
+    return UserGuideFolder();
 }
 
 QUrl HelpContextUrl(int context)
@@ -95,6 +108,26 @@ void ShowHelpContext(int context)
                            "yourself."),
                      false);
     });
+}
+
+QUrl UrlKeepingAnchor(const QUrl &url)
+{
+    if (!url.isLocalFile() || !url.hasFragment())
+        return url;
+    // One page per target, so that two quick F1s never overwrite a page a browser is still reading.
+    const QString name = QFileInfo(url.toLocalFile()).completeBaseName() + u'-' + url.fragment();
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/help/" + name + ".html";
+    const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                                        "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
+                                        "</head><body><a href=\"%1\">%1</a></body></html>\n")
+                             .arg(target);
+    QString error;
+    if (!QDir().mkpath(QFileInfo(path).path()) ||
+        !WriteFileAtomically(path, page.toUtf8(), error))
+        return url;
+    return QUrl::fromLocalFile(path);
 }
 
 int HelpContextOf(const QWidget *widget)

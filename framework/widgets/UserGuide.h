@@ -25,9 +25,18 @@ void SetHelpBrowser(THelpBrowser *browser);
 QString UserGuideFolder();
 void SetUserGuideFolder(const QString &folder);
 
-// The page of a help context, from the guide's map of contexts ("contexts.txt"); empty when the
-// guide does not know the context.
+// The folder of the guide in the language shown: its subfolder named after the language ("fr")
+// when the guide has one, else the English guide.
+QString ShownGuideFolder();
+
+// The page of a help context, from the map of contexts ("contexts.txt") of the guide in the
+// language shown; empty when the guide does not know the context.
 QUrl HelpContextUrl(int context);
+
+// The desktop's opener may drop the anchor of a local page's address. For an address with one: a
+// small local page that moves on to the address, anchor included, written in the user's cache
+// folder; any other address, or one that cannot be written, as it is.
+QUrl UrlKeepingAnchor(const QUrl &url);
 
 // Opens the page of a help context in the browser; a context the guide does not know opens its
 // contents page. A guide that is not installed, or a browser that cannot open the page, is told in

@@ -247,6 +247,9 @@ void BroadcastLanguageChange()
     if (!mainForm)
         return;
     postToAll(WM_RETRANSLATE);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<TfrmReportPreview *>(window))
+            PostAppMessage(window, WM_RETRANSLATE);
     PostAppMessage(mainForm, WM_SORTSTATUS);
 }
 

@@ -61,7 +61,7 @@ QObject *GetActiveWorkFormHandle();
 void PostMessageToForms(int number, bool includeMain, qintptr wParam = 0, qintptr lParam = 0);
 // WM_REFRESHDATA to every open window, newest first.
 void BroadcastDataRefresh();
-// WM_RETRANSLATE to every open window, then WM_SORTSTATUS to the main window.
+// WM_RETRANSLATE to every open window and report preview, then WM_SORTSTATUS to the main window.
 void BroadcastLanguageChange();
 // WM_RECOLOR to every open window.
 void BroadcastSkinChange();

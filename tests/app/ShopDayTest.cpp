@@ -23,29 +23,33 @@
 
 namespace {
 
-// The main window is wider than any box or dialog the day meets.
-constexpr int MainWindowWidth = 1200;
+// The main window is wider than any box or dialog the day meets but the format editor, which is
+// looked for by its title.
+constexpr int MainWindowWidth = 1150;
 
 // Where a shop clicks, measured on the windows as they open on the private display at form
 // scale 100 (the ribbon and the dialogs have no keys of their own for these commands). Each
 // point is relative to the top left corner of its window.
 namespace MainWindow {
-const QPoint HomeTab(94, 12);
-const QPoint SetupTab(284, 12);
+const QPoint HomeTab(113, 12);
+const QPoint SetupTab(303, 12);
 // The ribbon and the tool bar are laid out again with the English captions (the other English
 // points are in RunningProgram.h).
 const QPoint ExitInEnglish(498, 138);
-const QPoint LabelFormats(75, 57);
+const QPoint LabelFormats(60, 63);
 const QPoint LabelListReport(210, 57);
-const QPoint DevicePreferences(252, 71);
-const QPoint English(706, 38);
-const QPoint BackupDataFiles(1170, 71);
+const QPoint DevicePreferences(217, 63);
+const QPoint English(647, 38);
+const QPoint BackupDataFiles(1068, 63);
 // Shown once "Backup Data Files" opened the group's folder and start controls.
-const QPoint StartBackup(1189, 61);
+const QPoint StartBackup(988, 61);
 const QPoint NewItem(138, 131);
 const QPoint PostItem(198, 131);
 const QPoint ItemCode(250, 211);
-const QPoint Barcode(209, 588);
+// The label fields scroll above the print controls: the barcode is reached with the fields
+// scrolled to their end, by the wheel over their captions.
+const QPoint FieldCaptions(60, 300);
+const QPoint Barcode(208, 393);
 // The rows of the item grid, first to third.
 const QPoint ItemRows[] = {{700, 218}, {700, 248}, {700, 278}};
 }  // namespace MainWindow
@@ -54,7 +58,7 @@ namespace FormatEditor {
 const QPoint Template(484, 24);
 const QPoint Printer(438, 122);
 const QPoint Post(199, 18);
-const QPoint Design(917, 646);
+const QPoint Design(1180, 645);
 const QPoint Quit(599, 24);
 }  // namespace FormatEditor
 
@@ -69,7 +73,6 @@ const QPoint DesignedBarcode(156, 115);
 
 namespace DevicePreferencesDialog {
 const QPoint DataTerminalPort(570, 272);
-const QPoint Ok(488, 500);
 }  // namespace DevicePreferencesDialog
 
 const QPoint PrintListReport(155, 187);
@@ -235,6 +238,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
         // As a user sees the new empty record before typing into it.
         display.click(at(main, MainWindow::NewItem));
         ASSERT_TRUE(program->waitUntilIdle()) << shown("new-item");
+        display.wheel(at(main, MainWindow::FieldCaptions), -15);
         display.click(at(main, MainWindow::ItemCode));
         display.type(item.code);
         display.press("Tab");
@@ -243,6 +247,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
         display.type("1");
         display.press("Tab");
         display.type(item.description);
+        display.wheel(at(main, MainWindow::FieldCaptions), 15);
         display.click(at(main, MainWindow::Barcode));
         display.type(item.code);
         display.click(at(main, MainWindow::PostItem));
@@ -321,7 +326,8 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     ASSERT_FALSE(devices.isEmpty()) << shown("device-preferences");
     display.click(at(devices, DevicePreferencesDialog::DataTerminalPort), 3);
     display.type("3");
-    display.click(at(devices, DevicePreferencesDialog::Ok));
+    // Enter takes the dialog's default button, OK.
+    display.press("Return");
     ASSERT_TRUE(display.waitForWindowGone("Pr.*f.*rences des p.*riph.*riques"))
         << shown("device-preferences");
 

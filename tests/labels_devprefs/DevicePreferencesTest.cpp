@@ -488,7 +488,7 @@ TEST_F(DevicePreferences, CameraListIsEmptyOnlyWithAReason)
     });
 }
 
-TEST_F(DevicePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
+TEST_F(DevicePreferences, HelpOpensThePageOfTheWindowAndF1TheSectionOfTheFocusedControl)
 {
     test::RecordingHelpBrowser browser;
     show([&browser](TdlgDevicePreferences &dialog) {
@@ -500,7 +500,7 @@ TEST_F(DevicePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
         child<QSpinBox>(dialog, "edPT600Port").setFocus();
         QTest::keyClick(&child<QSpinBox>(dialog, "edPT600Port"), Qt::Key_F1);
         EXPECT_EQ(browser.opened.size(), 2);
-        EXPECT_EQ(browser.lastPage(), "device-preferences.html");
+        EXPECT_EQ(browser.lastPage(), "device-preferences.html#general");
         EXPECT_TRUE(dialog.isVisible()) << "help leaves the window open";
         press(dialog, "btnCancel");
     });

@@ -31,6 +31,12 @@ TEST_F(FormatEditorHelp, TheHelpButtonAndF1OpenTheFormatsPage)
     QTest::keyClick(editor, Qt::Key_F1);
     EXPECT_EQ(browser.lastPage(), "label-formats.html");
     EXPECT_EQ(browser.opened.size(), 1);
+
+    // A control on one of the pages opens that page's section.
+    formats.ui->cxPageControl1->setCurrentWidget(formats.ui->cxTabSheet3);
+    formats.ui->edLeft->setFocus();
+    QTest::keyClick(formats.ui->edLeft, Qt::Key_F1);
+    EXPECT_EQ(browser.lastPage(), "label-formats.html#paper-and-labels");
 }
 
 }  // namespace

@@ -571,6 +571,28 @@ TEST_F(FormatEditor, PagesWaitForAFormat)
     EXPECT_FALSE(editor->ui->cxPageControl1->isEnabled());
 }
 
+// The Label Dimension page explains its measures with a picture beside the editors.
+TEST_F(FormatEditor, TheLabelDimensionPageShowsItsPictureBesideTheEditors)
+{
+    openEditor().resize(1100, 760);
+    editor->ui->cxPageControl1->setCurrentWidget(editor->ui->cxTabSheet3);
+    auto *picture = editor->ui->cxTabSheet3->findChild<QWidget *>(QStringLiteral("Image1"));
+    ASSERT_TRUE(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_GE(picture->width(), picture->minimumSizeHint().width());
+    EXPECT_GE(picture->height(), picture->minimumSizeHint().height());
+    EXPECT_GT(picture->mapTo(editor->ui->cxTabSheet3, QPoint()).x(),
+              editor->ui->edTop->mapTo(editor->ui->cxTabSheet3, QPoint()).x());
+
+    const QImage drawn = picture->grab().toImage();
+    const QColor text = picture->palette().color(QPalette::WindowText);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) inked += drawn.pixelColor(x, y) == text;
+    EXPECT_GT(inked, 50) << "the measures and their captions are drawn";
+}
+
 TEST_F(FormatEditor, DeletingTheLastFormatDisablesThePages)
 {
     openEditor();
@@ -882,6 +904,37 @@ TEST_F(FieldGridFixture, PickedListValueEnablesPost)
         QTest::mouseClick(&postButton(), Qt::LeftButton);
         EXPECT_EQ(formats().state(), TDataSetState::Browse);
     }
+}
+
+// The list of fields names each with the caption the user gave it in the software preferences; a
+// field is stored by its name.
+TEST_F(FieldGridFixture, TheFieldListShowsTheUsersCaptionsBesideTheNames)
+{
+    TTable &defaults = Data->tblDef;
+    defaults.edit();
+    defaults.fieldByName(QStringLiteral("Field3")).setAsString(QStringLiteral("Price"));
+    defaults.post();
+    TGridView &grid = showFieldGrid();
+    openCell(cell(2, "Field"));
+    auto *list = qobject_cast<QComboBox *>(grid.indexWidget(cell(2, "Field")));
+    ASSERT_TRUE(list);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->itemText(i);
+    EXPECT_TRUE(shown.contains("Field3 (Price)")) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains("Field4")) << "a field without a caption shows its name";
+    EXPECT_TRUE(shown.contains("ItemCode"));
+
+    list->setCurrentIndex(list->findText(QStringLiteral("Field3 (Price)")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.model()->data(cell(2, "Field"), Qt::EditRole).toString(), "Field3");
+    QTest::mouseClick(&postButton(), Qt::LeftButton);
+    EXPECT_EQ(formats().fieldByName(QStringLiteral("Field2")).asString(), "Field3");
+
+    openCell(cell(2, "Field"));
+    list = qobject_cast<QComboBox *>(grid.indexWidget(cell(2, "Field")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->currentText(), "Field3 (Price)") << "the stored name is found again";
 }
 
 TEST_F(FieldGridFixture, TabMovesCellByCellAndPostReturnsToTheFirstRow)

@@ -1,4 +1,4 @@
-#include "tests/labels_french/CatalogFixture.h"
+#include "tests/labels_french/ProgramWindows.h"
 
 #include "framework/core/Translation.h"
 #include "framework/widgets/DataSystem.h"
@@ -11,13 +11,14 @@
 namespace qv::test {
 namespace {
 
-// The main window with a shelf label and the format editor, started in French
-// (docs/images/main-window-fr.png, docs/images/format-editor-fr.png).
-class FrenchScreenshots : public CatalogFixture {
+// The main window with a shelf label, the format editor and Software Preferences, started in
+// French on a laptop's 1280 x 800 screen, each at the size it opens at
+// (docs/images/main-window-fr.png, format-editor-fr.png, software-preferences-fr.png).
+class FrenchScreenshots : public ProgramWindows {
 protected:
     void SetUp() override
     {
-        CatalogFixture::SetUp();
+        ProgramWindows::SetUp();
         DataSystem = &m_dataSystem;
         ApplyEditStyles();
         selectLanguage(2);
@@ -25,7 +26,7 @@ protected:
 
     void TearDown() override
     {
-        CatalogFixture::TearDown();
+        ProgramWindows::TearDown();
         DataSystem = nullptr;
     }
 
@@ -40,7 +41,7 @@ protected:
     TDataSystem m_dataSystem;
 };
 
-TEST_F(FrenchScreenshots, MainWindowAndFormatEditor)
+TEST_F(FrenchScreenshots, MainWindowFormatEditorAndSoftwarePreferences)
 {
     storeItem(QStringLiteral("4711"), QString::fromUtf8("Lait entier bio 1 l"),
               QString::fromUtf8("Produits laitiers, allée 4"), QStringLiteral("4006381333931"));
@@ -49,14 +50,15 @@ TEST_F(FrenchScreenshots, MainWindowAndFormatEditor)
     storeItem(QStringLiteral("4713"), QStringLiteral("Poires Conference"),
               QString::fromUtf8("Fruits, allée 1"), QStringLiteral("4006381333955"));
     ProductSettings.InitialLabelZoomMode = 1;
-    openWindow().resize(1280, 820);
-    window->show();
+    openWindow().show();
     window->tblItm().first();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->ui->frxPreview1->preparedReport());
     save(*window, QStringLiteral("main-window-fr.png"));
+    walkModal([](QWidget &preferences) { save(preferences, QStringLiteral("software-preferences-fr.png")); },
+              [&] { window->ButtonClick(8300); });
 
-    openEditor().resize(1100, 760);
+    openEditor();
     editor->ButtonClick(6110);
     QCoreApplication::processEvents();
     ASSERT_TRUE(editor->ui->frxPreview1->preparedReport());

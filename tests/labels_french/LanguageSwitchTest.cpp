@@ -1,4 +1,4 @@
-#include "tests/labels_french/CatalogFixture.h"
+#include "tests/labels_french/ProgramWindows.h"
 #include "tests/labels_french/VisibleTexts.h"
 
 #include "framework/core/Translation.h"
@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ std::string Differences(const std::vector<std::string> &shown,
     return differences;
 }
 
-class LanguageSwitch : public CatalogFixture {
+class LanguageSwitch : public ProgramWindows {
 protected:
     // The main window and the format editor opened in a language, as the program starts in it.
     void openBoth(int language)
@@ -60,6 +61,33 @@ protected:
         std::vector<std::string> texts;
         for (const QWidget *shown : {static_cast<QWidget *>(window), static_cast<QWidget *>(editor)})
             for (const ShownText &text : VisibleTexts(*shown))
+                texts.push_back((text.where + u' ' + text.text).toStdString());
+        return texts;
+    }
+
+    // The list report's preview, opened from the main window through its limits dialog.
+    TfrmReportPreview &openPreview()
+    {
+        walkModal(
+            [](QWidget &) {}, [&] { window->ButtonClick(1210); },
+            [](QWidget &limits) {
+                limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
+            });
+        TfrmReportPreview *preview = openWindowOf<TfrmReportPreview>();
+        if (!preview)
+            throw std::runtime_error("no report preview opened");
+        return *preview;
+    }
+
+    // The preview's own texts: its commands, their Export menu and its page count (the report's
+    // pages and name keep the language they were made in).
+    static std::vector<std::string> previewTexts(const TfrmReportPreview &preview)
+    {
+        std::vector<std::string> texts;
+        for (const QAction *action : preview.findChildren<QAction *>())
+            texts.push_back((action->objectName() + u' ' + action->text()).toStdString());
+        for (const char *name : {"btnExport", "laPage"})
+            for (const ShownText &text : VisibleTexts(*preview.findChild<QWidget *>(name)))
                 texts.push_back((text.where + u' ' + text.text).toStdString());
         return texts;
     }
@@ -101,6 +129,33 @@ TEST_F(LanguageSwitch, ScannerModeStaysShownInTheNewLanguage)
     EXPECT_EQ(mode->toolTip(), QStringLiteral("Barcode Scanner is in Edit Mode"));
     click("btnFrench");
     EXPECT_EQ(mode->text(), editMode);
+}
+
+// A report preview open at the switch shows, like the other windows, what it opens with in the
+// new language: its commands, their menu, its page count and the "Preview" of its title.
+TEST_F(LanguageSwitch, AnOpenReportPreviewFollowsTheSwitch)
+{
+    std::vector<std::string> opened[2];
+    for (const int language : {1, 2}) {
+        selectLanguage(language);
+        openWindow().show();
+        TfrmReportPreview &preview = openPreview();
+        opened[language - 1] = previewTexts(preview);
+        delete &preview;
+        closeWindow();
+    }
+    ASSERT_NE(opened[0], opened[1]);
+
+    selectLanguage(1);
+    openWindow().show();
+    const QPointer<TfrmReportPreview> preview = &openPreview();
+    click("btnFrench");
+    EXPECT_EQ(Differences(previewTexts(*preview), opened[1]), "");
+    EXPECT_TRUE(preview->windowTitle().startsWith(QString::fromUtf8("Aperçu - ")))
+        << preview->windowTitle().toStdString();
+    click("btnEnglish");
+    EXPECT_EQ(Differences(previewTexts(*preview), opened[0]), "");
+    delete preview.data();
 }
 
 }  // namespace

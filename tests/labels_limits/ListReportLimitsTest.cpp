@@ -12,6 +12,7 @@
 #include "tests/db/EngineTest.h"
 #include "tests/labels_limits/StatementCounter.h"
 #include "tests/support/ModalDialog.h"
+#include "tests/support/RecordingHelpBrowser.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
 #include "tests/support/TempDataDir.h"
@@ -180,6 +181,19 @@ protected:
 };
 
 }  // namespace
+
+TEST_P(ListReportLimits, F1OpensTheReportLimitsSectionOfTheGuide)
+{
+    test::RecordingHelpBrowser browser;
+    const auto limits = dialog(0, QString(), QString());
+    limits->show();
+    limits->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(limits.get()));
+    auto &sortOrder = child<QComboBox>(*limits, "edSortOrder");
+    sortOrder.setFocus();
+    QTest::keyClick(&sortOrder, Qt::Key_F1);
+    EXPECT_EQ(browser.lastPage(), "list-reports.html#report-limits");
+}
 
 TEST_P(ListReportLimits, RowsComeInTheChosenRangeAndOrder)
 {

@@ -7,6 +7,7 @@
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/TRibbon.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TStatusBar.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,14 +79,17 @@ protected:
     TDataSystem dataSystem;
 };
 
-TEST_F(MainCommands, AboutThisProgramShowsTheAboutBoxOverTheMainWindow)
+TEST_F(MainCommands, AboutThisProgramOfTheHelpGroupShowsTheAboutBoxOverTheMainWindow)
 {
     openWindow().show();
-    QAction *about = nullptr;
-    for (QAction *action : window->findChildren<QAction *>())
-        if (action->text() == QStringLiteral("About this program"))
-            about = action;
+    auto *about = child<QToolButton>("btnAbout");
     ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), "About this program");
+    auto *group = qobject_cast<TRibbonGroup *>(about->parentWidget());
+    ASSERT_NE(group, nullptr);
+    QStringList groupTexts;
+    for (const QLabel *label : group->findChildren<QLabel *>()) groupTexts << label->text();
+    EXPECT_TRUE(groupTexts.contains("Help")) << groupTexts.join(u'|').toStdString();
     QString shown;
     QTimer::singleShot(0, [this, &shown] {
         QWidget *box = QApplication::activeModalWidget();
@@ -93,7 +98,7 @@ TEST_F(MainCommands, AboutThisProgramShowsTheAboutBoxOverTheMainWindow)
         EXPECT_LE((box->geometry().center() - window->geometry().center()).manhattanLength(), 1);
         QTest::keyClick(box, Qt::Key_Return);
     });
-    about->trigger();
+    about->click();
     EXPECT_EQ(shown, QStringLiteral("dlgAbout"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

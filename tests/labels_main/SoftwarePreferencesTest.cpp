@@ -441,7 +441,7 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
     EXPECT_EQ(AppSystemSettings.QueryTimeout, 250);
 }
 
-TEST_F(SoftwarePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
+TEST_F(SoftwarePreferences, HelpOpensThePageOfTheWindowAndF1TheSectionOfTheFocusedControl)
 {
     RecordingHelpBrowser browser;
     show([&browser](TdlgSetup &dialog) {
@@ -455,7 +455,7 @@ TEST_F(SoftwarePreferences, HelpAndF1OpenTheGuideAtThePageOfTheWindow)
         start->setFocus();
         QTest::keyClick(start, Qt::Key_F1);
         EXPECT_EQ(browser.opened.size(), 2);
-        EXPECT_EQ(browser.lastPage(), "software-preferences.html");
+        EXPECT_EQ(browser.lastPage(), "software-preferences.html#scale-setup");
         EXPECT_TRUE(dialog.isVisible()) << "help leaves the window open";
         click(dialog, "btnCancel");
     });

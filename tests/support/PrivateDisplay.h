@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <cstdlib>
 #include <functional>
 
 namespace qv::test {
@@ -96,6 +97,13 @@ public:
     {
         xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()),
                  "click", "--repeat", QString::number(times), "1"});
+    }
+
+    // Turns the mouse wheel at a point of the screen, notches down (negative: up).
+    void wheel(QPoint point, int notches) const
+    {
+        xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y()),
+                 "click", "--repeat", QString::number(std::abs(notches)), notches > 0 ? "5" : "4"});
     }
 
     // Waits for a shown window whose title matches the pattern (xdotool's regular expression);

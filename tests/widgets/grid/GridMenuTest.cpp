@@ -5,8 +5,12 @@
 #include "tests/widgets/grid/GridTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace qv {
 namespace {
@@ -85,6 +89,8 @@ TEST_P(GridMenuTest, StoredColumnsApplyOnlyToTheColumnOfExactlyTheirName)
     EXPECT_EQ(grid->currentLayout(), designed);
 }
 
+// The file is written under the chosen name with the format's extension: an HTML page offered as
+// .htm is written as .html.
 TEST_P(GridMenuTest, ExportsWriteTheChosenNameAndAskBeforeReplacing)
 {
     test::RecordingMessageBoxes boxes;
@@ -95,9 +101,10 @@ TEST_P(GridMenuTest, ExportsWriteTheChosenNameAndAskBeforeReplacing)
         const char *written;
         const char *contains;
     } cases[] = {
-        {TscxGrid::ExportHtmlTag, "list.htm", "list.htm", "<td>O'Brien</td>"},
-        {TscxGrid::ExportHtmlTag, "plain", "plain.htm", "<th>ItemCode</th>"},
+        {TscxGrid::ExportHtmlTag, "list.htm", "list.html", "<td>O'Brien</td>"},
+        {TscxGrid::ExportHtmlTag, "plain", "plain.html", "<th>ItemCode</th>"},
         {TscxGrid::ExportTextTag, "list.txt", "list.txt", "\tO'Brien\t4\t"},
+        {TscxGrid::ExportTextTag, "notes.csv", "notes.txt", "\tO'Brien\t4\t"},
         {TscxGrid::ExportXlsxTag, "list.xlsx", "list.xlsx", "xl/worksheets/sheet1.xml"},
         // The signature of a compound file; XlsExportTest reads the workbook inside.
         {TscxGrid::ExportXlsTag, "list.xls", "list.xls", "\xD0\xCF\x11\xE0"},
@@ -110,7 +117,7 @@ TEST_P(GridMenuTest, ExportsWriteTheChosenNameAndAskBeforeReplacing)
         grid->ChooseExportFile = [&](const TGridExportFile &) { return chosen; };
         grid->popMenuClick(c.tag);
         EXPECT_TRUE(m_dir.read(QString::fromLatin1(c.written)).contains(c.contains));
-        EXPECT_FALSE(QFile::exists(written + u'l'));
+        EXPECT_EQ(QFile::exists(chosen), chosen == written);
         EXPECT_TRUE(boxes.boxes.empty());
 
         m_dir.write(QString::fromLatin1(c.written), "kept");
@@ -125,6 +132,25 @@ TEST_P(GridMenuTest, ExportsWriteTheChosenNameAndAskBeforeReplacing)
     }
     const QByteArray text = m_dir.read(QStringLiteral("list.txt"));
     EXPECT_EQ(text.count('\n'), 12);
+}
+
+// As the user meets it: the menu's HTML export, the name the save dialog offers taken as it is.
+TEST_P(GridMenuTest, TheHtmlExportOfferedAsHtmIsWrittenAsHtml)
+{
+    auto grid = newGrid();
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->selectedFiles().value(0);
+        dialog->setDirectory(m_dir.path(QString()));
+        dialog->selectFile(QFileInfo(offered).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    grid->menuItem(TscxGrid::ExportHtmlTag)->trigger();
+    EXPECT_EQ(QFileInfo(offered).fileName(), "Grid.htm");
+    EXPECT_TRUE(m_dir.read(QStringLiteral("Grid.html")).contains("<th>ItemCode</th>"));
+    EXPECT_FALSE(QFile::exists(m_dir.path(QStringLiteral("Grid.htm"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, GridMenuTest, testing::Values(TEngine::SQLite),

@@ -1,5 +1,6 @@
 #include "tests/widgets/mainform/MainFormTest.h"
 
+#include "framework/core/StyleControllerValues.h"
 #include "framework/widgets/ColorConvert.h"
 #include "framework/widgets/DataSystem.h"
 #include "framework/widgets/Skins.h"
@@ -9,17 +10,35 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv::test {
 
 namespace {
 
 const QString SkinSource = QStringLiteral(QV_SKIN_DIR "/AllSkins.skinres");
+
+// The contrast ratio of two colours by their relative luminance, 1 to 21.
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class SkinTest : public MainFormTest {
 protected:
@@ -138,6 +157,86 @@ TEST_F(SkinTest, EachSkinRecoloursEveryOpenWindowOnce)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), skin->controlText) << name;
         EXPECT_TRUE(editor->styleSheet().contains(skin->content.name())) << name;
         EXPECT_TRUE(shell->ribbon->styleSheet().contains(skin->ribbonTabRow.name())) << name;
+    }
+}
+
+// Every skin of the file, with the editor settings as they come: texts stand out 4.5:1 from what
+// they are written on, an editor's border 3:1 from the window, the editor and a disabled editor,
+// and a disabled editor, bound to a style or not, is filled and written unlike an enabled one.
+TEST_F(SkinTest, TextsEditorsAndTheirBordersStandOutInEverySkin)
+{
+    newSkinnedShell();
+    ApplyEditStyles();
+    QWidget window;
+    auto *enabled = new QLineEdit(QStringLiteral("WWWW"), &window);
+    auto *group = new QGroupBox(&window);
+    group->setGeometry(0, 40, 300, 100);
+    auto *styled = new QLineEdit(QStringLiteral("WWWW"), group);
+    auto *plain = new QLineEdit(QStringLiteral("WWWW"), group);
+    styled->move(10, 20);
+    plain->move(10, 60);
+    dataSystem.EditStyle.bind(enabled);
+    dataSystem.EditStyle.bind(styled);
+    dataSystem.DefaultStyle.bind(plain);
+    group->setEnabled(false);
+    window.resize(320, 150);
+    window.show();
+
+    QStringList names;
+    QString error;
+    ASSERT_TRUE(ReadSkinNames(names, error)) << error.toStdString();
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<TSkin> skin = LoadSkin(name);
+        ASSERT_TRUE(skin);
+        struct Pair {
+            const char *what;
+            QColor TSkin::*text;
+            QColor TSkin::*background;
+        };
+        for (const Pair &p : {Pair{"window", &TSkin::windowText, &TSkin::window},
+                              Pair{"label", &TSkin::controlText, &TSkin::window},
+                              Pair{"button", &TSkin::controlText, &TSkin::control},
+                              Pair{"editor", &TSkin::contentText, &TSkin::content},
+                              Pair{"grid row", &TSkin::contentText, &TSkin::gridAlternate},
+                              Pair{"selection", &TSkin::highlightText, &TSkin::highlight},
+                              Pair{"ribbon tab", &TSkin::ribbonTabText, &TSkin::ribbonTabRow},
+                              Pair{"ribbon page", &TSkin::ribbonText, &TSkin::ribbonPage},
+                              Pair{"ribbon accent", &TSkin::ribbonAccentText, &TSkin::ribbonAccent},
+                              Pair{"chosen tab", &TSkin::ribbonAccent, &TSkin::ribbonPage}})
+            EXPECT_GE(Contrast((*skin).*p.text, (*skin).*p.background), 4.5) << p.what;
+
+        ApplySkin(name);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage shown = window.grab().toImage();
+        const auto inside = [&shown, &window](QLineEdit *editor) {
+            const QPoint at = editor->mapTo(&window, QPoint(editor->width() - 6, editor->height() / 2));
+            return shown.pixelColor(at);
+        };
+        const QColor border = ColorToQColor(StyleControllers.EditStyleNormal.BorderColor);
+        const QColor disabledFill = inside(styled);
+        EXPECT_EQ(inside(enabled), skin->content);
+        for (const QColor &background : {skin->window, skin->content, disabledFill})
+            EXPECT_GE(Contrast(border, background), 3.0) << background.name().toStdString();
+        // The text's contrast: that of its most distinct pixel.
+        const auto textContrast = [&](QLineEdit *editor) {
+            const QColor fill = inside(editor);
+            const QRect text(editor->mapTo(&window, QPoint(2, 2)),
+                             QSize(editor->width() / 2, editor->height() - 4));
+            double most = 1;
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                for (int x = text.left(); x <= text.right(); ++x)
+                    most = std::max(most, Contrast(shown.pixelColor(x, y), fill));
+            return most;
+        };
+        EXPECT_GE(textContrast(enabled), 4.5);
+        for (QLineEdit *disabled : {styled, plain}) {
+            SCOPED_TRACE(disabled == styled ? "styled" : "default style");
+            EXPECT_NE(inside(disabled), skin->content) << "a disabled editor looks disabled";
+            EXPECT_LT(textContrast(disabled), textContrast(enabled) - 1);
+            EXPECT_GE(textContrast(disabled), 2.5) << "and can still be read";
+        }
     }
 }
 

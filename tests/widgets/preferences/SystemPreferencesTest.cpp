@@ -5,6 +5,7 @@
 #include "framework/widgets/FormGlobals.h"
 #include "framework/widgets/TdlgSystemPreferences.h"
 #include "tests/support/OpenDialog.h"
+#include "tests/support/RecordingHelpBrowser.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScreenshotFolder.h"
@@ -159,6 +160,32 @@ TEST_F(SystemPreferences, ShowsItsPagesAndSaysWhatEachChoiceDoes)
             connections << child<QRadioButton>(dialog, name)->text();
         EXPECT_EQ(connections, QStringList({"Detect: HTTP, or HTTPS when only it answers", "HTTP",
                                             "HTTPS"}));
+        child<QPushButton>(dialog, "btnCancel")->click();
+    });
+}
+
+// F1 opens the guide at the section of the page the focused control is on.
+TEST_F(SystemPreferences, F1OpensTheSectionOfTheFocusedControlsPage)
+{
+    RecordingHelpBrowser browser;
+    show([&](TdlgSystemPreferences &dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto *pages = child<QTabWidget>(dialog, "pagMain");
+        const std::pair<const char *, const char *> cases[] = {
+            {"cxCheckBox1", "system-preferences.html#general"},
+            {"edCheckUpdates", "system-preferences.html#email-and-update"},
+            {"edPlaySound", "system-preferences.html#sound"},
+        };
+        for (const auto &[control, section] : cases) {
+            auto *focused = child<QWidget>(dialog, control);
+            for (int page = 0; page < pages->count(); ++page)
+                if (pages->widget(page)->isAncestorOf(focused))
+                    pages->setCurrentIndex(page);
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key_F1);
+            EXPECT_EQ(browser.lastPage(), section) << control;
+        }
         child<QPushButton>(dialog, "btnCancel")->click();
     });
 }

@@ -102,7 +102,9 @@ TEST_F(DataSystemTest, StyleControllersPaintWhatTheSettingsFileStores)
 {
     TSampleForm *form = newForm();
     EXPECT_TRUE(form->ui.edName->styleSheet().contains("font-weight: bold"));
-    EXPECT_TRUE(form->ui.edName->styleSheet().contains("#0000ff")) << "border colour";
+    EXPECT_TRUE(form->ui.edName->styleSheet().contains(
+        "solid " + QApplication::palette().color(QPalette::Shadow).name()))
+        << "the border colour of the skin";
     EXPECT_TRUE(form->ui.chkActive->styleSheet().startsWith("QCheckBox"));
     EXPECT_TRUE(form->ui.memNotes->styleSheet().contains("font-family: Tahoma"))
         << "an editor without a style of its own takes the default style";

@@ -18,6 +18,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <map>
 
 namespace qv::test {
 
@@ -178,7 +179,7 @@ TEST_F(Splash, LoginAnswersEnterWithOkAndEscapeWithCancel)
             const auto *bar = login.findChild<TStatusBar *>(QStringLiteral("dxStatusBar1"));
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(bar->isVisible());
-            EXPECT_EQ(bar->panelText(0), QStringLiteral("Corner Grocery"));
+            EXPECT_EQ(bar->panelText(1), QStringLiteral("Corner Grocery"));
             EXPECT_EQ(bar->geometry().bottom(), login.rect().bottom());
             checked = true;
         });
@@ -189,6 +190,40 @@ TEST_F(Splash, LoginAnswersEnterWithOkAndEscapeWithCancel)
         EXPECT_FALSE(frmSplash->isVisible());
         FreeSplash();
     }
+}
+
+// The login's status bar shows the lock keys: Caps Lock lit once it is pressed, so that a password
+// is not typed in capitals unawares.
+TEST_F(Splash, TheLoginShowsCapsLockOnceItIsPressed)
+{
+    ShowSplash(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
+    bool checked = false;
+    pressInLogin(Qt::Key_Escape, [&checked](QWidget &login) {
+        const auto *bar = login.findChild<TStatusBar *>(QStringLiteral("dxStatusBar1"));
+        ASSERT_NE(bar, nullptr);
+        std::map<QString, const QLabel *> keys;
+        for (const char *name : {"CAPS", "NUM", "SCRL"}) {
+            const auto *key = bar->panel(0)->findChild<QLabel *>(QStringLiteral("lb") + name);
+            ASSERT_NE(key, nullptr) << name;
+            EXPECT_TRUE(key->isVisible()) << name;
+            EXPECT_EQ(key->text(), name);
+            EXPECT_TRUE(bar->panel(0)->rect().contains(
+                key->geometry().translated(key->parentWidget()->pos())))
+                << name << " within its panel";
+            EXPECT_FALSE(key->isEnabled()) << name << " shows off";
+            keys[name] = key;
+        }
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &login, Qt::Key_CapsLock);
+        EXPECT_TRUE(keys["CAPS"]->isEnabled());
+        EXPECT_FALSE(keys["NUM"]->isEnabled());
+        QTest::keyClick(focus ? focus : &login, Qt::Key_CapsLock);
+        EXPECT_FALSE(keys["CAPS"]->isEnabled());
+        checked = true;
+    });
+    EXPECT_EQ(Login(), 2);
+    EXPECT_TRUE(checked);
+    FreeSplash();
 }
 
 TEST_F(Splash, LoginWithoutASplashIsCancelled)

@@ -4,8 +4,12 @@
 #include "framework/core/IniFile.h"
 #include "framework/widgets/FormStyle.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <functional>
+#include <optional>
 
 namespace qv::test {
 
@@ -91,6 +95,62 @@ TEST_F(WindowState, APositionOnAScreenThatIsGoneMovesOntoAVisibleOne)
     EXPECT_TRUE(screen.contains(form->frameGeometry().topLeft())) << form->x() << "," << form->y();
 }
 
+// A dialog that opens centred on its owner (the main window when it has none of its own) stays
+// there unless a place of its own is stored; a stored place off the screen, or partly past its
+// edge, is brought whole onto it.
+TEST_F(WindowState, ACentredDialogOpensOnItsOwnerOrAtItsStoredPlaceOnTheScreen)
+{
+    TSampleForm *main = newForm();
+    SetMainForm(main);
+    main->show();
+    main->setGeometry(100, 80, 600, 500);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char *stored;
+        std::optional<QPoint> place;
+        std::function<void(const QRect &)> expect;
+    };
+    const Case cases[] = {
+        {"nothing", std::nullopt,
+         [&](const QRect &frame) {
+             const QPoint offCentre = frame.center() - main->frameGeometry().center();
+             EXPECT_LE(offCentre.manhattanLength(), 1) << frame.x() << "," << frame.y();
+         }},
+        {"a place on the screen", QPoint(30, 40),
+         [](const QRect &frame) { EXPECT_EQ(frame.topLeft(), QPoint(30, 40)); }},
+        {"a place off the screen", QPoint(5000, 4000),
+         [&](const QRect &frame) { EXPECT_TRUE(screen.contains(frame)); }},
+        {"a place past the right edge", QPoint(screen.right() - 100, 40),
+         [&](const QRect &frame) {
+             EXPECT_TRUE(screen.contains(frame));
+             EXPECT_EQ(frame.right(), screen.right());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        QFile::remove(FormIniFileName);
+        if (c.place)
+            store(c.place->x(), c.place->y(), 0, 0, 0);
+        auto *dialog = new TSampleForm;
+        dialog->setProperty("BorderStyle", "bsDialog");
+        dialog->setProperty("Position", "poOwnerFormCenter");
+        dialog->create();
+        dialog->show();
+        c.expect(dialog->frameGeometry());
+        delete dialog;
+    }
+}
+
+TEST_F(WindowState, AStoredSizeLargerThanTheScreenOpensWithinIt)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    store(-50, 20, screen.width() + 400, screen.height() + 300, 0);
+    TSampleForm *form = newForm();
+    form->show();
+    EXPECT_TRUE(screen.contains(form->frameGeometry()))
+        << form->x() << "," << form->y() << " " << form->width() << " x " << form->height();
+}
+
 TEST_F(WindowState, VisiblePositionKeepsWindowsOnTheScreensThereAre)
 {
     const QList<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
@@ -104,6 +164,7 @@ TEST_F(WindowState, VisiblePositionKeepsWindowsOnTheScreensThereAre)
         {{100, 50, 400, 300}, one, {100, 50}},
         {{2000, 100, 400, 300}, two, {2000, 100}},  // on the second screen
         {{2000, 100, 400, 300}, one, {1520, 100}},  // that screen is gone
+        {{1700, 100, 400, 300}, one, {1520, 100}},  // partly past the edge
         {{-500, -40, 400, 300}, one, {0, 0}},
         {{300, 5000, 400, 300}, one, {300, 780}},
         {{-3000, 100, 3000, 2000}, one, {0, 0}},  // larger than the screen
