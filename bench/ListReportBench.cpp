@@ -14,8 +14,8 @@
 #include "BenchmarkDatabase.h"
 #include "framework/core/HeapReuse.h"
 #include "framework/db/Query.h"
-#include "framework/report/Report.h"
 #include "framework/report/PreparedReport.h"
+#include "framework/report/Report.h"
 #include "framework/report/ReportExport.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
@@ -207,8 +207,8 @@ void BM_LabelListExport(benchmark::State &state)
     for (auto _ : state) {
         QString error;
         progress.start();
-        if (!filter.write(prepared, folder.filePath(QStringLiteral("list.") + filter.suffix),
-                          error, progress))
+        if (!filter.write(prepared, folder.filePath(QStringLiteral("list.") + filter.suffix), error,
+                          progress))
             state.SkipWithError(qPrintable(error));
     }
     state.counters["first_step_ms"] = progress.firstStepMs();

@@ -296,9 +296,10 @@ void TLabelReport::LabelBeforePrint(TReportView &sender)
             barcode->setVisible(!m_item->text(QStringLiteral("Barcode")).isEmpty());
             if (m_switches.barcodeType == -1) {
                 if (m_switches.barcodeField.isEmpty()) {
-                    throw EReportError(_("The barcode type is automatic, but the format has no "
-                                         "\"Barcode Field\" to choose it by: choose one on the "
-                                         "\"Barcode/Image Details\" page of the label formats."));
+                    throw EReportError(
+                        _("The barcode type is automatic, but the format has no "
+                          "\"Barcode Field\" to choose it by: choose one on the "
+                          "\"Barcode/Image Details\" page of the label formats."));
                 }
                 const std::optional<QVariant> code = m_item->fieldValue(m_switches.barcodeField);
                 if (!code) {

@@ -157,8 +157,11 @@ void TdlgSetup::processBeforeCreate()
                NumberItems({300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600}));
     FillPicker(*m_ui->edDataBits, DataBitsItems);
     FillPicker(*m_ui->edStopBits, StopBitsItems);
-    FillPicker(*m_ui->edParity,
-               {{0, _("None")}, {1, _("Odd")}, {2, _("Even")}, {3, _("Mark")}, {4, _("Space")}});
+    FillPicker(*m_ui->edParity, {{0, pgettext("parity", "None")},
+                                 {1, _("Odd")},
+                                 {2, _("Even")},
+                                 {3, _("Mark")},
+                                 {4, _("Space")}});
     // The settings are words: every value they can hold, and nothing else.
     for (QSpinBox *number : {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart,
                              m_ui->edBalInStrLen})

@@ -70,10 +70,10 @@ QString PicturePickerStart(const QString &editorText)
     return named.exists() ? named.absoluteFilePath() : named.absolutePath();
 }
 
-// The zoom combo shows its percent as "0%" does.
+// The zoom combo shows its percent as the language writes one ("120 %" in French).
 QString ZoomText(const QString &percent)
 {
-    return percent.isEmpty() ? percent : percent + QLatin1Char('%');
+    return percent.isEmpty() ? percent : _("%1%").arg(percent);
 }
 
 // Nothing locks an item while it is edited: when another workstation saved it after the edit began,
@@ -169,9 +169,9 @@ TfrmMain::TfrmMain(QWidget *owner)
     ui->splMain->setStretchFactor(1, 1);
     // The formats' names, as stored; the chosen one is kept by its name.
     SetTranslationIgnored(ui->edFormatLookup);
-    // Digits, and the percent sign the combo shows may stay.
-    ui->edZoom->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+%?")), this));
+    // Digits, and the percent sign the combo shows, after its space in French, may stay.
+    ui->edZoom->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d+\\x{a0}?%?")), this));
     ui->edZoom->lineEdit()->setAlignment(Qt::AlignCenter);
 
     buildRibbon();
@@ -258,6 +258,7 @@ void TfrmMain::processAfterTranslate()
     showScannerMode();
     if (m_scale->port().awaiting())
         showWeighing();
+    SyncZoomControls();
 }
 
 void TfrmMain::afterCreate()
@@ -493,7 +494,8 @@ void TfrmMain::SyncZoomControls()
 void TfrmMain::zoomComboChanged()
 {
     bool ok = false;
-    const int percent = QString(ui->edZoom->currentText()).remove(QLatin1Char('%')).toInt(&ok);
+    const int percent =
+        QString(ui->edZoom->currentText()).remove(QLatin1Char('%')).trimmed().toInt(&ok);
     if (!ok)
         return;
     m_zoom->userZoom(percent);

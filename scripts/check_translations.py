@@ -2,11 +2,14 @@
 """Fails when a text the program shows has no French entry in the message catalogs.
 
 The shown texts are the ones marked in the code (`_("...")`, `N_("...")`, `dgettext(domain,
-"...")`), read with xgettext, and the texts of the .ui windows (titles, captions, tool tips,
-place-holders, items) that are not marked `notr="true"`. A text counts as translated when any
-French catalog holds a non-empty translation of it: the lookup falls back through every domain.
-A French entry may equal the English text (names such as "Code 128" read the same in both).
-Every French entry must also keep the placeholders ("%s", "%1") and "&" accelerators of its text.
+"...")`, `pgettext(context, "...")`, whose entry needs that context), read with xgettext, and the
+texts of the .ui windows (titles, captions, tool tips, place-holders, items) that are not marked
+`notr="true"`. A text counts as translated when any French catalog holds a non-empty translation of
+it: the lookup falls back through every domain. A French entry may equal the English text (names
+such as "Code 128" read the same in both). Every French entry must also keep the placeholders
+("%s", "%1") and "&" accelerators of its text, and follow French typography: a non-breaking space
+(U+00A0) before : ; ! ? » and a literal % after a number, and after « and n° before a number; "n°",
+not "no" or "#"; a question ends with "?".
 
     check_translations.py [--root DIR] [--stubs]
 
@@ -32,13 +35,21 @@ SHOWN_UI_PROPERTIES = {
 FRENCH_CATALOGS = "resources/locale/fr"
 LETTER = re.compile(r"[^\W\d_]")
 PLACEHOLDER = re.compile(r"%(?:\d+|[sdfxu%])")
+NBSP = "\u00a0"
+# A placeholder, or a percent sign standing for itself ("%%" in a C format, a lone "%").
+PERCENT_TOKEN = re.compile(r"%%|%(?:\d+|[sdfxu])|%")
+SPACED_PUNCTUATION = ":;!?"
+# What may follow a punctuation mark: a colon or a question mark followed by a letter ("http://",
+# "?id=") or by another sign ("%1:%2", ";;" between file filters) is no punctuation.
+AFTER_PUNCTUATION = re.compile(r"$|[\s»)\"'.,]")
 
 
 class ShownText:
-    def __init__(self, text, where, domain):
+    def __init__(self, text, where, domain, context=None):
         self.text = text
         self.where = where
         self.domain = domain
+        self.context = context
 
 
 def domain_of(relative_path):
@@ -105,7 +116,8 @@ def code_texts(root):
             files.write("\n".join(os.path.relpath(path, root) for path in sources) + "\n")
         subprocess.run(
             ["xgettext", "--from-code=UTF-8", "--language=C++", "--keyword=_", "--keyword=N_",
-             "--keyword=dgettext:2", "--force-po", "--no-wrap", "--directory", root,
+             "--keyword=dgettext:2", "--keyword=pgettext:1c,2", "--force-po", "--no-wrap",
+             "--directory", root,
              "--files-from", listing, "--output", template],
             check=True)
         texts = []
@@ -113,7 +125,8 @@ def code_texts(root):
             if not entry["msgid"]:
                 continue
             where = entry["references"][0] if entry["references"] else "?"
-            texts.append(ShownText(entry["msgid"], where, domain_of(where)))
+            texts.append(ShownText(entry["msgid"], where, domain_of(where),
+                                   entry.get("msgctxt")))
         return texts
 
 
@@ -134,19 +147,26 @@ def ui_texts(root):
     return texts
 
 
-def french_entries(root):
-    """(catalog name, msgid, msgstr) of every translated entry of the French catalogs."""
+def translated_french_entries(root):
+    """(catalog name, entry) of every translated entry of the French catalogs."""
     folder = os.path.join(root, FRENCH_CATALOGS)
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".po"):
             continue
         for entry in read_catalog_entries(os.path.join(folder, name)):
             if entry["msgid"] and entry.get("msgstr") and not entry["fuzzy"]:
-                yield name, entry["msgid"], entry["msgstr"]
+                yield name, entry
+
+
+def french_entries(root):
+    """(catalog name, msgid, msgstr) of every translated entry of the French catalogs."""
+    for name, entry in translated_french_entries(root):
+        yield name, entry["msgid"], entry["msgstr"]
 
 
 def french_translations(root):
-    return {english for _, english, _ in french_entries(root)}
+    """(context, English text) of each translated entry; a text without a context has None."""
+    return {(entry.get("msgctxt"), entry["msgid"]) for _, entry in translated_french_entries(root)}
 
 
 def accelerators(text):
@@ -161,13 +181,67 @@ def unfaithful_translations(root):
             or accelerators(english) != accelerators(french)]
 
 
+def punctuation_breaches(text):
+    breaches = []
+    for at, mark in enumerate(text):
+        before = text[at - 1] if at else ""
+        if mark == "«" and not text.startswith(NBSP, at + 1):
+            breaches.append("« without a non-breaking space after it")
+        elif mark == "»" and before != NBSP:
+            breaches.append("» without a non-breaking space before it")
+        elif (mark in SPACED_PUNCTUATION and at and before != NBSP and before != mark
+              and (before.isspace() or AFTER_PUNCTUATION.match(text, at + 1))):
+            breaches.append(f"{mark} without a non-breaking space before it")
+    return breaches
+
+
+def percent_breaches(text):
+    breaches = []
+    placeholder_end = -1
+    for token in PERCENT_TOKEN.finditer(text):
+        if token.group() not in ("%", "%%"):
+            placeholder_end = token.end()
+            continue
+        before = text[token.start() - 1] if token.start() else ""
+        if before.isdigit() or (before.isspace() and before != NBSP) \
+                or token.start() == placeholder_end:
+            breaches.append("% after a number without a non-breaking space")
+    return breaches
+
+
+def number_sign_breaches(text):
+    breaches = []
+    if re.search(r"\b[nN]o\s*(?=\d|%)", text):
+        breaches.append('"no" for the number sign, not "n°"')
+    if re.search(r"#\s*(?=\d|%)", text):
+        breaches.append('"#" for the number sign, not "n°"')
+    if re.search(r"[nN]°(?!" + NBSP + r")\s*(?=\d|%)", text):
+        breaches.append("n° without a non-breaking space before its number")
+    return breaches
+
+
+def typography_breaches_of(english, french):
+    """What the French text breaks of French typography, in words."""
+    breaches = punctuation_breaches(french) + percent_breaches(french) \
+        + number_sign_breaches(french)
+    if english.rstrip().endswith("?") and not french.rstrip().endswith("?"):
+        breaches.append('a question that does not end with "?"')
+    return breaches
+
+
+def typography_breaches(root):
+    """(catalog, English text, breach) of every French entry that breaks French typography."""
+    return [(catalog, english, breach) for catalog, english, french in french_entries(root)
+            for breach in typography_breaches_of(english, french)]
+
+
 def missing_texts(root):
     translated = french_translations(root)
     missing = {}
     for shown in code_texts(root) + ui_texts(root):
-        if not LETTER.search(shown.text) or shown.text in translated:
+        if not LETTER.search(shown.text) or (shown.context, shown.text) in translated:
             continue
-        missing.setdefault(shown.text, shown)
+        missing.setdefault((shown.context, shown.text), shown)
     return sorted(missing.values(), key=lambda shown: (shown.domain, shown.where, shown.text))
 
 
@@ -187,17 +261,22 @@ def main():
         for domain in sorted({shown.domain for shown in missing}):
             print(f"# {domain}.po")
             for shown in (s for s in missing if s.domain == domain):
-                print(f"#: {shown.where}\nmsgid {quoted(shown.text)}\nmsgstr \"\"\n")
+                context = f"msgctxt {quoted(shown.context)}\n" if shown.context else ""
+                print(f"#: {shown.where}\n{context}msgid {quoted(shown.text)}\nmsgstr \"\"\n")
         return 0
     for shown in missing:
-        print(f"{shown.where}: no French entry for {quoted(shown.text)}")
+        context = f" in the context {quoted(shown.context)}" if shown.context else ""
+        print(f"{shown.where}: no French entry for {quoted(shown.text)}{context}")
     unfaithful = unfaithful_translations(root)
     for catalog, english in unfaithful:
         print(f"{catalog}: the French of {quoted(english)} does not keep its placeholders and "
               "accelerators")
+    breaches = typography_breaches(root)
+    for catalog, english, breach in breaches:
+        print(f"{catalog}: the French of {quoted(english)} breaks French typography: {breach}")
     if missing:
         print(f"{len(missing)} shown texts have no French entry", file=sys.stderr)
-    return 1 if missing or unfaithful else 0
+    return 1 if missing or unfaithful or breaches else 0
 
 
 if __name__ == "__main__":

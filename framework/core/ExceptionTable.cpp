@@ -124,10 +124,11 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
     if (facts.is(Cls::DatabaseError)) {
         switch (facts.databaseCode) {
             case DatabaseCode::UnknownDatabase: {
-                const QString prefix = context.messageText.isEmpty()
-                                           ? QString()
-                                           : context.messageText + QStringLiteral(": ");
-                return fatal(11, prefix + _("Unknown database or database is not defined."),
+                const QString unknown = _("Unknown database or database is not defined.");
+                return fatal(11,
+                             context.messageText.isEmpty()
+                                 ? unknown
+                                 : CaptionedText(context.messageText, unknown),
                              TerminateText(context.appTitle));
             }
             case DatabaseCode::RecordLocked:

@@ -36,8 +36,8 @@ QString SafeFileName(const QString &name, const QString &fallback)
     for (const char32_t c : name.normalized(QString::NormalizationForm_C).toUcs4()) {
         // A mark that no composed letter holds stays on the letter it belongs to.
         const bool letter = QChar::isLetterOrNumber(c) || (afterLetter && QChar::isMark(c));
-        const bool plain = letter || c == U' ' || c == U'.' || c == U'-' || c == U'_' || c == U'('
-            || c == U')';
+        const bool plain =
+            letter || c == U' ' || c == U'.' || c == U'-' || c == U'_' || c == U'(' || c == U')';
         safe.append(plain ? c : U'_');
         afterLetter = letter;
     }
@@ -46,8 +46,7 @@ QString SafeFileName(const QString &name, const QString &fallback)
     while (first < safe.size() && blankOrDot(safe[first]))
         ++first;
     safe = safe.mid(first, MaxLength);
-    while (!safe.isEmpty() && blankOrDot(safe.back()))
-        safe.removeLast();
+    while (!safe.isEmpty() && blankOrDot(safe.back())) safe.removeLast();
     return safe.isEmpty() ? fallback : QString::fromUcs4(safe.constData(), safe.size());
 }
 

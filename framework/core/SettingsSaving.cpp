@@ -49,7 +49,7 @@ void WarnWhenSettingsCannotBeSaved(const QStringList &folders)
     QStringList problems;
     for (const QString &folder : folders) {
         const QString problem = FolderWriteProblem(folder);
-        const QString told = folder + QStringLiteral(": ") + problem;
+        const QString told = CaptionedText(folder, problem);
         if (!problem.isEmpty() && !problems.contains(told))
             problems.append(told);
     }

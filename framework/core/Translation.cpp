@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTranslator>
 
@@ -52,6 +53,12 @@ void SetTextLanguage(const QString &language)
     FollowWithQtTexts(language);
 }
 
+QString SystemTextLanguage()
+{
+    return QLocale::system().language() == QLocale::French ? QStringLiteral("fr")
+                                                           : QStringLiteral("en");
+}
+
 QString TextLanguage()
 {
     return domains().language();
@@ -65,6 +72,19 @@ void SetCurrentTextDomain(const char *domain)
 QString _(const char *text)
 {
     return domains().translate(QByteArray::fromRawData(text, qstrlen(text)));
+}
+
+QString pgettext(const char *context, const char *text)
+{
+    // A catalog keeps an entry of a context under the context and the text joined by EOT.
+    const QByteArray key = QByteArray(context) + '\004' + text;
+    const QString translated = domains().translate(key);
+    return translated == QString::fromUtf8(key) ? _(text) : translated;
+}
+
+QString CaptionedText(const QString &caption, const QString &text)
+{
+    return _("%1: %2").arg(caption, text);
 }
 
 QString dgettext(const char *domain, const char *text)

@@ -101,7 +101,7 @@ Outcome connectRemote(TDatabase &database, const QString &host, int port, const 
 bool askForAnotherServer(const QString &failure)
 {
     TAppSystemSettings &settings = AppSystemSettings;
-    const QString heading = _("Server Address") + QStringLiteral(": ") + settings.ServerName;
+    const QString heading = CaptionedText(_("Server Address"), settings.ServerName);
     // The client library's own words, in its language, are only the detail.
     const QString message = _("The database server does not answer.") + u' ' +
                             _("Please ensure server is running and is accessible on the network.") +
@@ -110,7 +110,7 @@ bool askForAnotherServer(const QString &failure)
     if (ShowConfirmBox(heading, message, false) != mrYes)
         return false;
     QString address = settings.ServerName;
-    if (!InputQuery(_("Server Address"), _("Please Enter Server Address") + u':', address))
+    if (!InputQuery(_("Server Address"), _("Please Enter Server Address:"), address))
         return false;
     settings.ServerName = address.trimmed();
     return true;
@@ -184,7 +184,7 @@ bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent)
     QString server = ServerAddress(QCoreApplication::arguments());
     if (!settings.SingleUser && server.isEmpty()) {
         QString answer;
-        InputQuery(_("Server Address"), _("Please Enter Server Address") + u':', answer);
+        InputQuery(_("Server Address"), _("Please Enter Server Address:"), answer);
         server = answer;
         settings.ServerName = answer.trimmed();
     }

@@ -320,7 +320,8 @@ void TDataSet::post()
     values.reserve(m_fields.size());
     for (const auto &field : m_fields) {
         if (field->definition().Required && field->isNull() && field->kind() != TFieldKind::AutoInc)
-            throw EDatabaseError(Format(_("Field '%s' must have a value."), {field->name()}));
+            throw EDatabaseError(
+                Format(_("Field '%s' must have a value."), {field->displayName()}));
         values.push_back(field->m_value);
     }
     const TRecordData stored =

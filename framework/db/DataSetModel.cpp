@@ -74,7 +74,10 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
             m_dataSet.state() == TDataSetState::Insert)
             m_dataSet.scrollTo(target);
         m_dataSet.edit();
-        m_dataSet.field(index.column()).setValue(value);
+        TField &field = m_dataSet.field(index.column());
+        // A refusal names the field by what the column shows.
+        field.setDisplayLabel(headerData(index.column(), Qt::Horizontal).toString());
+        field.setValue(value);
         m_dataSet.post();
     } catch (const std::exception &failure) {
         emit editFailed(QString::fromUtf8(failure.what()));

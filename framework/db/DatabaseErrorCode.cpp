@@ -165,10 +165,10 @@ void RefuseWhileAwaitingAnswer(TDatabase &database)
 
 QString WhoIsConnected(const QString &address, const QString &computer, const QString &user)
 {
-    QString text = _("Address") + QStringLiteral(": ") + address;
+    QString text = CaptionedText(_("Address"), address);
     if (!computer.isEmpty() || !user.isEmpty())
-        text += u'\r' + _("Computer") + QStringLiteral(": ") + computer + u'\r' + _("Username") +
-                QStringLiteral(": ") + user;
+        text += u'\r' + CaptionedText(_("Computer"), computer) + u'\r' +
+                CaptionedText(_("Username"), user);
     return text;
 }
 

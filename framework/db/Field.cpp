@@ -79,10 +79,10 @@ void TField::setValue(const QVariant &value)
 {
     if (m_dataSet)
         m_dataSet->checkFieldChange(*this);
-    const QVariant converted = ConvertFieldValue(value, m_definition);
+    const QVariant converted = ConvertFieldValue(value, m_definition, displayName());
     if (kind() == TFieldKind::AutoInc && !converted.isNull() && m_dataSet)
-        throw EDatabaseError(
-            Format(_("Field '%s' is numbered by the database and cannot be changed."), {name()}));
+        throw EDatabaseError(Format(
+            _("Field '%s' is numbered by the database and cannot be changed."), {displayName()}));
     assign(converted);
 }
 

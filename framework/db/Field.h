@@ -24,6 +24,13 @@ public:
 
     const TFieldDef &definition() const { return m_definition; }
     const QString &name() const { return m_definition.Name; }
+    // What the user reads for the field (an editor's caption), named in its messages; without
+    // one, its name.
+    void setDisplayLabel(const QString &label) { m_displayLabel = label; }
+    const QString &displayName() const
+    {
+        return m_displayLabel.isEmpty() ? m_definition.Name : m_displayLabel;
+    }
     TFieldKind kind() const { return m_definition.Kind; }
     int units() const { return m_definition.Units; }
     int decimals() const { return m_definition.Decimals; }
@@ -56,6 +63,7 @@ private:
     void assign(const QVariant &programValue);
 
     TFieldDef m_definition;
+    QString m_displayLabel;
     TDataSet *m_dataSet;
     int m_index;
     // A field without a dataset keeps its value here, a dataset's field the record being edited.

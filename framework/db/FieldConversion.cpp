@@ -192,6 +192,14 @@ QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field)
     return {};
 }
 
+QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field, const QString &shownName)
+{
+    // The definition's name serves the messages only.
+    TFieldDef shown = field;
+    shown.Name = shownName;
+    return ConvertFieldValue(value, shown);
+}
+
 bool HoldsText(TFieldKind kind)
 {
     return kind == TFieldKind::ShortString || kind == TFieldKind::Char;

@@ -12,6 +12,8 @@ namespace qv {
 // best fit used when tables are rebuilt, nothing is cut, clamped or dropped: a value the field
 // cannot hold throws EDatabaseError naming the field.
 QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field);
+// As above; a refusal names the field as the user sees it, by shownName.
+QVariant ConvertFieldValue(const QVariant &value, const TFieldDef &field, const QString &shownName);
 
 // The text a field shows for a program value; empty for null.
 QString FieldValueText(const QVariant &value);

@@ -13,7 +13,7 @@ class TWorkProgress;
 // exactly that path; an empty text leaves its cell empty. False with the reason on failure. The
 // progress is told of each row; when it says to stop, false (with no reason) and nothing is
 // written.
-bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows,
-                        QString &error, TWorkProgress &progress);
+bool WriteXlsxTextSheet(const QString &path, const std::vector<QStringList> &rows, QString &error,
+                        TWorkProgress &progress);
 
 }  // namespace qv

@@ -77,8 +77,8 @@ QByteArray AttachmentDisposition(const QString &fileName)
         // A part never ends inside a "%XX".
         if (end < encoded.size() && encoded.lastIndexOf('%', end - 1) >= end - 2)
             end = encoded.lastIndexOf('%', end - 1);
-        header += "\r\n filename*" + QByteArray::number(part) + "*="
-            + (part == 0 ? "UTF-8''" : "") + encoded.mid(at, end - at) + ';';
+        header += "\r\n filename*" + QByteArray::number(part) +
+                  "*=" + (part == 0 ? "UTF-8''" : "") + encoded.mid(at, end - at) + ';';
         at = end;
     }
     return header + "\r\n filename=\"" + HeaderText(fileName) + '"';
@@ -216,8 +216,8 @@ TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &messag
     const QString sender = account.sender.trimmed();
     const QByteArray headerLines[] = {
         "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8(),
-        "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@'
-            + sender.section(QLatin1Char('@'), 1).toUtf8() + '>',
+        "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' +
+            sender.section(QLatin1Char('@'), 1).toUtf8() + '>',
         "From: " + account.sender.trimmed().toUtf8(),
         "To: " + message.to.join(QStringLiteral(", ")).toUtf8(),
         "Cc: " + message.cc.join(QStringLiteral(", ")).toUtf8(),
@@ -241,8 +241,8 @@ TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &messag
         curl_mime_encoder(file, "base64");
         // libcurl would write the name as it is, which a mail may not hold outside ASCII.
         std::unique_ptr<curl_slist, CurlDeleter> disposition;
-        if (!Append(disposition, AttachmentDisposition(QFileInfo(path).fileName()))
-            || curl_mime_headers(file, disposition.get(), 1) != CURLE_OK)
+        if (!Append(disposition, AttachmentDisposition(QFileInfo(path).fileName())) ||
+            curl_mime_headers(file, disposition.get(), 1) != CURLE_OK)
             return Failed(TSmtpFailure::Other, CURLE_OUT_OF_MEMORY);
         disposition.release();
     }

@@ -238,8 +238,7 @@ ZintInput Itf14(const QString &text, const RefusedCode &refuse)
 
 ZintInput Codabar(const QString &text, bool checksum)
 {
-    const QString data =
-        HasCodabarFrame(text) ? text : QLatin1Char('A') + text + QLatin1Char('B');
+    const QString data = HasCodabarFrame(text) ? text : QLatin1Char('A') + text + QLatin1Char('B');
     return {BARCODE_CODABAR, data.toUtf8(), checksum ? 1 : 0};
 }
 

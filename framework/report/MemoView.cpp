@@ -59,8 +59,8 @@ qsizetype WordsThatFit(const QString &paragraph, qsizetype start, double room,
 {
     qsizetype fits = -1;
     for (qsizetype end = start + 1; end <= paragraph.size(); ++end) {
-        const bool wordEnds = end == paragraph.size() ||
-                              (IsBlank(paragraph[end]) && !IsBlank(paragraph[end - 1]));
+        const bool wordEnds =
+            end == paragraph.size() || (IsBlank(paragraph[end]) && !IsBlank(paragraph[end - 1]));
         if (!wordEnds)
             continue;
         if (widths.width(start, end) > room)
@@ -77,8 +77,8 @@ qsizetype CharactersThatFit(const QString &paragraph, qsizetype start, double ro
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, paragraph);
     characters.setPosition(start);
     qsizetype fits = characters.toNextBoundary();
-    for (qsizetype next = characters.toNextBoundary(); next > 0 && widths.width(start, next) <= room;
-         next = characters.toNextBoundary())
+    for (qsizetype next = characters.toNextBoundary();
+         next > 0 && widths.width(start, next) <= room; next = characters.toNextBoundary())
         fits = next;
     return fits;
 }
@@ -288,9 +288,8 @@ void TMemoView::paintText(QPainter &painter) const
         double x = textRect.left();
         if (design.hAlign != THAlign::Left) {
             // A wrapped line is placed by the width that broke it, which no device exceeds.
-            const double free = textRect.width() - (design.wordWrap
-                                                        ? design.font.printedWidth(line)
-                                                        : design.font.textWidth(line));
+            const double free = textRect.width() - (design.wordWrap ? design.font.printedWidth(line)
+                                                                    : design.font.textWidth(line));
             x += design.hAlign == THAlign::Right ? free : free / 2;
         }
         DrawTextLine(painter, QPointF(x, baseline), line, design.font);

@@ -15,8 +15,7 @@ namespace qv {
 // Cells parted by ";", rows ended by CR LF; a cell holding ";", a quote or a line break is quoted,
 // its quotes doubled. UTF-8 headed by a byte order mark: a spreadsheet then reads accented
 // letters as they are, whatever code page its computer uses.
-QByteArray CsvText(const std::vector<QStringList> &rows,
-                   TWorkProgress &progress = UnwatchedWork());
+QByteArray CsvText(const std::vector<QStringList> &rows, TWorkProgress &progress = UnwatchedWork());
 // UTF-8 lines with each column as wide as its longest text and two blanks between columns; line
 // breaks inside a text become blanks, and no line ends in blanks.
 QByteArray PlainText(const std::vector<QStringList> &rows,

@@ -114,13 +114,13 @@ QString HtmlMemo(const TMemoView &memo)
                                                            : "left";
     // The lines are the memo's own, at its line spacing: a browser neither wraps them again nor
     // spaces them otherwise, so they keep within the memo as on its page.
-    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;padding:%5 %6 0 %6;"
-                                   "font-family:'%7',%8;font-size:%9pt;line-height:%10;"
-                                   "text-align:%11;white-space:pre;")
-                        .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()),
-                             Px(memo.height()), Px(TMemoView::GapY), Px(TMemoView::GapX),
-                             CssFontName(font.name), GenericFamily(font),
-                             QString::number(std::max(1, font.size)))
+    QString style = QStringLiteral(
+                        "left:%1;top:%2;width:%3;height:%4;padding:%5 %6 0 %6;"
+                        "font-family:'%7',%8;font-size:%9pt;line-height:%10;"
+                        "text-align:%11;white-space:pre;")
+                        .arg(Px(memo.left()), Px(memo.top()), Px(memo.width()), Px(memo.height()),
+                             Px(TMemoView::GapY), Px(TMemoView::GapX), CssFontName(font.name),
+                             GenericFamily(font), QString::number(std::max(1, font.size)))
                         .arg(Px(font.lineSpacing()), QLatin1String(align));
     if (font.bold)
         style += QStringLiteral("font-weight:bold;");

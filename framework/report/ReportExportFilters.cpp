@@ -31,7 +31,7 @@ namespace {
 constexpr double PictureDpi = 96;
 
 using TWriteFilter = std::function<bool(const TPreparedReport &report, const QString &path,
-                                         QString &error, TWorkProgress &progress)>;
+                                        QString &error, TWorkProgress &progress)>;
 
 bool WritePdfFile(const TPreparedReport &report, const QString &path, QString &error,
                   TWorkProgress &progress)
@@ -102,21 +102,22 @@ bool WriteXlsFile(const TPreparedReport &report, const QString &path, QString &e
             }
         }
     }
-    return !progress.stopped()
-        && WriteFileAtomically(
-               path, [&](const QString &temporaryPath, QString &reason) {
-                   return book.save(temporaryPath, reason);
-               },
-               error);
+    return !progress.stopped() && WriteFileAtomically(
+                                      path,
+                                      [&](const QString &temporaryPath, QString &reason) {
+                                          return book.save(temporaryPath, reason);
+                                      },
+                                      error);
 }
 
 bool WriteXlsxFile(const TPreparedReport &report, const QString &path, QString &error,
                    TWorkProgress &progress)
 {
     const std::vector<QStringList> rows = LayOutReportTexts(report, progress).rows();
-    return !progress.stopped()
-        && WriteByName(
-               path, [&](const QString &temporaryPath, QString &reason) {
+    return !progress.stopped() &&
+           WriteByName(
+               path,
+               [&](const QString &temporaryPath, QString &reason) {
                    return WriteXlsxTextSheet(temporaryPath, rows, reason, progress);
                },
                error, progress);
@@ -135,9 +136,10 @@ bool WriteDocxFile(const TPreparedReport &report, const QString &path, QString &
     if (progress.stopped())
         return false;
     const std::vector<TZipEntry> package = DocxPackage(report, layout, progress);
-    return !progress.stopped()
-        && WriteByName(
-               path, [&](const QString &temporaryPath, QString &reason) {
+    return !progress.stopped() &&
+           WriteByName(
+               path,
+               [&](const QString &temporaryPath, QString &reason) {
                    return WriteZipArchive(temporaryPath, package, reason, progress);
                },
                error, progress);
@@ -189,8 +191,8 @@ bool PlaceStagedPictures(const QStringList &staged, const QStringList &paths, QS
             QFile::setPermissions(staged[page], QFile::permissions(paths[page]));
         if (std::rename(QFile::encodeName(staged[page]).constData(),
                         QFile::encodeName(paths[page]).constData()) != 0) {
-            error = QDir::toNativeSeparators(paths[page]) + QStringLiteral(": ")
-                + qt_error_string(errno);
+            error = QDir::toNativeSeparators(paths[page]) + QStringLiteral(": ") +
+                    qt_error_string(errno);
             return false;
         }
     }
@@ -216,8 +218,8 @@ TWriteFilter PagePictures(const QByteArray &format)
                     return false;
                 QByteArray bytes;
                 QString reason;
-                if (!EncodePicture(RenderPageImage(report.pages[page], PictureDpi), format,
-                                   bytes, reason)) {
+                if (!EncodePicture(RenderPageImage(report.pages[page], PictureDpi), format, bytes,
+                                   reason)) {
                     error = Format(_("The picture of page %d cannot be made: %s"),
                                    {int(page) + 1, reason});
                     return false;

@@ -151,11 +151,9 @@ private:
         const QList<quint32> glyphs = m_design.glyphIndexesForString(QString(c));
         // A character the font lacks prints in another font, which only the metrics know.
         if (glyphs.size() == 1 && glyphs[0] != 0)
-            width = std::max(width, m_design
-                                        .advancesForGlyphIndexes(glyphs,
-                                                                 QRawFont::UseDesignMetrics)
-                                        .value(0)
-                                        .x());
+            width = std::max(
+                width,
+                m_design.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics).value(0).x());
         return width;
     }
 

@@ -222,7 +222,8 @@ private:
             const double designedHeight = printed->height();
             printed->bindData(band.height());
             if (band.stretched() && !printed->followsBand())
-                growths.push_back({printed.get(), printed->top(), printed->height() - designedHeight});
+                growths.push_back(
+                    {printed.get(), printed->top(), printed->height() - designedHeight});
             bound.objects.push_back(std::move(printed));
         }
         ShiftBelowGrowth(growths);

@@ -62,8 +62,8 @@ bool TExportProgressWindow::goOn(TStep step, qsizetype done, qsizetype total)
         const int shownDone = int(std::clamp<qsizetype>(done, 0, shownTotal));
         switch (step) {
             case TStep::Pages:
-                m_step->setText(Format(_("Page %d of %d"),
-                                       {std::min(shownDone + 1, shownTotal), shownTotal}));
+                m_step->setText(
+                    Format(_("Page %d of %d"), {std::min(shownDone + 1, shownTotal), shownTotal}));
                 break;
             case TStep::Rows:
                 m_step->setText(

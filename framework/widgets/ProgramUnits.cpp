@@ -10,6 +10,9 @@ namespace qv {
 TProgramUnits::TProgramUnits(const QString &localeDir)
 {
     RegisterTextDomains(localeDir);
+    // Until the settings are read, a box (a data folder that cannot be made) speaks the system's
+    // language.
+    SetTextLanguage(SystemTextLanguage());
     SetMessageBoxPresenter(&m_messageBoxes);
     SetTableQuestions(&m_tableQuestions);
     SetServerWaitPresenter(&m_serverWait);

@@ -88,7 +88,7 @@ TReportMail ReportMailFor(const TPreparedReport &report)
         PickLanguageText(QStringLiteral("To download the latest version of Adobe Acrobat "
                                         "reader, please follow the link:"),
                          QStringLiteral("Pour télécharger la dernière version d'Adobe Acrobat "
-                                        "reader, suivez le lien:")),
+                                        "reader, suivez le lien\u00a0:")),
         QString::fromLatin1(PdfReaderDownload),
         QString(),
     };
@@ -113,9 +113,10 @@ void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
     TExportProgressWindow progress(parent, _("Email"));
     if (!folder || !pdf->write(*report, attachment, error, progress)) {
         if (!progress.stopped())
-            ShowErrorBox(_("Email"), Format(_("The report is not mailed: its PDF file cannot be "
-                                              "written.\n%s"),
-                                            {error}),
+            ShowErrorBox(_("Email"),
+                         Format(_("The report is not mailed: its PDF file cannot be "
+                                  "written.\n%s"),
+                                {error}),
                          true);
         done();
         return;

@@ -34,12 +34,13 @@ struct TReportMail {
 TReportMail ReportMailFor(const TPreparedReport &report);
 
 // Mails the report as a PDF written into a private temporary folder, its progress shown. A PDF
-// that cannot be written is told and nothing goes out; nor does anything when the user stops it. Then by "Email Sent Type": 0 our own mail dialog, sending through
-// the SMTP server of the system preferences (the PDF is removed once the dialog closes); any
-// other value hands the PDF to the desktop's mail program (xdg-email), and the PDF stays until
-// the program ends, for that program reads it later; a mail program that cannot take the mail is
-// told, with the reason, once xdg-email gives up. done is called when the mail was handed over,
-// given up or failed: at once, or when our dialog closes. Needs DataExport.
+// that cannot be written is told and nothing goes out; nor does anything when the user stops it.
+// Then by "Email Sent Type": 0 our own mail dialog, sending through the SMTP server of the system
+// preferences (the PDF is removed once the dialog closes); any other value hands the PDF to the
+// desktop's mail program (xdg-email), and the PDF stays until the program ends, for that program
+// reads it later; a mail program that cannot take the mail is told, with the reason, once xdg-email
+// gives up. done is called when the mail was handed over, given up or failed: at once, or when our
+// dialog closes. Needs DataExport.
 void MailReport(QWidget *parent, std::shared_ptr<const TPreparedReport> report,
                 std::function<void()> done);
 

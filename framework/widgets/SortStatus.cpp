@@ -29,7 +29,25 @@ void SetPanelText(TStatusBar &statusBar, int panel, const QString &text)
 
 QString SortedBy(const QString &name)
 {
-    return _("Sorted by") + QStringLiteral(": ") + name;
+    return CaptionedText(_("Sorted by"), name);
+}
+
+// The index as the user reads it: the caption, in the window's language, of the column of
+// its first field that the grid shows (a list of one type hides the type that orders it first);
+// an index that no shown column stands for goes by its name.
+QString IndexCaption(const TGridView &view, TTable &table)
+{
+    if (!view.model())
+        return table.indexName();
+    for (const TIndexDef &index : table.definition().Indexes) {
+        if (index.Name != table.indexName())
+            continue;
+        for (const TIndexFieldDef &field : index.Fields)
+            for (int column = 0; column < table.fieldCount(); ++column)
+                if (table.field(column).name() == field.Field && !view.isColumnHidden(column))
+                    return view.model()->headerData(column, Qt::Horizontal).toString();
+    }
+    return table.indexName();
 }
 
 }  // namespace
@@ -55,7 +73,7 @@ bool ShowSortStatus(TGridView &view, TStatusBar *statusBar, const QString &filte
         return true;
     }
     if (table)
-        SetPanelText(*statusBar, SortPanel, SortedBy(table->indexName()));
+        SetPanelText(*statusBar, SortPanel, SortedBy(IndexCaption(view, *table)));
     return false;
 }
 

@@ -174,6 +174,7 @@ bool TDBEdit::writeTyping(std::optional<TRefusal> &refusal)
     m_edited = false;
     if (!startEdit())
         return false;
+    target->setDisplayLabel(caption());
     try {
         target->setAsString(typed);
     } catch (const EDatabaseError &error) {
@@ -207,8 +208,11 @@ std::optional<TDBEdit::TRefusal> TDBEdit::numberRefusal(const QString &typed) co
 QString TDBEdit::caption() const
 {
     for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        // Without its accelerator's mark and the colon that leads to the editor.
         if (label->buddy() == this)
-            return QString(label->text()).remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            return QString(label->text())
+                .remove(QRegularExpression(QStringLiteral("&(?!&)")))
+                .remove(QRegularExpression(QStringLiteral("[\\s\\x{a0}]*:\\s*$")));
     }
     return QString();
 }
@@ -240,8 +244,24 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     setText(fieldText(false));
 }
 
+bool TDBEdit::holdsDecimals() const
+{
+    const TField *shown = field();
+    return shown && (shown->kind() == TFieldKind::Double || shown->kind() == TFieldKind::Currency);
+}
+
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
+    // The keypad's decimal key gives the point or the comma of the keyboard's layout; a number
+    // takes the system's separator, as the main keyboard's key gives it.
+    const QString separator(CurrentFormat().DecimalSeparator);
+    if (event->modifiers().testFlag(Qt::KeypadModifier) &&
+        (event->text() == u'.' || event->text() == u',') && event->text() != separator &&
+        holdsDecimals()) {
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), separator);
+        QLineEdit::keyPressEvent(&typed);
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         commitText();
     else if (event->key() == Qt::Key_Escape && m_edited) {

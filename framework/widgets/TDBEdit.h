@@ -83,6 +83,8 @@ private:
     QString fieldText(bool forEditing) const;
     // Why the text cannot be taken, when it is a number outside the editor's range.
     std::optional<TRefusal> numberRefusal(const QString &typed) const;
+    // The field is a number with decimals.
+    bool holdsDecimals() const;
     // The text of the label that names this editor.
     QString caption() const;
 

@@ -20,7 +20,7 @@ TdlgProgress::TdlgProgress(QWidget *owner, const QString &backupFolder, int tabl
                    Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowModality(Qt::ApplicationModal);
     // A long folder shows its beginning and end, and whole in its tip.
-    const QString folder = _("Backup Directory") + QStringLiteral(": ") + backupFolder;
+    const QString folder = CaptionedText(_("Backup Directory"), backupFolder);
     m_ui->Label1->setToolTip(folder);
     m_ui->Label1->setText(QFontMetricsF(m_ui->Label1->font())
                               .elidedText(folder, Qt::ElideMiddle,

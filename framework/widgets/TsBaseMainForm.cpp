@@ -48,7 +48,7 @@ void SetPointSize(QWidget &widget, int pointSize)
 
 QString NamedText(const QString &caption, const QString &value)
 {
-    return value.isEmpty() ? QString() : caption + QStringLiteral(": ") + value;
+    return value.isEmpty() ? QString() : CaptionedText(caption, value);
 }
 
 }  // namespace

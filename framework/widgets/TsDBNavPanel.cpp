@@ -214,8 +214,8 @@ void TsDBNavPanel::SetCaption(const QString &text)
     if (!text.isEmpty())
         sTextLabel->setText(text);
     else if (dataSource() && dataSource()->active())
-        sTextLabel->setText(_("Number of records") + QStringLiteral(": ") +
-                            QString::number(dataSource()->recordCount()));
+        sTextLabel->setText(
+            CaptionedText(_("Number of records"), QString::number(dataSource()->recordCount())));
     SetWidth(30);
 }
 

@@ -50,13 +50,13 @@ TGridFilter JoinFilterParts(const std::vector<TGridFilter> &parts)
         texts.append(u'(' + part->Text + u')');
     }
     joined.Condition.Sql = conditions.join(QStringLiteral(" and "));
-    joined.Text = texts.join(QStringLiteral(" and "));
+    joined.Text = texts.join(u' ' + _("and") + u' ');
     return joined;
 }
 
-QString QuotedText(QString value)
+QString FilterStatusText(const TGridFilter &filter)
 {
-    return u'\'' + value.replace(u'\'', QStringLiteral("''")) + u'\'';
+    return filter.isEmpty() ? QString() : CaptionedText(_("Filtered by"), filter.Text);
 }
 
 TSearchKeyKind SearchKindOf(TFieldKind kind)
@@ -286,9 +286,7 @@ void TscxGrid::setGridDBFilterEx(const TGridFilter &filter, bool toggle, bool up
         }
         setTableFilter(*t, combined);
         if (!toggle) {
-            MessageText = combined.isEmpty()
-                              ? QString()
-                              : _("Filtered by") + QStringLiteral(": ") + combined.Text;
+            MessageText = FilterStatusText(combined);
             SendAppMessage(GetActiveWorkFormHandle(), WM_FILTERSTATUS, MessageText, QString());
         }
     } catch (...) {
@@ -328,6 +326,15 @@ QString TscxGrid::fieldNameOf(int column) const
                                                               : QString();
 }
 
+QString TscxGrid::captionOf(const QString &field) const
+{
+    const TDataSet *data = dataSet();
+    for (int column = 0; data && column < data->fieldCount(); ++column)
+        if (data->field(column).name() == field)
+            return model()->headerData(column, Qt::Horizontal).toString();
+    return field;
+}
+
 TGridFilter TscxGrid::containsCondition(const QString &field, const QString &value) const
 {
     const TTable *t = table();
@@ -336,14 +343,8 @@ TGridFilter TscxGrid::containsCondition(const QString &field, const QString &val
     const TDatabase &database = t->database();
     const TFieldDef &definition = t->fieldByName(field).definition();
     const QString sought = WithoutNulCharacters(value);
-    // Shown as a LIKE pattern in which the characters typed stand for themselves.
-    QString pattern = sought;
-    pattern.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'%', QStringLiteral("\\%"))
-        .replace(u'_', QStringLiteral("\\_"));
     return {{database.containsCondition(definition, m_caseInsensitiveFiltering), {sought}},
-            database.quoteIdentifier(definition.Name) + QStringLiteral(" LIKE ") +
-                QuotedText(u'%' + pattern + u'%')};
+            _("%1 contains \"%2\"").arg(captionOf(field), sought)};
 }
 
 TGridFilter TscxGrid::equalsCondition(const QString &field, const QVariant &value) const
@@ -356,8 +357,8 @@ TGridFilter TscxGrid::equalsCondition(const QString &field, const QVariant &valu
     const QString column = database.quoteIdentifier(definition.Name);
     const QVariant typed = ConvertFieldValue(value, definition);
     if (typed.isNull())
-        return {{column + QStringLiteral(" IS NULL"), {}}, column + QStringLiteral(" IS NULL")};
-    const QString text = column + u'=' + QuotedText(FieldValueText(typed));
+        return {{column + QStringLiteral(" IS NULL"), {}}, _("%1 is empty").arg(captionOf(field))};
+    const QString text = _("%1 is \"%2\"").arg(captionOf(field), FieldValueText(typed));
     if (m_caseInsensitiveFiltering && HoldsText(definition.Kind))
         return {{database.collatedColumn(definition, TTextCollation::IgnoreCase) +
                      QStringLiteral(" = ?"),
@@ -440,8 +441,7 @@ void TscxGrid::gridFilterChanged(const TGridFilter &gridFilter)
         throw;
     }
     unLockCurrentView();
-    MessageText =
-        combined.isEmpty() ? QString() : _("Filtered by") + QStringLiteral(": ") + combined.Text;
+    MessageText = FilterStatusText(combined);
     SendAppMessage(GetActiveWorkFormHandle(), WM_FILTERSTATUS, MessageText, QString());
     PostAppMessage(MainForm(), WM_UPDATENAVIGATOR);
 }
@@ -711,7 +711,7 @@ void TscxGrid::gridKeyPress(QChar key)
 void TscxGrid::showSearchStatus()
 {
     const QString &key = m_search.searchKey();
-    MessageText = key.isEmpty() ? QString() : _("Search by") + QStringLiteral(": ") + key;
+    MessageText = key.isEmpty() ? QString() : CaptionedText(_("Search by"), key);
     PostAppMessage(GetActiveWorkFormHandle(), WM_SEARCHSTATUS, MessageText, QString());
 }
 

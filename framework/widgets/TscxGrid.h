@@ -169,6 +169,8 @@ private:
     void endSearch();
     void focusCurrentRecord();
     QString fieldNameOf(int column) const;
+    // The caption of the field's column, as the user reads it.
+    QString captionOf(const QString &field) const;
     // The text field contains the value, without regard to case and accents when the grid
     // filters so.
     TGridFilter containsCondition(const QString &field, const QString &value) const;

@@ -265,7 +265,7 @@ TEST(DatabaseFaults, AnUnreachableServerIsAskedAboutInFrench)
     RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path());
     ASSERT_TRUE(program.waitForMessage("Voulez-vous indiquer un autre serveur", 60000))
         << program.account();
-    const QString heading = "Adresse du serveur: 127.0.0.1:1\n";
+    const QString heading = "Adresse du serveur\u00a0: 127.0.0.1:1\n";
     const QString box = boxAfter(program.errors, heading);
     ASSERT_FALSE(box.isEmpty()) << program.account();
     const QString message = box.mid(heading.size()).section('\n', 0, 0);

@@ -225,25 +225,37 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
     qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
 
-// A data folder that cannot be made: its message, then nothing is opened under it; the program
-// ends straight after the environment step once the box is closed.
+// A data folder that cannot be made: its message, in the system's language since no setting
+// names the user's yet, then nothing is opened under it; the program ends straight after the
+// environment step once the box is closed.
 TEST(StartUpRoads, DataFolderThatCannotBeMadeEndsAfterTheEnvironment)
 {
-    QTemporaryDir dataHome;
-    // A file where a folder must go: no folder can be created below it, even for root.
-    const QString blocker = dataHome.filePath("blocked");
-    writeFile(blocker, "");
-    qv::test::PrivateDisplay display;
-    ASSERT_TRUE(display.started());
-    RunningProgram program(QV3_EXECUTABLE, {}, blocker, display.environment());
-    ASSERT_TRUE(program.waitForMessage("Problem Creating Directory.")) << program.account();
-    EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
-    pressInTheBox(display, "Return");
-    EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
-    EXPECT_EQ(loggedSteps(program.errors),
-              QStringList({"1 units", "2 version", "3 environment", "12 end"}))
-        << program.account();
-    EXPECT_FALSE(program.errors.contains(CreateQuestion));
+    struct Case {
+        const char *systemLocale;
+        const char *message;
+    };
+    for (const Case c : {Case{"C.UTF-8", "Problem Creating Directory."},
+                         Case{"fr_FR.UTF-8", "Problème lors de la création du répertoire."}}) {
+        SCOPED_TRACE(c.systemLocale);
+        QTemporaryDir dataHome;
+        // A file where a folder must go: no folder can be created below it, even for root.
+        const QString blocker = dataHome.filePath("blocked");
+        writeFile(blocker, "");
+        qv::test::PrivateDisplay display;
+        ASSERT_TRUE(display.started());
+        QProcessEnvironment environment = display.environment();
+        for (const char *variable : {"LC_ALL", "LANG"})
+            environment.insert(variable, c.systemLocale);
+        RunningProgram program(QV3_EXECUTABLE, {}, blocker, environment);
+        ASSERT_TRUE(program.waitForMessage(QString::fromUtf8(c.message))) << program.account();
+        EXPECT_TRUE(program.waitForMessage(blocker + "/Zubrintek/QV3/")) << program.account();
+        pressInTheBox(display, "Return");
+        EXPECT_EQ(program.waitForExit(), StartNotCompleted) << program.account();
+        EXPECT_EQ(loggedSteps(program.errors),
+                  QStringList({"1 units", "2 version", "3 environment", "12 end"}))
+            << program.account();
+        EXPECT_FALSE(program.errors.contains(CreateQuestion));
+    }
 }
 
 // The single-user data already open in another copy: the verification cannot open the database,

@@ -24,6 +24,7 @@ class MissingTexts(unittest.TestCase):
             void Ask() {
                 Show(_("Delete \"%s\"?"), _("Cancel"));
                 Show(dgettext(RuntimeTextDomain, "&Yes"), QStringLiteral("not shown"));
+                Show(pgettext("parity", "Cancel"));
             }
             const char *Captions[] = {N_("Print Label"), N_("%1 / %2")};
             ''')
@@ -68,8 +69,9 @@ class MissingTexts(unittest.TestCase):
         missing = {shown.text: shown for shown in check_translations.missing_texts(self.root)}
         # Marked texts and .ui captions count; style sheets, notr texts, texts without a letter,
         # entries split over lines, quotes inside texts and entries equal to the English do not.
-        # A fuzzy entry is no translation.
-        self.assertEqual(sorted(missing), ["&Yes", "Label Setup", "Name"])
+        # A fuzzy entry is no translation; a text looked up in a context needs an entry in it.
+        self.assertEqual(sorted(missing), ["&Yes", "Cancel", "Label Setup", "Name"])
+        self.assertEqual(missing["Cancel"].context, "parity")
         self.assertEqual(missing["&Yes"].domain, "Zubrintek")
         self.assertTrue(missing["&Yes"].where.startswith("framework/core/Box.cpp"))
         self.assertEqual(missing["Label Setup"].domain, "QV")
@@ -84,6 +86,10 @@ class MissingTexts(unittest.TestCase):
 
             msgid "Name"
             msgstr "Nom"
+
+            msgctxt "parity"
+            msgid "Cancel"
+            msgstr "Annuler"
             '''))
         self.assertEqual(check_translations.missing_texts(self.root), [])
 
@@ -110,6 +116,72 @@ class UnfaithfulTranslations(unittest.TestCase):
             self.assertEqual(check_translations.unfaithful_translations(root),
                              [("QV.po", "Delete %s?"), ("QV.po", "&Yes"),
                               ("QV.po", "Save && close")])
+
+
+class FrenchTypography(unittest.TestCase):
+    def test_each_breach_is_reported_and_french_typography_passes(self):
+        with tempfile.TemporaryDirectory() as root:
+            # "_" stands for a non-breaking space in these entries.
+            write(root, "resources/locale/fr/QV.po", CATALOG_HEAD + textwrap.dedent('''\
+                msgid "Sorted by: %1"
+                msgstr "Trié par: %1"
+
+                msgid "Number of Labels:"
+                msgstr "Nombre d'étiquettes :"
+
+                msgid "Delete \\"%s\\"?"
+                msgstr "Supprimer « %s » ?"
+
+                msgid "Messages #1:"
+                msgstr "Messages no 1_:"
+
+                msgid "Field #%1"
+                msgstr "Champ #%1"
+
+                msgid "Values #%1"
+                msgstr "Valeurs n° %1"
+
+                msgid "100 %"
+                msgstr "100 %"
+
+                msgid "Restructuring (%d%% completed)."
+                msgstr "Restructuration (%d%% terminée)."
+
+                msgid "Do you wish to save?"
+                msgstr "Enregistrer les modifications."
+
+                msgid "Replace the file?\\nIt exists; keep it!"
+                msgstr "Remplacer le fichier_?\\nIl existe_; gardez-le_!"
+
+                msgid "Delete \\"%s\\" on %1:%2 (http://host/?id=1)?"
+                msgstr "Supprimer «_%s_» sur %1:%2 (http://host/?id=1)_?"
+
+                msgid "Zoom: 100% of %d%%"
+                msgstr "Zoom_: 100_% de %d_%%"
+
+                msgid "Label #"
+                msgstr "N° d'étiquette, n°_%1"
+
+                msgid "All (*.jpg);;Bitmaps (*.bmp)"
+                msgstr "Toutes (*.jpg);;Bitmaps (*.bmp)"
+
+                msgid "Text is not Found, continue"
+                msgstr "Texte introuvable, continuer_?"
+                ''').replace("_", "\u00a0"))
+            self.assertEqual(check_translations.typography_breaches(root), [
+                ("QV.po", "Sorted by: %1", ": without a non-breaking space before it"),
+                ("QV.po", "Number of Labels:", ": without a non-breaking space before it"),
+                ("QV.po", 'Delete "%s"?', "« without a non-breaking space after it"),
+                ("QV.po", 'Delete "%s"?', "» without a non-breaking space before it"),
+                ("QV.po", 'Delete "%s"?', "? without a non-breaking space before it"),
+                ("QV.po", "Messages #1:", '"no" for the number sign, not "n°"'),
+                ("QV.po", "Field #%1", '"#" for the number sign, not "n°"'),
+                ("QV.po", "Values #%1", "n° without a non-breaking space before its number"),
+                ("QV.po", "100 %", "% after a number without a non-breaking space"),
+                ("QV.po", "Restructuring (%d%% completed).",
+                 "% after a number without a non-breaking space"),
+                ("QV.po", "Do you wish to save?", 'a question that does not end with "?"'),
+            ])
 
 
 if __name__ == "__main__":

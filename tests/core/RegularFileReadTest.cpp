@@ -108,8 +108,7 @@ TEST(RegularFileRead, AReadLeftBehindStops)
 
     EXPECT_EQ(ReadRegularFileWithin(large, 1ms).outcome, TFileReadOutcome::TimedOut);
     const QDeadlineTimer deadline(60s);
-    while (test::ThreadCount() >= threads && !deadline.hasExpired())
-        QThread::msleep(5);
+    while (test::ThreadCount() >= threads && !deadline.hasExpired()) QThread::msleep(5);
     EXPECT_LT(test::ThreadCount(), threads);
     EXPECT_LT(test::PeakResidentBytes() - peakBefore, 64 << 20);
 }

@@ -89,8 +89,7 @@ TEST(BackupDescriptors, EveryDescriptorTheBackupOpensClosesOnExec)
 
     const std::lock_guard lock(notedMutex);
     EXPECT_FALSE(noted.empty());
-    for (const auto &[path, flags] : noted)
-        EXPECT_NE(flags & O_CLOEXEC, 0) << path;
+    for (const auto &[path, flags] : noted) EXPECT_NE(flags & O_CLOEXEC, 0) << path;
 }
 
 }  // namespace

@@ -136,8 +136,11 @@ TEST_P(DataSetModelTest, EditingACellPostsThroughTheDataSet)
     EXPECT_EQ(m_table->state(), TDataSetState::Edit);
     EXPECT_EQ(m_table->fieldByName("Barcode").asString(), "BC-Hook");
     m_table->cancel();
+    // Named by what the grid's column shows.
+    m_model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Item code"));
     EXPECT_FALSE(m_model->setData(m_model->index(0, 1), QString(16, u'x')));
-    EXPECT_EQ(failures.size(), 2);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures[1], "Field 'Item code' holds at most 15 characters; the text has 16.");
     EXPECT_EQ(column("SELECT \"ItemCode\" FROM \"Items\" WHERE \"LabelNo\" = 4").value(0), "a1");
 }
 

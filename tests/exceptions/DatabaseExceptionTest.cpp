@@ -35,6 +35,7 @@ struct Language {
     const char *name;
     QString locked;
     QString lockedWithoutHolder;
+    // Each with the colon the language writes after it.
     QString address, computer, username;
     QString timeout;
     QString serverNotFound;
@@ -44,9 +45,9 @@ struct Language {
 const Language English{"en",
                        "%1 is locked by %2.",
                        "%1 is locked.",
-                       "Address",
-                       "Computer",
-                       "Username",
+                       "Address: ",
+                       "Computer: ",
+                       "Username: ",
                        "Timeout Error",
                        "Network Server is not found.",
                        "Application will terminate.\rPlease correct the problem and restart "
@@ -54,9 +55,9 @@ const Language English{"en",
 const Language French{"fr",
                       "%1 est verrouillé par %2.",
                       "%1 est verrouillé.",
-                      "Adresse",
-                      "Ordinateur",
-                      "Nom d'utilisateur",
+                      "Adresse\u00a0: ",
+                      "Ordinateur\u00a0: ",
+                      "Nom d'utilisateur\u00a0: ",
                       "Délai d'attente dépassé",
                       "Le serveur réseau est introuvable.",
                       "L'application va se terminer.\rVeuillez corriger le problème et "
@@ -141,8 +142,8 @@ TEST_P(DatabaseExceptions, ARowLockedByAnotherSessionNamesTheTableAndItsHolder)
             items.fieldByName("Name").setAsString("Pears");
             items.post();
         });
-        const QString holderText = language.address + ": " + PostgresTestServer::host() + "\r" +
-                                   language.computer + ": till-2\r" + language.username + ": " +
+        const QString holderText = language.address + PostgresTestServer::host() + "\r" +
+                                   language.computer + "till-2\r" + language.username +
                                    PostgresTestServer::user();
         EXPECT_EQ(box.heading, language.locked.arg("Items", holderText));
         EXPECT_FALSE(AppClosing);
@@ -163,10 +164,9 @@ TEST_P(DatabaseExceptions, ARowLockedByAnotherSessionNamesTheTableAndItsHolder)
         });
         RelayClient = nullptr;
         EXPECT_EQ(named.heading,
-                  language.locked.arg("Items", language.address + ": " +
-                                                   PostgresTestServer::host() + "\r" +
-                                                   language.computer + ": till-7\r" +
-                                                   language.username + ": Marie"));
+                  language.locked.arg("Items", language.address + PostgresTestServer::host() +
+                                                   "\r" + language.computer + "till-7\r" +
+                                                   language.username + "Marie"));
         items.cancel();
 
         // Inside a transaction the failed statement leaves the server unable to say who holds

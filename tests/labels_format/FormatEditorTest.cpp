@@ -1158,22 +1158,25 @@ TEST_F(FormatLimitsFixture, NumbersBeyondALabelAreRefusedAtPostUnderTheirCaption
                 showPage(page);
                 typeOver(*box, QLatin1String(c.typed));
                 caption = editor->findChild<QLabel *>(QLatin1String(c.caption))->text();
-                caption.remove(QRegularExpression(QStringLiteral("\\s*:$")));
+                caption.remove(QRegularExpression(QStringLiteral("[\\s\\x{a0}]*:$")));
             }
             QTest::mouseClick(&postButton(), Qt::LeftButton);
             ASSERT_EQ(boxes.boxes.size(), 1u);
             const QString heading = boxes.boxes[0].heading;
             const QString place = boxes.boxes[0].message;
-            EXPECT_TRUE(heading.startsWith(caption + QLatin1Char(' ')))
+            const bool english = QLatin1String(language) == QLatin1String("btnEnglish");
+            // The French names what is out of range with a colon, which agrees with any name.
+            EXPECT_TRUE(heading.startsWith(caption + (english ? QStringLiteral(" ")
+                                                              : QStringLiteral("\u00a0: "))))
                 << heading.toStdString() << " / " << caption.toStdString();
             EXPECT_TRUE(place.startsWith(
                 editor->ui->cxPageControl1->tabText(editor->ui->cxPageControl1->currentIndex())))
                 << place.toStdString();
-            if (QLatin1String(language) == QLatin1String("btnEnglish")) {
+            if (english) {
                 EXPECT_EQ(heading, c.heading);
                 EXPECT_EQ(place, c.place);
             } else {
-                EXPECT_TRUE(heading.contains(QString::fromUtf8("doit être compris entre")))
+                EXPECT_TRUE(heading.contains(QString::fromUtf8("la valeur doit être comprise entre")))
                     << heading.toStdString();
             }
             EXPECT_EQ(formats().state(), TDataSetState::Edit);

@@ -107,7 +107,8 @@ TEST_F(FormatEditorTyping, TheNameTakesAtMostTheTenCharactersItsColumnHolds)
         post();
         EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_EQ(text("Name"), "PASTED NAM");
-        EXPECT_TRUE(storedFormats()->locate(QStringLiteral("Name"), {QStringLiteral("PASTED NAM")}));
+        EXPECT_TRUE(
+            storedFormats()->locate(QStringLiteral("Name"), {QStringLiteral("PASTED NAM")}));
     });
 }
 

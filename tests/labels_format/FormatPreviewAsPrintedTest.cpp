@@ -52,10 +52,10 @@ TEST_F(FormatPreviewAsPrinted, ALandscapeEnvelopeShowsOnThePageAsItPrints)
         ASSERT_TRUE(format->locate(QStringLiteral("Name"), {QStringLiteral("ENV10")}));
         format->edit();
         const QVariantMap envelope = {
-            {"PaperType", 20},     {"Orientation", 1},    {"Width", 241.3},
-            {"Height", 104.9},     {"PrintField1", false}, {"PrintField2", false},
-            {"BarcodeType", 9},    {"BarcodeText", false}, {"BarcodeX", 150},
-            {"BarcodeY", 60},      {"BarcodeW", 60},      {"BarcodeH", 20},
+            {"PaperType", 20},  {"Orientation", 1},     {"Width", 241.3},
+            {"Height", 104.9},  {"PrintField1", false}, {"PrintField2", false},
+            {"BarcodeType", 9}, {"BarcodeText", false}, {"BarcodeX", 150},
+            {"BarcodeY", 60},   {"BarcodeW", 60},       {"BarcodeH", 20},
         };
         for (auto value = envelope.begin(); value != envelope.end(); ++value)
             format->fieldByName(value.key()).setValue(value.value());

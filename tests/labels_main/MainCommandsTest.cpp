@@ -457,7 +457,7 @@ TEST_F(MainCommands, TheNavigatorCountsTheItems)
     window->statusBar()->setPanelText(1, QString());
     PostAppMessage(window, WM_SORTSTATUS);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->statusBar()->panelText(1), "Sorted by: Label Number");
+    EXPECT_EQ(window->statusBar()->panelText(1), "Sorted by: Number");
 }
 
 }  // namespace

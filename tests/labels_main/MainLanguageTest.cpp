@@ -96,9 +96,10 @@ TEST_F(MainLanguage, TheRibbonSwitchesEveryTextToFrenchAndBackExactly)
         EXPECT_TRUE(std::ranges::any_of(french, [&](const std::string &text) {
             return text == shown || text.ends_with(std::string(" ") + shown);
         })) << shown;
-    EXPECT_TRUE(std::ranges::count(french, "lbField1 Champ #1") == 1);
-    EXPECT_TRUE(main.statusBar()->panelText(1).startsWith(QString::fromUtf8("Trié par: ")))
-        << main.statusBar()->panelText(1).toStdString();
+    EXPECT_TRUE(std::ranges::count(french, "lbField1 Champ n°\u00a01") == 1);
+    EXPECT_EQ(main.statusBar()->panelText(1), QString::fromUtf8("Trié par\u00a0: Numéro"));
+    EXPECT_TRUE(main.ui->edZoom->currentText().endsWith(QString::fromUtf8("\u00a0%")))
+        << main.ui->edZoom->currentText().toStdString();
 
     click("btnEnglish");
     EXPECT_EQ(AppSystemSettings.Language, 1);

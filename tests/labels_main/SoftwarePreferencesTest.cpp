@@ -469,9 +469,10 @@ TEST_F(SoftwarePreferences, SpeaksFrench)
     show([](TdlgSetup &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Préférences du logiciel");
         EXPECT_EQ(child<QTabWidget>(dialog, "pagMain")->tabText(3), "Configuration de la balance");
-        EXPECT_EQ(child<QLabel>(dialog, "lbField15")->text(), "Champ #15");
+        EXPECT_EQ(child<QLabel>(dialog, "lbField15")->text(), "Champ n°\u00a015");
+        EXPECT_EQ(child<QComboBox>(dialog, "edParity")->itemText(0), "Aucune");
         EXPECT_EQ(child<QComboBox>(dialog, "edParity")->itemText(1), "Impaire");
-        EXPECT_EQ(child<QLabel>(dialog, "lbPortName")->text(), "Nom du port :");
+        EXPECT_EQ(child<QLabel>(dialog, "lbPortName")->text(), "Nom du port\u00a0:");
         EXPECT_EQ(child<QPushButton>(dialog, "btnHelp")->text(), "Aide");
         click(dialog, "btnCancel");
     });

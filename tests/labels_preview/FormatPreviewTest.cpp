@@ -264,7 +264,8 @@ TEST_F(FormatPreviewBuild, APageWithoutRoomOrATableWithoutFormatsKeepsThePreviou
         {"paper width equal to the left margin", {0, 30, 50, 30, 0, 20, 0, 1}, formats},
         {"paper height equal to the top margin", {0, 60, 20, 0, 20, 20, 0, 1}, formats},
         {"landscape: paper width equal to the top margin", {1, 20, 50, 0, 20, 10, 0, 1}, formats},
-        {"landscape: paper height equal to the left margin", {1, 30, 100, 100, 0, 10, 0, 1},
+        {"landscape: paper height equal to the left margin",
+         {1, 30, 100, 100, 0, 10, 0, 1},
          formats},
         {"no format", {0, 100, 50, 0, 0, 20, 0, 1}, noFormats},
     };

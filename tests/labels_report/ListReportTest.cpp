@@ -356,14 +356,14 @@ TEST_P(ListReport, TheLabelListPrintsItsOwnTextsInFrench)
     ASSERT_TRUE(prepared);
     const QStringList first = textsOf(prepared->pages.front());
     for (const char *expected :
-         {"Page : 1", "Liste des étiquettes", "N° d'étiquette", "Code d'article", "Poids",
+         {"Page\u00a0: 1", "Liste des étiquettes", "N° d'étiquette", "Code d'article", "Poids",
           "Field #1", "Field #15", "Préparé par QV"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
-    const QStringList stamp = first.filter(QStringLiteral("Date : "));
+    const QStringList stamp = first.filter(QStringLiteral("Date\u00a0: "));
     ASSERT_EQ(stamp.size(), 1);
-    EXPECT_TRUE(stamp.front().contains(QStringLiteral("\nHeure : "))) << qPrintable(stamp.front());
+    EXPECT_TRUE(stamp.front().contains(QStringLiteral("\nHeure\u00a0: "))) << qPrintable(stamp.front());
     const QStringList last = textsOf(prepared->pages.back());
-    for (const char *expected : {"Nombre d'étiquettes : 120", "Limites du rapport :"})
+    for (const char *expected : {"Nombre d'étiquettes\u00a0: 120", "Limites du rapport\u00a0:"})
         EXPECT_TRUE(last.contains(QString::fromUtf8(expected))) << expected;
 }
 

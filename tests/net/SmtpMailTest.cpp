@@ -125,8 +125,8 @@ TEST_F(SmtpMail, AttachmentsKeepTheirNamesAndEachMailHasItsIdentity)
         message.attachments << file.fileName();
     }
     ASSERT_TRUE(SendSmtpMail(accountFor(server), message, 30s).sent());
-    ASSERT_TRUE(SendSmtpMail(accountFor(server), messageTo(QStringLiteral("bob@example.org")), 30s)
-                    .sent());
+    ASSERT_TRUE(
+        SendSmtpMail(accountFor(server), messageTo(QStringLiteral("bob@example.org")), 30s).sent());
 
     const std::vector<QJsonObject> mails = server.mails();
     ASSERT_EQ(mails.size(), 2u);

@@ -160,12 +160,14 @@ TEST(BarcodeSymbol, CodesTheTypeCannotEncodeAreRefused)
 TEST(BarcodeSymbol, EveryTypeRefusesACodeInTheProgramsOwnWords)
 {
     const char *const digits = "only digits can be encoded";
-    const char *const code39 = "only digits, capital letters A to Z, the space and the signs - . "
-                               "$ / + % can be encoded";
+    const char *const code39 =
+        "only digits, capital letters A to Z, the space and the signs - . "
+        "$ / + % can be encoded";
     const char *const ascii =
         "only characters of the ASCII set can be encoded (letters without accents, digits, signs)";
-    const char *const setA = "only capital letters without accents, digits, signs and control "
-                             "characters can be encoded";
+    const char *const setA =
+        "only capital letters without accents, digits, signs and control "
+        "characters can be encoded";
     const char *const setB =
         "only letters without accents, digits, signs and the space can be encoded";
     const char *const gs1 =
@@ -234,9 +236,8 @@ TEST(BarcodeSymbol, EveryTypeRefusesACodeInTheProgramsOwnWords)
                 EncodeBarcode(c.type, c.text, false, true);
                 ADD_FAILURE() << "encoded";
             } catch (const EReportError &error) {
-                EXPECT_EQ(error.message(),
-                          Format(_("The code \"%s\" cannot be printed as %s: %s"),
-                                 {c.text, BarcodeTypeName(c.type), _(c.reason)}));
+                EXPECT_EQ(error.message(), Format(_("The code \"%s\" cannot be printed as %s: %s"),
+                                                  {c.text, BarcodeTypeName(c.type), _(c.reason)}));
             }
         }
     }

@@ -20,7 +20,8 @@ TEST(HtmlExport, AMemosFontNameAndTextCannotBreakOutOfTheirPlaces)
     report.pages.push_back(TPreparedPage{50, 20, {}});
     report.pages[0].objects.push_back(std::move(memo));
     const QString html = QString::fromUtf8(HtmlDocument(report));
-    EXPECT_TRUE(html.contains(QStringLiteral("font-family:'Bad Font&quot;',sans-serif;"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("font-family:'Bad Font&quot;',sans-serif;")))
+        << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral(">&lt;b&gt;&amp;&lt;/b&gt;</div>")));
 }
 
@@ -80,8 +81,8 @@ TEST(HtmlExport, EachMemoHoldsItsLinesAsThePageShowsThem)
         EXPECT_EQ(lines, memos[i]->shownLines());
         EXPECT_EQ(lines.size() > 1, cases[i].stretch) << "a memo of one line shows its first";
         EXPECT_TRUE(style.contains(QStringLiteral("white-space:pre;")));
-        EXPECT_TRUE(style.contains(QStringLiteral("font-family:'%1',%2;")
-                                       .arg(cases[i].font, cases[i].family)))
+        EXPECT_TRUE(style.contains(
+            QStringLiteral("font-family:'%1',%2;").arg(cases[i].font, cases[i].family)))
             << style.toStdString();
         const double lineHeight = number(style, "line-height");
         EXPECT_NEAR(lineHeight, memos[i]->font().lineSpacing(), 0.05);

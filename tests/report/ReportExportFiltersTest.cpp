@@ -14,13 +14,13 @@
 #include "TestReports.h"
 #include "framework/core/AtomicFile.h"
 #include "framework/core/WorkProgress.h"
-#include "tests/support/FileSizeLimit.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
 #include "framework/report/ReportUnits.h"
 #include "framework/report/ShapeView.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace qv;
 
@@ -232,7 +232,8 @@ TEST(ReportExportFilters, EveryFormatTellsItsStepsAndStopsWhereItIsTold)
     const std::shared_ptr<const TPreparedReport> report = ItemListReport();
     for (const TFormatCase &format : FormatCases) {
         SCOPED_TRACE(format.key);
-        const TReportExportFilter &filter = *FindReportExportFilter(QString::fromLatin1(format.key));
+        const TReportExportFilter &filter =
+            *FindReportExportFilter(QString::fromLatin1(format.key));
         QTemporaryDir whole;
         QString error;
         TStoppingProgress watching(std::numeric_limits<qsizetype>::max());
@@ -265,7 +266,8 @@ TEST(ReportExportFilters, EveryFormatTellsItsStepsAndStopsWhereItIsTold)
             QFile old(replaced);
             ASSERT_TRUE(old.open(QIODevice::ReadOnly));
             EXPECT_EQ(old.readAll(), "old");
-            EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            EXPECT_EQ(QDir(folder.path())
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{QFileInfo(replaced).fileName()});
         }
     }
@@ -289,8 +291,9 @@ TEST(ReportExportFilters, AFullDiskKeepsTheOldFileAndTellsWhyInTheUsersTerms)
         bool written = true;
         {
             const test::FileSizeLimit fullDisk(200);
-            written = filter.write(*report, folder.filePath(QStringLiteral("Items.") + filter.suffix), error,
-                                   UnwatchedWork());
+            written =
+                filter.write(*report, folder.filePath(QStringLiteral("Items.") + filter.suffix),
+                             error, UnwatchedWork());
         }
         EXPECT_FALSE(written);
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(paths.front()))) << error.toStdString();

@@ -136,8 +136,7 @@ private:
     static uint32_t word(const QByteArray &bytes, int at)
     {
         uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value = value << 8 | uint8_t(bytes[at + i]);
+        for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(bytes[at + i]);
         return value;
     }
 

@@ -161,14 +161,15 @@ TEST(ReportFileExport, ALongExportShowsItsProgressAndCancelLeavesNoFile)
             ExportFileChooser() = realChooser;
             EXPECT_GT(clock.elapsed(), 500) << "the export outlasts half a second";
             EXPECT_TRUE(shown);
-            EXPECT_TRUE(shownStep.contains(QRegularExpression(
-                QStringLiteral("^(Page \\d+ of 1000|Row \\d+ of \\d{6})$"))))
+            EXPECT_TRUE(shownStep.contains(
+                QRegularExpression(QStringLiteral("^(Page \\d+ of 1000|Row \\d+ of \\d{6})$"))))
                 << shownStep.toStdString();
             EXPECT_EQ(boxes.boxes.size(), replacing ? 1u : 0u) << "a stopped export is no failure";
-            const QStringList left = QDir(folder.path())
-                                         .entryList(QDir::AllEntries | QDir::Hidden |
-                                                    QDir::NoDotAndDotDot);
-            EXPECT_EQ(left, replacing ? QStringList{QFileInfo(replaced).fileName()} : QStringList());
+            const QStringList left =
+                QDir(folder.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            EXPECT_EQ(left,
+                      replacing ? QStringList{QFileInfo(replaced).fileName()} : QStringList());
             if (replacing) {
                 QFile old(replaced);
                 ASSERT_TRUE(old.open(QIODevice::ReadOnly));

@@ -1,6 +1,9 @@
 #include "framework/core/DateTime.h"
+#include "framework/core/SystemSettings.h"
+#include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/FormTranslation.h"
 #include "tests/widgets/grid/GridTest.h"
 
 #include <QApplication>
@@ -64,6 +67,43 @@ TEST_P(GridFilterTest, BaseAndColumnFiltersStayApartAndEachPartKeepsItsMeaning)
     EXPECT_EQ(shownLabels(), (std::vector<int>{1, 3, 5, 6, 8, 9, 10}));
 }
 
+// The status tells the filter in words, naming each column by its caption, in the user's language.
+TEST_P(GridFilterTest, TheFilterStatusReadsAsWordsInTheUsersLanguage)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    auto grid = newGrid();
+    grid->model()->setHeaderData(fieldIndex("Description"), Qt::Horizontal, QStringLiteral("Item"));
+    struct Case {
+        int language;
+        const char *contains;
+        const char *containsAndEquals;
+        const char *empty;
+    };
+    const Case cases[] = {
+        {1, "Filtered by: Item contains \"de\"",
+         "Filtered by: (Item contains \"de\") and (Category is \"3\")",
+         "Filtered by: Weight is empty"},
+        {2, "Filtré par\u00a0: Item contient «\u00a0de\u00a0»",
+         "Filtré par\u00a0: (Item contient «\u00a0de\u00a0») et (Category est «\u00a03\u00a0»)",
+         "Filtré par\u00a0: Weight est vide"},
+    };
+    for (const Case &c : cases) {
+        AppSystemSettings.Language = c.language;
+        SetLanguage();
+        grid->setColumnFilterValue(fieldIndex("Description"), QStringLiteral("de"));
+        EXPECT_EQ(MessageText, QString::fromUtf8(c.contains));
+        grid->setColumnFilterValue(fieldIndex("Category"), QStringLiteral("3"));
+        EXPECT_EQ(MessageText, QString::fromUtf8(c.containsAndEquals));
+        grid->popMenuClick(TscxGrid::RemoveFilterTag);
+        ASSERT_TRUE(table->locate(QStringLiteral("LabelNo"), {11}));
+        grid->filterByCellValue(grid->model()->index(table->recNo() - 1, fieldIndex("Weight")));
+        EXPECT_EQ(MessageText, QString::fromUtf8(c.empty));
+        grid->popMenuClick(TscxGrid::RemoveFilterTag);
+    }
+    AppSystemSettings.Language = 1;
+    SetLanguage();
+}
+
 TEST_P(GridFilterTest, FilterByCellValueAddsAConditionAndRemoveFilterClearsEverything)
 {
     table->setFilter(QStringLiteral("\"Category\" <> 2"));
@@ -78,7 +118,7 @@ TEST_P(GridFilterTest, FilterByCellValueAddsAConditionAndRemoveFilterClearsEvery
     EXPECT_EQ(table->filter(), QStringLiteral("(\"Category\" <> 2) and (\"Description\" = ?)"));
     EXPECT_EQ(shownLabels(), std::vector<int>{11});
     EXPECT_EQ(MessageText,
-              QStringLiteral("Filtered by: (\"Category\" <> 2) and (\"Description\"='O''Brien')"));
+              QStringLiteral("Filtered by: (\"Category\" <> 2) and (Description is \"O'Brien\")"));
 
     grid->popMenuClick(TscxGrid::RemoveFilterTag);
     EXPECT_TRUE(table->filter().isEmpty());

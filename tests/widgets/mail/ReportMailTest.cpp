@@ -225,7 +225,7 @@ TEST_F(ReportMail, TextsFollowTheReportsLanguageAndName)
         EXPECT_EQ(mail.bodyLines[0], c.firstLine);
         EXPECT_EQ(mail.bodyLines[2],
                   c.french ? "Pour télécharger la dernière version d'Adobe Acrobat reader, "
-                             "suivez le lien:"
+                             "suivez le lien\u00a0:"
                            : "To download the latest version of Adobe Acrobat reader, please "
                              "follow the link:");
         EXPECT_TRUE(mail.bodyLines[3].startsWith("https://"));
@@ -247,8 +247,9 @@ TEST_F(ReportMail, OurDialogSendsThePdfAfterAskingThePasswordAndThenRemovesIt)
     EXPECT_EQ(child<QLineEdit>(*dialog, "edTo")->text(), "anne@example.com");
     EXPECT_EQ(child<QLineEdit>(*dialog, "edSubject")->text(), "Liste des étiquettes 1 à 9");
     EXPECT_EQ(child<QLabel>(*dialog, "lbAttachment")->text(), "Liste des étiquettes.pdf");
-    EXPECT_TRUE(child<QPlainTextEdit>(*dialog, "edBody")->toPlainText().startsWith(
-        "Attaché trouver Liste des étiquettes.pdf\n\nPour télécharger"));
+    EXPECT_TRUE(child<QPlainTextEdit>(*dialog, "edBody")
+                    ->toPlainText()
+                    .startsWith("Attaché trouver Liste des étiquettes.pdf\n\nPour télécharger"));
     // The PDF waits in a folder of its own that only this user can enter.
     const QStringList folders = tempEntries();
     ASSERT_EQ(folders.size(), 1);
@@ -275,7 +276,8 @@ TEST_F(ReportMail, OurDialogSendsThePdfAfterAskingThePasswordAndThenRemovesIt)
     EXPECT_EQ(mails[0]["login"].toString(), "shop");
     EXPECT_EQ(mails[0]["rcpt_tos"].toArray(), QJsonArray({"anne@example.com", "bob@example.org"}));
     EXPECT_EQ(mails[0]["subject"].toString(), "Liste des étiquettes 1 à 9");
-    EXPECT_TRUE(mails[0]["body"].toString().startsWith("Attaché trouver Liste des étiquettes.pdf\r\n"));
+    EXPECT_TRUE(
+        mails[0]["body"].toString().startsWith("Attaché trouver Liste des étiquettes.pdf\r\n"));
     const QJsonArray attachments = mails[0]["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments[0]["filename"].toString(), "Liste des étiquettes.pdf");

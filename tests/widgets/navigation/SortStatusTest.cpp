@@ -22,7 +22,8 @@ protected:
                       {"Name", QString(), TFieldKind::ShortString, 20, 0, {}, false}};
         def.Indexes = {{"ByNumber", false, {{"Number"}}},
                        {"ByCode", false, {{"Code"}}},
-                       {"ByName", false, {{"Name"}}}};
+                       {"ByName", false, {{"Name"}}},
+                       {"ByCodeAndName", false, {{"Code"}, {"Name"}}}};
         table = std::make_unique<TMemTable>(def);
         table->setIndexName("ByName");
         table->open();
@@ -56,12 +57,34 @@ TEST_F(SortStatus, WithoutASortedColumnNamesTheIndexAndShowsTheFilterText)
     for (const Case c : {Case{false, "all"}, Case{true, "some"}}) {
         table->setFiltered(c.filtered);
         EXPECT_FALSE(ShowSortStatus(view, &statusBar, "some", "all"));
-        EXPECT_EQ(statusBar.panelText(1), "Sorted by: ByName");
+        EXPECT_EQ(statusBar.panelText(1), "Sorted by: Name");
         EXPECT_EQ(statusBar.panelText(2), c.expectedFilterPanel);
     }
     ShowSortStatus(view, &statusBar, QString(), QString());
     EXPECT_EQ(statusBar.panelText(2), "some") << "empty texts leave the panel";
     EXPECT_FALSE(ShowSortStatus(view, nullptr, "x", "y"));
+}
+
+// The index goes by what the user reads: the caption of its first field's column that is shown.
+TEST_F(SortStatus, NamesTheIndexByTheCaptionOfItsShownColumn)
+{
+    view.model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Code de l'article"));
+    struct Case {
+        const char *index;
+        bool codeHidden;
+        const char *expected;
+    };
+    const Case cases[] = {{"ByCode", false, "Sorted by: Code de l'article"},
+                          {"ByNumber", false, "Sorted by: Number"},
+                          {"ByCodeAndName", false, "Sorted by: Code de l'article"},
+                          {"ByCodeAndName", true, "Sorted by: Name"},
+                          {"ByCode", true, "Sorted by: ByCode"}};
+    for (const Case &c : cases) {
+        table->setIndexName(c.index);
+        view.setColumnHidden(1, c.codeHidden);
+        ShowSortStatus(view, &statusBar, QString(), QString());
+        EXPECT_EQ(statusBar.panelText(1), c.expected) << c.index;
+    }
 }
 
 TEST_F(SortStatus, SyncIndexColumnMovesTheColumnOfTheCurrentIndexOnly)

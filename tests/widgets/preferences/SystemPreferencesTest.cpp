@@ -426,7 +426,7 @@ TEST_F(SystemPreferences, SpeaksFrench)
                   "Son des messages de confirmation");
         EXPECT_EQ(child<QPushButton>(dialog, "edTest1")->text(), "Essayer");
         EXPECT_EQ(child<QRadioButton>(dialog, "edConnectionProbe")->text(),
-                  "Détecter : HTTP, ou HTTPS lorsque lui seul répond");
+                  "Détecter\u00a0: HTTP, ou HTTPS lorsque lui seul répond");
         EXPECT_EQ(child<QPushButton>(dialog, "btnCancel")->text(), "Annuler");
         child<QPushButton>(dialog, "btnCancel")->click();
     });

@@ -1,11 +1,14 @@
+#include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
 #include "framework/widgets/TDBEdit.h"
+#include "tests/core/FormatTestSupport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -110,6 +113,91 @@ TEST_F(DataEdit, TabbingIntoAnEditorSelectsItsTextSoTypingReplacesIt)
     QTest::keyClick(&weight, Qt::Key_Return);
     EXPECT_EQ(value("Code"), "C");
     EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 3);
+}
+
+// The keypad's decimal key gives "." or "," by the keyboard's layout; a number editor takes it as
+// the system's decimal separator, a text editor as it comes.
+TEST_F(DataEdit, TheKeypadsDecimalKeyTypesTheSystemsSeparatorInANumberEditor)
+{
+    struct Case {
+        QChar separator;
+        Qt::Key key;
+        const char *keyText;
+        TDBEdit *editor;
+        const char *shown;
+    };
+    const Case cases[] = {{u',', Qt::Key_Period, ".", &weight, "2,5"},
+                          {u',', Qt::Key_Comma, ",", &weight, "2,5"},
+                          {u'.', Qt::Key_Comma, ",", &weight, "2.5"},
+                          {u',', Qt::Key_Period, ".", &code, "2.5"}};
+    for (const Case &c : cases) {
+        TFormatSettings format = TFormatSettings::English();
+        format.DecimalSeparator = c.separator;
+        const CurrentFormatGuard guard(format);
+        type(*c.editor, "2");
+        QTest::keyClick(c.editor, c.key, Qt::KeypadModifier);
+        QTest::keyClicks(c.editor, "5");
+        EXPECT_EQ(c.editor->text(), c.shown);
+        QTest::keyClick(c.editor, Qt::Key_Return);
+        EXPECT_TRUE(boxes.boxes.empty()) << c.shown;
+    }
+    EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 2.5);
+}
+
+// A refused value is told with the words on screen, the editor's caption, in the user's language,
+// for a field of every kind.
+TEST(DataEditMessages, ARefusedValueNamesTheFieldByItsEditorsCaption)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    using K = TFieldKind;
+    struct Case {
+        K kind;
+        const char *typed;
+        const char *english;  // caption, then message
+        const char *englishMessage;
+        const char *french;
+        const char *frenchMessage;
+    };
+    const Case cases[] = {
+        {K::Int16, "x", "Count:", "'x' is not a valid value for field 'Count'.", "Nombre\u00a0:",
+         "«\u00a0x\u00a0» n'est pas une valeur valide pour le champ «\u00a0Nombre\u00a0»."},
+        {K::Int16, "99999", "Count:", "99999 is out of range for field 'Count'.",
+         "Nombre\u00a0:", "99999 est hors limites pour le champ «\u00a0Nombre\u00a0»."},
+        {K::Double, "2..5", "Weight", "'2..5' is not a valid value for field 'Weight'.", "Poids",
+         "«\u00a02..5\u00a0» n'est pas une valeur valide pour le champ «\u00a0Poids\u00a0»."},
+        {K::Currency, "abc", "&Price", "'abc' is not a valid value for field 'Price'.", "&Prix",
+         "«\u00a0abc\u00a0» n'est pas une valeur valide pour le champ «\u00a0Prix\u00a0»."},
+        {K::DateTime, "zz", "Date", "'zz' is not a valid value for field 'Date'.", "Date",
+         "«\u00a0zz\u00a0» n'est pas une valeur valide pour le champ «\u00a0Date\u00a0»."},
+        {K::Boolean, "maybe", "In stock", "'maybe' is not a valid value for field 'In stock'.",
+         "En stock",
+         "«\u00a0maybe\u00a0» n'est pas une valeur valide pour le champ «\u00a0En stock\u00a0»."},
+        {K::ShortString, "ABCDEF", "Field #1",
+         "Field 'Field #1' holds at most 4 characters; the text has 6.", "Champ n°\u00a01",
+         "Le champ «\u00a0Champ n°\u00a01\u00a0» contient au plus 4 caractères\u00a0; le texte en "
+         "a 6."},
+    };
+    for (const Case &c : cases) {
+        for (const bool french : {false, true}) {
+            SetTextLanguage(french ? QStringLiteral("fr") : QStringLiteral("en"));
+            TTableDef def{"Items", QString(), {}, {}};
+            def.Fields = {{"Field1", QString(), c.kind, 4, 2, {}, false}};
+            TMemTable table(def);
+            table.open();
+            QWidget window;
+            QLabel caption(QString::fromUtf8(french ? c.french : c.english), &window);
+            TDBEdit editor(&window);
+            caption.setBuddy(&editor);
+            editor.setDataSource(&table);
+            editor.setDataField("Field1");
+            RecordingMessageBoxes boxes;
+            editor.typeText(c.typed);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.typed;
+            EXPECT_EQ(boxes.boxes[0].heading,
+                      QString::fromUtf8(french ? c.frenchMessage : c.englishMessage));
+        }
+    }
+    SetTextLanguage(QStringLiteral("en"));
 }
 
 TEST_F(DataEdit, ATextTheFieldRefusesIsReportedAndTheValueShownAgain)

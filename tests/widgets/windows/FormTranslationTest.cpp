@@ -61,10 +61,10 @@ TEST_F(FormTranslation, SwitchingBackAndForthShowsTheDesignOrTheFrenchTextsExact
 {
     const std::vector<std::string> design = ShownTexts(form, ui);
     const std::vector<std::string> french = {
-        "Préférences du logiciel", "Champ #1", "Multiplicateur",
+        "Préférences du logiciel", "Champ n°\u00a01", "Multiplicateur",
         // known to the framework's domain only
         "Non disponible", "Annuler", "Utiliser l'imprimante de reçus", "Impaire",
-        "Configuration de la balance", "Commande initiale", "Parité :",
+        "Configuration de la balance", "Commande initiale", "Parité\u00a0:",
         "Odd",  // a data-bound control's caption is its field's
         "Général", "Configuration des imprimantes", "Aucun", "Paire",
         "Black",  // colour names stay English

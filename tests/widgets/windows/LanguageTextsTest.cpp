@@ -98,7 +98,7 @@ TEST_F(LanguageTexts, ConversionAndArithmeticErrorsAreShownInTheLanguage)
         Currency::fromText(QStringLiteral("abc"));
         ADD_FAILURE() << "no conversion error";
     } catch (const EConvertError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("« abc » n'est pas une valeur numérique valide"));
+        EXPECT_EQ(error.message(), QStringLiteral("«\u00a0abc\u00a0» n'est pas une valeur numérique valide"));
     }
     try {
         Currency::fromDouble(1e300);
@@ -216,7 +216,7 @@ TEST_F(SwitchedWindowTexts, TheFindDialogFollowsTheSwitchEvenWhenMadeInFrench)
     };
     EXPECT_EQ(texts(),
               (QStringList{QStringLiteral("Vers le &haut"), QStringLiteral("Vers le &bas"),
-                           QStringLiteral("Re&chercher :"), QStringLiteral("Recherche")}));
+                           QStringLiteral("Re&chercher\u00a0:"), QStringLiteral("Recherche")}));
     switchTo(1);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("&Up"), QStringLiteral("&Down"),
                                     QStringLiteral("Fi&nd what:"), QStringLiteral("Find")}));
