@@ -9,6 +9,7 @@
 #include "framework/db/Field.h"
 #include "framework/db/FieldConversion.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -88,14 +89,16 @@ void TDBEdit::setDisplayFormat(const QString &mask)
 void TDBEdit::setLimitedToFieldLength(bool limited)
 {
     m_limitedToFieldLength = limited;
-    applyLengthLimit();
+    applyLengthLimit(text().size());
 }
 
-void TDBEdit::applyLengthLimit()
+void TDBEdit::applyLengthLimit(int heldWhole)
 {
     const TField *shown = m_limitedToFieldLength ? field() : nullptr;
     const int length = shown ? TextFieldLength(shown->definition()) : 0;
-    const int limit = length > 0 ? length : UnlimitedLength;
+    // The limit stops typing and pasting only: a text already held (a stored value longer than
+    // the column, a refused scan kept for correction) is never cut by it.
+    const int limit = length > 0 ? std::max(length, heldWhole) : UnlimitedLength;
     if (maxLength() != limit)
         setMaxLength(limit);
 }
@@ -119,10 +122,10 @@ QString TDBEdit::fieldText(bool forEditing) const
 
 void TDBEdit::showField()
 {
-    // The field is known once the dataset is open, and may be another after it opened again.
-    applyLengthLimit();
     m_edited = false;
     const QString shown = fieldText(hasFocus());
+    // The field is known once the dataset is open, and may be another after it opened again.
+    applyLengthLimit(shown.size());
     // Moving from record to record leaves many fields as they were: the same text set again
     // would be laid out again and change nothing else, as long as the editor holds no trace of
     // typing (undo, a selection, the cursor moved) that setting it clears.
@@ -219,9 +222,12 @@ QString TDBEdit::caption() const
 
 void TDBEdit::typeText(const QString &text)
 {
+    // A scanned code or a chosen file name is taken whole or refused, never cut to the column.
+    setMaxLength(UnlimitedLength);
     insert(text);
     m_edited = true;
     commitText();
+    applyLengthLimit(this->text().size());
 }
 
 void TDBEdit::focusInEvent(QFocusEvent *event)

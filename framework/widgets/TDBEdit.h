@@ -33,8 +33,8 @@ public:
     // A FormatFloat mask such as "0.00"; empty shows the value as stored.
     void setDisplayFormat(const QString &mask);
     const QString &displayFormat() const { return m_displayFormat; }
-    // Takes no more characters, typed or pasted, than the bound text field holds; a field of
-    // another kind or of any length sets no limit.
+    // Takes no more characters, typed or pasted, than the bound text field holds (the default); a
+    // field of another kind or of any length sets no limit.
     void setLimitedToFieldLength(bool limited);
     bool limitedToFieldLength() const { return m_limitedToFieldLength; }
 
@@ -78,7 +78,7 @@ private:
     // The record is being posted or left: what was typed goes into the field, or the user and
     // the dataset are told why it cannot.
     void handOverTyping();
-    void applyLengthLimit();
+    void applyLengthLimit(int heldWhole);
     TField *field() const;
     QString fieldText(bool forEditing) const;
     // Why the text cannot be taken, when it is a number outside the editor's range.
@@ -94,7 +94,7 @@ private:
     std::optional<std::pair<double, double>> m_numberRange;
     bool m_edited = false;
     bool m_committing = false;
-    bool m_limitedToFieldLength = false;
+    bool m_limitedToFieldLength = true;
 };
 
 }  // namespace qv

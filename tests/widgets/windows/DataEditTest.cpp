@@ -246,12 +246,10 @@ TEST_F(DataEdit, APostOrMoveThatAnEditorRefusesStoresNothingAndKeepsWhatWasTyped
     EXPECT_DOUBLE_EQ(table->fieldByName("Weight").asFloat(), 4);
 }
 
-// An editor limited to its text field's length takes no more, typed or pasted; a number's editor
-// has no such limit.
-TEST_F(DataEdit, AnEditorLimitedToItsFieldTakesNoMoreThanTheFieldHolds)
+// An editor takes no more than its text field holds, typed or pasted; a number's editor has no such
+// limit.
+TEST_F(DataEdit, AnEditorTakesNoMoreThanItsTextFieldHolds)
 {
-    code.setLimitedToFieldLength(true);
-    weight.setLimitedToFieldLength(true);
     type(code, "ABCDEFGHIJKL");
     EXPECT_EQ(code.text(), "ABCDEFGHIJ");
     code.selectAll();
