@@ -10,6 +10,7 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/AppMessage.h"
 #include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/HouseControls.h"
 #include "framework/widgets/SortStatus.h"
 #include "framework/widgets/TDBEdit.h"
 #include "framework/widgets/TFindDialog.h"
@@ -121,6 +122,7 @@ TfrmLabelFormat::TfrmLabelFormat(TDatabase &database, QWidget *owner)
     ui->grdFmt->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->grdFmt->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->splMain->setStretchFactor(1, 1);
+    TsScrollingPage::wrap(*ui->cxTabSheet4);
     sizeToShowWhole();
     fillLists();
     setupFieldGrid();
@@ -207,6 +209,7 @@ void TfrmLabelFormat::setupFieldGrid()
     ui->grdLbl->setDataSet(m_fields.get());
     ui->grdLbl->setSortingEnabled(false);
     ui->grdLbl->setWordWrap(false);
+    ui->grdLbl->viewport()->installEventFilter(this);
 }
 
 void TfrmLabelFormat::connectControls()
@@ -321,8 +324,30 @@ void TfrmLabelFormat::captionFieldGrid()
             _(column.caption));
     QHeaderView &header = *ui->grdLbl->horizontalHeader();
     header.setSectionResizeMode(QHeaderView::ResizeToContents);
-    header.setSectionResizeMode(m_fields->definition().fieldIndex(QStringLiteral("Field")),
-                                QHeaderView::Stretch);
+    fitFieldNameColumn();
+}
+
+void TfrmLabelFormat::fitFieldNameColumn()
+{
+    TGridView &grid = *ui->grdLbl;
+    QHeaderView &header = *grid.horizontalHeader();
+    const int names = m_fields->definition().fieldIndex(QStringLiteral("Field"));
+    int others = 0;
+    for (int column = 0; column < header.count(); ++column)
+        if (column != names && !header.isSectionHidden(column))
+            others += header.sectionSize(column);
+    const int needed = std::max(header.sectionSizeHint(names),
+                                static_cast<QAbstractItemView &>(grid).sizeHintForColumn(names));
+    header.setSectionResizeMode(names, grid.viewport()->width() - others >= needed
+                                           ? QHeaderView::Stretch
+                                           : QHeaderView::ResizeToContents);
+}
+
+bool TfrmLabelFormat::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->grdLbl->viewport() && event->type() == QEvent::Resize)
+        fitFieldNameColumn();
+    return TsBaseChildForm::eventFilter(watched, event);
 }
 
 void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &itemTable,
@@ -352,6 +377,8 @@ void TfrmLabelFormat::openFormats(const QString &formatTable, const QString &ite
     restoreGridLayouts();
 
     ui->cxPageControl1->setEnabled(!m_formats->isEmpty());
+    // The field and printer names widen their lists.
+    growToShowControls();
     updateToolBarNavigator();
     UpdateFormatSortStatus();
     if (m_formats->isEmpty())

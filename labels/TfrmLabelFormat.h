@@ -71,6 +71,7 @@ protected:
     void appMessage(TAppMessage &message) override;
     // Texts the editor sets itself: its title, the field grid's captions and the sort status.
     void processAfterTranslate() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Millimetre boxes and the format list wide enough to show their longest values whole.
@@ -80,6 +81,9 @@ private:
     void fillFieldNames(const QString &itemTable, const QString &extraNames);
     void setupFieldGrid();
     void captionFieldGrid();
+    // The field name column takes the room the other columns leave, but never less than its
+    // names need: where the grid is narrower (a large form scale), the grid scrolls instead.
+    void fitFieldNameColumn();
     // The format list's column in the language shown, once the format table is open.
     void captionFormatList();
     void showTitle();

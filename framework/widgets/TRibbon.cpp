@@ -2,6 +2,7 @@
 
 #include "framework/core/NumberFormat.h"
 #include "framework/core/Translation.h"
+#include "framework/widgets/HouseControls.h"
 #include "framework/widgets/TQuickAccess.h"
 #include "framework/widgets/Tag.h"
 
@@ -195,6 +196,8 @@ int TRibbon::addTab(const QString &caption)
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(0);
     row->addStretch();
+    // A tab whose groups are wider than the window scrolls sideways.
+    TsScrollingPage::wrap(*page)->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pages->addWidget(page);
     return m_tabs->addTab(caption);
 }
@@ -234,9 +237,11 @@ void TRibbon::setCurrentTab(int tab)
 
 TRibbonGroup *TRibbon::addGroup(int tab, const QString &caption)
 {
-    QWidget *page = m_pages->widget(tab);
-    if (!page)
+    const auto *scrolling =
+        m_pages->widget(tab) ? m_pages->widget(tab)->findChild<TsScrollingPage *>() : nullptr;
+    if (!scrolling)
         return nullptr;
+    QWidget *page = scrolling->widget();
     auto *row = static_cast<QHBoxLayout *>(page->layout());
     auto *group = new TRibbonGroup(caption, *this, page);
     auto *separator = new QFrame(page);

@@ -739,6 +739,23 @@ void TsBaseForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void TsBaseForm::growToShowControls()
+{
+    QLayout *box = layout();
+    if (!box)
+        return;
+    // The layouts of hidden pages still hold their controls' sizes from before.
+    for (QWidget *each : findChildren<QWidget *>()) each->updateGeometry();
+    box->activate();
+    const QSize shown = size();
+    const QSize needed = shown.expandedTo(minimumSizeHint());
+    if (needed == shown)
+        return;
+    resize(needed);
+    move(pos() - QPoint((needed.width() - shown.width()) / 2, (needed.height() - shown.height()) / 2));
+    KeepOnScreen(*this);
+}
+
 void TsBaseForm::placeOnFirstShow()
 {
     QRect area;

@@ -213,6 +213,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    // A window shown before its lists were filled grows, about its centre, to what its controls
+    // now need (within the screen), as it did on its first show.
+    void growToShowControls();
 
 private:
     friend class TKeyPreview;

@@ -20,6 +20,7 @@
 #include "framework/widgets/WindowRoutines.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QSpinBox>
 
@@ -238,9 +239,13 @@ void TsBaseMainForm::shareNamePanels()
         return;
     TStatusBar &bar = *MainStatusBar;
     const int company = CompanyPanelIndex;
+    // "Please wait" and the message show in the names' place, never beside them.
+    const int message = MessagePanelIndex();
     int freeWidth = width();
     for (int i = 0; i < bar.panelCount(); ++i) {
-        if (i != company && i != company + 1)
+        if (i != message && i != message + 1)
+            freeWidth -= bar.layout()->spacing();
+        if (i != company && i != company + 1 && i != message && i != message + 1)
             freeWidth -= bar.panelWidth(i);
     }
     // The user's name shows whole; the company's takes what is left.

@@ -8,6 +8,7 @@
 #include "framework/report/PreparedReport.h"
 #include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/AppMessage.h"
+#include "framework/widgets/HouseControls.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/TFindDialog.h"
 #include "framework/widgets/TStatusBar.h"
@@ -994,11 +995,18 @@ TEST_F(FormatEditor, NumbersAndNamesShowWhole)
                 box->setCursorPosition(int(length.size()));
                 EXPECT_EQ(box->cursorPositionAt(QPoint(0, box->height() / 2)), 0)
                     << box->objectName().toStdString();
-                // Nothing of it lies outside the window at its opening size. (The smallest
-                // window is narrower than the barcode page's row of four boxes and captions.)
-                const QRect inWindow(box->mapTo(editor, QPoint()), box->size());
+                // Nothing of it lies outside the window at its opening size, or outside its
+                // page where the page scrolls. (The smallest window is narrower than the
+                // barcode page's row of four boxes and captions.)
+                const QWidget *within = editor;
+                for (const QWidget *up = box->parentWidget(); up; up = up->parentWidget())
+                    if (auto *scrolling = qobject_cast<const TsScrollingPage *>(up)) {
+                        within = scrolling->widget();
+                        break;
+                    }
+                const QRect inside(box->mapTo(within, QPoint()), box->size());
                 if (size != editor->minimumSize()) {
-                    EXPECT_TRUE(editor->rect().contains(inWindow))
+                    EXPECT_TRUE(within->rect().contains(inside))
                         << box->objectName().toStdString();
                 }
             }

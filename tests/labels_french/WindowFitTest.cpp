@@ -7,10 +7,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QRegularExpression>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -109,30 +107,11 @@ TEST_F(WindowFitWalk, ThePrintControlsShowWithoutScrollingTheLeftPanel)
     EXPECT_TRUE(found.isEmpty()) << Listed(found);
 }
 
-// The texts still cut at Form Scale 150, where these windows need more room than the laptop's
-// screen has: the format editor's detail pages and, in French, the ribbon's Setup tab.
-bool StillCutAtScale150(const QString &misfit)
-{
-    static const QRegularExpression where(
-        QStringLiteral("^(French|English) at 150 %: (format editor|main window) \\([^)]*\\): (\\S+) "));
-    const QRegularExpressionMatch match = where.match(misfit);
-    if (!match.hasMatch())
-        return false;
-    if (match.captured(2) == QLatin1String("format editor"))
-        return true;
-    static const QStringList setupTab = {
-        QStringLiteral("QLabel"), QStringLiteral("btnBackupDataFiles"),
-        QStringLiteral("btnDevicePreferences"), QStringLiteral("btnStartBackup")};
-    return match.captured(1) == QLatin1String("French") && setupTab.contains(match.captured(3));
-}
-
-// The status bar's panel of the user's name, where cut. At Form Scale 150 the bar's other panels
-// leave the two name panels less room than the user's name needs (still to be mended).
+// The status bar's panel of the user's name, where cut.
 QStringList UserPanelCut(QWidget &)
 {
     const int panel = CompanyPanelIndex + 1;
-    if (AppSystemSettings.FormScale != 100 ||
-        MainStatusBar->panelTextWidth(panel) <= MainStatusBar->panelWidth(panel))
+    if (MainStatusBar->panelTextWidth(panel) <= MainStatusBar->panelWidth(panel))
         return {};
     return {QStringLiteral("status panel \"%1\": needs %2 px, has %3")
                 .arg(MainStatusBar->panelText(panel))
@@ -140,7 +119,7 @@ QStringList UserPanelCut(QWidget &)
                 .arg(MainStatusBar->panelWidth(panel))};
 }
 
-// There the main window's status bar shows the user's name whole (at Form Scale 100).
+// There the main window's status bar shows the user's name whole.
 TEST_F(WindowFitWalk, TheStatusBarShowsTheUsersNameWhole)
 {
     AppSystemSettings.Username = QStringLiteral("Administrator");
@@ -148,16 +127,11 @@ TEST_F(WindowFitWalk, TheStatusBarShowsTheUsersNameWhole)
     EXPECT_TRUE(found.isEmpty()) << Listed(found);
 }
 
-// There every caption, tab, button, list item and status text shows whole (but for those still
-// cut at Form Scale 150, which stay listed only while they are cut).
+// There every caption, tab, button, list item and status text shows whole.
 TEST_F(WindowFitWalk, EveryTextShowsWhole)
 {
     const QStringList found = misfits([](QWidget &shown) { return WindowFit(shown).cutTexts(); });
-    QStringList unexpected = found;
-    unexpected.removeIf(StillCutAtScale150);
-    EXPECT_TRUE(unexpected.isEmpty()) << Listed(unexpected);
-    EXPECT_TRUE(std::ranges::any_of(found, StillCutAtScale150))
-        << "the texts cut at Form Scale 150 show whole now: drop StillCutAtScale150";
+    EXPECT_TRUE(found.isEmpty()) << Listed(found);
 }
 
 }  // namespace

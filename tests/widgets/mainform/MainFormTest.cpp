@@ -156,9 +156,10 @@ TEST_F(MainFormTest, StatusBarNamesTheBusinessAndUserAndSharesTheFreeWidth)
     shell->resize(1000, 500);
     QCoreApplication::processEvents();
     ASSERT_EQ(shell->width(), 1000);
-    // 1000 - (100 + 400 + 60 + 60) = 380 free pixels; the hidden panels count too.
-    EXPECT_EQ(shell->mainBar->panelWidth(2), 209);
-    EXPECT_EQ(shell->mainBar->panelWidth(3), 171);
+    // 1000 - (100 + 400) - 4 x 2 between the panels = 492 free pixels: the wait and message
+    // panels show only in the names' place.
+    EXPECT_EQ(shell->mainBar->panelWidth(2), 271);
+    EXPECT_EQ(shell->mainBar->panelWidth(3), 221);
 }
 
 TEST_F(MainFormTest, AMainWindowWithAGridGetsTheStatusBarOfAWorkWindow)
