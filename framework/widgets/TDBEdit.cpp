@@ -155,6 +155,9 @@ bool TDBEdit::commitText()
 
 void TDBEdit::handOverTyping()
 {
+    // The record's own checks name the field as this editor shows it, typed into or not.
+    if (TField *shown = field())
+        shown->setDisplayLabel(caption());
     std::optional<TRefusal> refusal;
     if (writeTyping(refusal) || !refusal || m_dataSet->updateRefused())
         return;

@@ -200,6 +200,43 @@ TEST(DataEditMessages, ARefusedValueNamesTheFieldByItsEditorsCaption)
     SetTextLanguage(QStringLiteral("en"));
 }
 
+// A record posted without a value its field must have names the field by the caption of the
+// editor that shows it, typed into or not, in the user's language.
+TEST(DataEditMessages, AMissingValueNamesTheFieldByItsEditorsCaption)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const struct {
+        const char *language;
+        const char *caption;
+        const char *message;
+    } cases[] = {{"en", "&Net weight:", "Field 'Net weight' must have a value."},
+                 {"fr", "&Poids net\u00a0:",
+                  "Le champ «\u00a0Poids net\u00a0» doit avoir une valeur."}};
+    for (const auto &c : cases) {
+        SetTextLanguage(QString::fromUtf8(c.language));
+        TTableDef def{"Items", QString(), {}, {}};
+        def.Fields = {{"Code", QString(), TFieldKind::ShortString, 10, 0, {}, false},
+                      {"Weight", QString(), TFieldKind::Double, 10, 2, {}, true}};
+        TMemTable table(def);
+        table.open();
+        QWidget window;
+        QLabel caption(QString::fromUtf8(c.caption), &window);
+        TDBEdit editor(&window);
+        caption.setBuddy(&editor);
+        editor.setDataSource(&table);
+        editor.setDataField("Weight");
+        table.append();
+        table.fieldByName("Code").setAsString("A");
+        try {
+            table.post();
+            ADD_FAILURE() << "posted without a weight";
+        } catch (const EDatabaseError &refusal) {
+            EXPECT_EQ(refusal.message().toStdString(), c.message);
+        }
+    }
+    SetTextLanguage(QStringLiteral("en"));
+}
+
 TEST_F(DataEdit, ATextTheFieldRefusesIsReportedAndTheValueShownAgain)
 {
     type(weight, "abc");
