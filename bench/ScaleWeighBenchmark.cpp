@@ -22,6 +22,7 @@
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
 #include "labels/TfrmMain.h"
+#include "tests/devices/PseudoTerminal.h"
 #include "ui_TfrmMain.h"
 
 #include <QApplication>
@@ -31,11 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -47,54 +44,6 @@ constexpr double GoalMs = 20;
 class CreateEveryTable : public TableQuestions {
 public:
     Answer ask(const QString &, const QString &) override { return Answer::Yes; }
-};
-
-// The scale's side of a pseudo-terminal; the program opens devicePath().
-class ScaleLine {
-public:
-    ScaleLine()
-    {
-        char name[256] = {};
-        if (::openpty(&m_scale, &m_program, name, nullptr, nullptr) != 0)
-            return;
-        m_path = QString::fromLocal8Bit(name);
-        termios raw{};
-        ::tcgetattr(m_program, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(m_program, TCSANOW, &raw);
-        ::fcntl(m_scale, F_SETFL, ::fcntl(m_scale, F_GETFL) | O_NONBLOCK);
-    }
-    ~ScaleLine()
-    {
-        ::close(m_scale);
-        ::close(m_program);
-    }
-
-    const QString &devicePath() const { return m_path; }
-    // The weigh command, as the program's event loop sends it.
-    bool commandReceived(int bytes)
-    {
-        QByteArray command;
-        QElapsedTimer waited;
-        waited.start();
-        while (command.size() < bytes && waited.elapsed() < 2000) {
-            QCoreApplication::processEvents();
-            char buffer[64];
-            const ssize_t n = ::read(m_scale, buffer, sizeof buffer);
-            if (n > 0)
-                command.append(buffer, n);
-        }
-        return command.size() >= bytes;
-    }
-    void send(const QByteArray &reply) const
-    {
-        static_cast<void>(::write(m_scale, reply.constData(), size_t(reply.size())));
-    }
-
-private:
-    int m_scale = -1;
-    int m_program = -1;
-    QString m_path;
 };
 
 // Milliseconds from now until the condition holds, the window's events handled meanwhile; -1
@@ -141,8 +90,8 @@ void PriceByWeight()
 
 int Run(int items, int rounds)
 {
-    ScaleLine scale;
-    if (scale.devicePath().isEmpty()) {
+    test::PseudoTerminal scale;
+    if (!scale.ready()) {
         std::fprintf(stderr, "No pseudo-terminal for the scale.\n");
         return 1;
     }
@@ -196,7 +145,8 @@ int Run(int items, int rounds)
         QApplication::processEvents();
         const auto label = window->labelReport().preparedReport();
         window->ui->btnWeight2->click();
-        if (!scale.commandReceived(3)) {
+        // The weigh command, as the program's event loop sends it.
+        if (scale.received(3).size() < 3) {
             ++failures;
             continue;
         }
@@ -209,9 +159,10 @@ int Run(int items, int rounds)
                                                                       .fieldByName("Multiplier")
                                                                       .asFloat(),
                                               'f', 2);
-        scale.send(QString::fromLatin1(kind.reply).arg(weight).toLatin1());
+        // Timed from just before the reply goes out, its last byte written at once.
         QElapsedTimer sinceLastByte;
         sinceLastByte.start();
+        scale.send(QString::fromLatin1(kind.reply).arg(weight).toLatin1(), 0);
         const double weighed = UntilMs(sinceLastByte, [&] {
             return window->tblItm().state() == TDataSetState::Edit &&
                    window->tblItm().fieldByName("Field2").asString() == weight + " kg";

@@ -23,11 +23,6 @@ protected:
         return main;
     }
 
-    int columnOf(const char *field) const
-    {
-        return window->tblItm().definition().fieldIndex(QLatin1String(field));
-    }
-
     // The shown columns' widths by field name.
     std::map<std::string, int> shownWidths() const
     {
@@ -47,17 +42,6 @@ protected:
             if (!header.isSectionHidden(column) && column != columnOf("Description"))
                 room -= header.sectionSize(column);
         return room;
-    }
-
-    void clickHeader(const char *field)
-    {
-        auto &header = static_cast<TGridFilterHeader &>(*window->ui->grdItm->horizontalHeader());
-        const int column = columnOf(field);
-        // On the caption, above the column's filter box.
-        const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
-                            header.filterBox(column)->geometry().top() / 2);
-        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
 };
 

@@ -74,25 +74,6 @@ protected:
         stored = count;
     }
 
-    int columnOf(const char *field) const
-    {
-        for (int column = 0; column < window->tblItm().fieldCount(); ++column)
-            if (window->tblItm().field(column).name() == QLatin1String(field))
-                return column;
-        return -1;
-    }
-
-    void clickHeader(const char *field)
-    {
-        auto &header = static_cast<TGridFilterHeader &>(*window->ui->grdItm->horizontalHeader());
-        const int column = columnOf(field);
-        // On the caption, above the column's filter box.
-        const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
-                            header.filterBox(column)->geometry().top() / 2);
-        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
-        settle();
-    }
-
     // The grid's queued work and the label built for the item shown.
     static void settle()
     {

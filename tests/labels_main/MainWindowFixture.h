@@ -10,6 +10,7 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/GridFilterHeader.h"
 #include "framework/widgets/ReportPreview.h"
 #include "framework/widgets/Skins.h"
 #include "framework/widgets/TStatusBar.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -143,6 +145,23 @@ protected:
         window = CreateForm<TfrmMain>();
         SetMainForm(window);
         return *window;
+    }
+
+    // The item grid's column of a field.
+    int columnOf(const char *field) const
+    {
+        return window->tblItm().definition().fieldIndex(QLatin1String(field));
+    }
+
+    // A click on the caption of the item grid's column of a field, above its filter box.
+    void clickHeader(const char *field)
+    {
+        auto &header = static_cast<TGridFilterHeader &>(*window->ui->grdItm->horizontalHeader());
+        const int column = columnOf(field);
+        const QPoint middle(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                            header.filterBox(column)->geometry().top() / 2);
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
 
     // Runs the body with the program in English, then in French, switched as the user switches:
