@@ -9,13 +9,13 @@
 #include "labels/LabelData.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductStartup.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/app/RunningProgram.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tests/labels/report/LabelFixture.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TestFiles.h"
-#include "tests/app/RunningProgram.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/labels_main/MainWindowFixture.h"
+#include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/db/MemTable.h"
 #include "framework/widgets/TsDBNavPanel.h"

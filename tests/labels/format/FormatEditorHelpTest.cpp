@@ -1,4 +1,4 @@
-#include "tests/labels_format/FormatEditorFixture.h"
+#include "tests/labels/format/FormatEditorFixture.h"
 
 #include "tests/support/RecordingHelpBrowser.h"
 

@@ -4,7 +4,7 @@
 #include "ui_TfrmLabelFormat.h"
 #include "ui_TfrmMain.h"
 
-#include "tests/labels_format/FormatEditorFixture.h"
+#include "tests/labels/format/FormatEditorFixture.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"

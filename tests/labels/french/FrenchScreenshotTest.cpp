@@ -1,4 +1,4 @@
-#include "tests/labels_french/ProgramWindows.h"
+#include "tests/labels/french/ProgramWindows.h"
 
 #include "framework/core/Translation.h"
 #include "framework/widgets/DataSystem.h"

@@ -1,5 +1,5 @@
-#include "tests/labels_french/ProgramWindows.h"
-#include "tests/labels_french/VisibleTexts.h"
+#include "tests/labels/french/ProgramWindows.h"
+#include "tests/labels/french/VisibleTexts.h"
 
 #include "framework/core/Translation.h"
 #include "framework/widgets/FormTranslation.h"

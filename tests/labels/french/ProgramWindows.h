@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/labels_french/CatalogFixture.h"
+#include "tests/labels/french/CatalogFixture.h"
 
 #include "framework/core/Translation.h"
 #include "framework/db/TableVerification.h"

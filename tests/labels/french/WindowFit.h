@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/labels_french/VisibleTexts.h"
+#include "tests/labels/french/VisibleTexts.h"
 
 #include "framework/widgets/FormStyle.h"
 #include "framework/widgets/WindowRoutines.h"

@@ -1,5 +1,5 @@
-#include "tests/labels_french/ProgramWindows.h"
-#include "tests/labels_french/WindowFit.h"
+#include "tests/labels/french/ProgramWindows.h"
+#include "tests/labels/french/WindowFit.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/widgets/FormGlobals.h"

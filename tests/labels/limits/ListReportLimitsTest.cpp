@@ -10,7 +10,7 @@
 #include "labels/ListReportLimits.h"
 #include "labels/TrptLabel.h"
 #include "tests/db/EngineTest.h"
-#include "tests/labels_limits/StatementCounter.h"
+#include "tests/labels/limits/StatementCounter.h"
 #include "tests/support/ModalDialog.h"
 #include "tests/support/RecordingHelpBrowser.h"
 #include "tests/support/RecordingMessageBoxes.h"

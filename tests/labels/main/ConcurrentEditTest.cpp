@@ -1,4 +1,4 @@
-#include "tests/labels_main/OtherWorkstationFixture.h"
+#include "tests/labels/main/OtherWorkstationFixture.h"
 
 #include "framework/widgets/AppExceptionHandler.h"
 #include "framework/widgets/TDBEdit.h"

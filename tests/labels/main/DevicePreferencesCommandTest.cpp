@@ -1,7 +1,7 @@
 #include "framework/core/RegistryStandIn.h"
 #include "labels/TdlgDevicePreferences.h"
 #include "tests/devices/PseudoTerminal.h"
-#include "tests/labels_main/MainWindowFixture.h"
+#include "tests/labels/main/MainWindowFixture.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/ModalDialog.h"
 

@@ -1,5 +1,5 @@
-#include "tests/labels_main/MainWindowFixture.h"
-#include "tests/labels_main/ServerWindowDatabase.h"
+#include "tests/labels/main/MainWindowFixture.h"
+#include "tests/labels/main/ServerWindowDatabase.h"
 
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"

@@ -1,6 +1,6 @@
 #include "labels/LabelZoom.h"
 #include "labels/ProductSettings.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 
 #include <functional>
 

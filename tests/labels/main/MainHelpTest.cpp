@@ -1,4 +1,4 @@
-#include "tests/labels_main/MainWindowFixture.h"
+#include "tests/labels/main/MainWindowFixture.h"
 
 #include "tests/support/RecordingHelpBrowser.h"
 

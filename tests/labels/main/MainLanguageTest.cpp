@@ -1,4 +1,4 @@
-#include "tests/labels_main/MainWindowFixture.h"
+#include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/core/Translation.h"
 #include "framework/widgets/FormTranslation.h"

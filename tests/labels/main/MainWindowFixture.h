@@ -19,7 +19,7 @@
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
 #include "labels/TfrmMain.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 #include "ui_TfrmMain.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/labels_main/MainWindowFixture.h"
-#include "tests/labels_main/ServerWindowDatabase.h"
+#include "tests/labels/main/MainWindowFixture.h"
+#include "tests/labels/main/ServerWindowDatabase.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "tests/labels_main/OtherWorkstationFixture.h"
+#include "tests/labels/main/OtherWorkstationFixture.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/db/MessageRelay.h"

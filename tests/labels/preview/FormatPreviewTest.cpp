@@ -19,7 +19,7 @@
 #include "framework/report/ShapeView.h"
 #include "labels/FormatPreview.h"
 #include "labels/LabelTables.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 
 using namespace qv;
 

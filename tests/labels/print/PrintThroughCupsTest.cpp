@@ -27,7 +27,7 @@
 #include "labels/LabelPrinting.h"
 #include "labels/ProductSettings.h"
 #include "labels/SessionLines.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/MemorySpooler.h"
 #include "tests/support/PdfTool.h"

@@ -1,4 +1,4 @@
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 
 #include "framework/db/Database.h"
 #include "framework/db/Field.h"
