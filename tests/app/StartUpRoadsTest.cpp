@@ -91,7 +91,8 @@ TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
 // window follow as on a single workstation. The next start finds them in place.
 TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancelled)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     ASSERT_EQ(qv::test::PostgresTestServer::execute(
                   {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
               QString());
@@ -173,7 +174,8 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 // verification of the new database, declined). Either way no data was opened.
 TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     const QString server =
         QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
     struct Road {

@@ -112,7 +112,8 @@ TEST(StartUp, WithoutADisplayItSaysSo)
 
 TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     QTemporaryDir dataHome;
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
               "[General]\nSingle User=0\nServer Name=127.0.0.1:" +
@@ -279,6 +280,8 @@ int waitingConnections(QSqlDatabase &db, const QString &database)
 
 TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
 {
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
     ASSERT_TRUE(server.started());
     Workstation first(server), second(server);
@@ -326,6 +329,8 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
 // it, and the second stores it after its earlier messages, naming the first's user and computer.
 TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
 {
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
     ASSERT_TRUE(server.started());
     ASSERT_EQ(server.execute({"CREATE DATABASE qv3"}), QString());

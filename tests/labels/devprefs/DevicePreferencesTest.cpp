@@ -55,6 +55,8 @@ class DevicePreferences : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!test::CupsTestServer::available())
+            GTEST_SKIP() << test::CupsTestServer::missing;
         test::CupsTestServer::use();
         FormIniFileName = data.path(QStringLiteral("QV3Form.ini"));
         AppSystemSettings = TAppSystemSettings();

@@ -23,6 +23,12 @@ namespace {
 class FormatEditorRoad : public FormatEditorFixture {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+        FormatEditorFixture::SetUp();
+    }
 };
 
 // The page size pdfinfo reads from a PDF, in points.

@@ -40,6 +40,12 @@ QImage RenderedPreview(const TPreparedPage &page)
 class FormatPreviewAsPrinted : public FormatEditorFixture {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+        FormatEditorFixture::SetUp();
+    }
 };
 
 // A No. 10 envelope printed landscape: the editor's preview shows the page as the printer gets

@@ -42,6 +42,8 @@ protected:
 
     void SetUp() override
     {
+        if (!test::CupsTestServer::available())
+            GTEST_SKIP() << test::CupsTestServer::missing;
         test::EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;

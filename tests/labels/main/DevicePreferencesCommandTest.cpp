@@ -18,6 +18,12 @@ namespace {
 class DevicePreferencesCommand : public MainWindowFixture {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+        MainWindowFixture::SetUp();
+    }
 
     // The Device Preferences command, with `use` working the dialog it opens.
     void runCommand(const std::function<void(TdlgDevicePreferences &)> &use)

@@ -73,6 +73,8 @@ class LostConnection : public MainWindowFixture {
 protected:
     void SetUp() override
     {
+        if (!PostgresTestServer::available())
+            GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
         ASSERT_TRUE(server.started());
         ASSERT_EQ(server.execute({QStringLiteral("CREATE DATABASE qv3")}), QString());
         qputenv("PGUSER", server.user().toUtf8());

@@ -15,6 +15,8 @@ protected:
 
     void SetUp() override
     {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
         MainWindowFixture::SetUp();
         storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"));
         for (QString &printer : AppSystemSettings.LabelPrinter) printer = QStringLiteral("PDF");

@@ -27,6 +27,8 @@ protected:
 
     void SetUp() override
     {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
         ASSERT_TRUE(scale.ready() && scannerLine.ready());
         MainWindowFixture::SetUp();
         storeItem(QStringLiteral("B-2"), QStringLiteral("Bananas"));

@@ -21,6 +21,12 @@ namespace {
 class SharedServer : public OtherWorkstation {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+        OtherWorkstation::SetUp();
+    }
 
     void prepareShop() override
     {

@@ -104,6 +104,11 @@ private:
 class PrintThroughCups : public LabelBuild {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+    }
 
     PrintThroughCups()
     {
@@ -382,6 +387,11 @@ TEST_F(PrintThroughCups, LabelThatFailedToBuildIsRefused)
 class ReceiptThroughCups : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+    }
 
     ReceiptThroughCups()
     {

@@ -21,6 +21,11 @@ constexpr int Dpi = 203;
 class PrintedBarcode : public LabelBuild {
 protected:
     static void SetUpTestSuite() { CupsTestServer::use(); }
+    void SetUp() override
+    {
+        if (!CupsTestServer::available())
+            GTEST_SKIP() << CupsTestServer::missing;
+    }
     ~PrintedBarcode() override
     {
         AppSystemSettings = TAppSystemSettings();

@@ -11,6 +11,8 @@ namespace {
 
 TEST(PrinterPaperTest, ChoosesThePrinterByNameAndSetsOnlyTheValuesGiven)
 {
+    if (!CupsTestServer::available())
+        GTEST_SKIP() << CupsTestServer::missing;
     CupsTestServer::use();
     const QSizeF ownPaper = QPrinter().pageLayout().pageSize().size(QPageSize::Millimeter);
     struct Paper {
