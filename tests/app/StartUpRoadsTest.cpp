@@ -93,17 +93,18 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
 {
     if (!qv::test::PostgresTestServer::available())
         GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
-    ASSERT_EQ(qv::test::PostgresTestServer::execute(
-                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
-              QString());
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     QTemporaryDir dataHome;
     writeFile(appSystemIni(dataHome.path()),
               "[General]\nSingle User=0\nApplication Type=2\nServer Name=127.0.0.1:" +
-                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+                  QByteArray::number(cluster.port()) + "\n");
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     QProcessEnvironment environment = display.environment();
-    environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+    environment.insert("PGUSER", cluster.user());
     {
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         for (int table = 1; table <= 3; ++table) {
@@ -124,7 +125,6 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
             << program.account();
         EXPECT_FALSE(program.errors.contains(CreateQuestion));
     }
-    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
 
 // The roads that leave start-up before the main window, on a single workstation: each frees the
@@ -176,8 +176,10 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
 {
     if (!qv::test::PostgresTestServer::available())
         GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
-    const QString server =
-        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(cluster.port());
     struct Road {
         const char *name;
         std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
@@ -202,9 +204,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
          },
          "9.5 verification"},
     };
-    ASSERT_EQ(qv::test::PostgresTestServer::execute(
-                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
-              QString());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
         QTemporaryDir dataHome;
@@ -214,7 +214,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
         qv::test::PrivateDisplay display;
         ASSERT_TRUE(display.started());
         QProcessEnvironment environment = display.environment();
-        environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+        environment.insert("PGUSER", cluster.user());
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         ASSERT_TRUE(program.waitForMessage("Do you wish to specify another server?", 60000))
             << program.account();
@@ -224,7 +224,6 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
             << program.account();
     }
-    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
 
 // A data folder that cannot be made: its message, in the system's language since no setting

@@ -114,18 +114,16 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
 {
     if (!qv::test::PostgresTestServer::available())
         GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
     QTemporaryDir dataHome;
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
               "[General]\nSingle User=0\nServer Name=127.0.0.1:" +
-                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+                  QByteArray::number(cluster.port()) + "\n");
     QProcessEnvironment user;
-    user.insert("PGUSER", qv::test::PostgresTestServer::user());
-    const QString server =
-        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
-    const auto dropAlias = [] {
-        qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
-    };
-    dropAlias();
+    user.insert("PGUSER", cluster.user());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(cluster.port());
 
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
@@ -135,7 +133,7 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     }
 
     // The alias is matched without regard to case.
-    ASSERT_EQ(qv::test::PostgresTestServer::execute({"CREATE DATABASE qv3"}), QString());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
@@ -147,7 +145,6 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
         EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
-    dropAlias();
 }
 
 TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
