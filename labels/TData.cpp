@@ -1,4 +1,4 @@
-#include "labels/LabelData.h"
+#include "labels/TData.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"

@@ -6,7 +6,7 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
-#include "labels/LabelData.h"
+#include "labels/TData.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductStartup.h"
 #include "tests/labels_report/LabelFixture.h"

@@ -11,7 +11,7 @@
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
 #include "framework/db/TableVerification.h"
-#include "labels/LabelData.h"
+#include "labels/TData.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"

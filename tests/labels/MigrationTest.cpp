@@ -3,7 +3,7 @@
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
-#include "labels/LabelData.h"
+#include "labels/TData.h"
 #include "labels/ProductSettings.h"
 #include "tests/support/TempDataDir.h"
 

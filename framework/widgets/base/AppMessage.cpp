@@ -1,4 +1,4 @@
-#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/base/AppMessage.h"
 
 #include <QCoreApplication>
 

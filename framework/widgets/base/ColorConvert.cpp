@@ -1,4 +1,4 @@
-#include "framework/widgets/ColorConvert.h"
+#include "framework/widgets/base/ColorConvert.h"
 
 #include <QGuiApplication>
 #include <QPalette>

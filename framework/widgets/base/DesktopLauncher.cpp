@@ -1,4 +1,4 @@
-#include "framework/widgets/DesktopLauncher.h"
+#include "framework/widgets/base/DesktopLauncher.h"
 
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"

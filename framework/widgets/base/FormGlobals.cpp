@@ -1,4 +1,4 @@
-#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/base/FormGlobals.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/FormStyle.h"
+#include "framework/widgets/base/FormStyle.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
-#include "framework/widgets/Scaling.h"
+#include "framework/widgets/base/Scaling.h"
 
 #include "framework/core/NumberFormat.h"
 #include "framework/core/SystemSettings.h"
-#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/base/FormGlobals.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/base/Tag.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/ReportPreviewWindow.h"
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "framework/widgets/HouseControls.h"
+#include "framework/widgets/controls/HouseControls.h"
 
 #include "framework/core/Translation.h"
 

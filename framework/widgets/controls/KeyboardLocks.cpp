@@ -1,4 +1,4 @@
-#include "framework/widgets/KeyboardLocks.h"
+#include "framework/widgets/controls/KeyboardLocks.h"
 
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>

@@ -1,4 +1,4 @@
-#include "framework/widgets/RadioGroup.h"
+#include "framework/widgets/controls/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"

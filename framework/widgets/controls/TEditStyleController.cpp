@@ -1,7 +1,7 @@
-#include "framework/widgets/TEditStyleController.h"
+#include "framework/widgets/controls/TEditStyleController.h"
 
 #include "framework/core/StyleControllerValues.h"
-#include "framework/widgets/ColorConvert.h"
+#include "framework/widgets/base/ColorConvert.h"
 
 #include <QGuiApplication>
 #include <QPalette>

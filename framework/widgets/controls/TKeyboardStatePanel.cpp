@@ -1,7 +1,7 @@
-#include "framework/widgets/KeyboardStatePanel.h"
+#include "framework/widgets/controls/TKeyboardStatePanel.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

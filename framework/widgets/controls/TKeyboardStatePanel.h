@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/KeyboardLocks.h"
+#include "framework/widgets/controls/KeyboardLocks.h"
 
 #include <QWidget>
 

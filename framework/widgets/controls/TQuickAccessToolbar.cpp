@@ -1,7 +1,7 @@
-#include "framework/widgets/TQuickAccess.h"
+#include "framework/widgets/controls/TQuickAccessToolbar.h"
 
 #include "framework/core/AtomicFile.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "framework/widgets/TRibbon.h"
+#include "framework/widgets/controls/TRibbon.h"
 
 #include "framework/core/NumberFormat.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/TQuickAccess.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/controls/TQuickAccessToolbar.h"
+#include "framework/widgets/base/Tag.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/controls/TStatusBar.h"
 
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/base/Tag.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

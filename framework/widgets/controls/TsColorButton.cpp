@@ -1,6 +1,6 @@
-#include "framework/widgets/TsColorButton.h"
+#include "framework/widgets/controls/TsColorButton.h"
 
-#include "framework/widgets/ColorConvert.h"
+#include "framework/widgets/base/ColorConvert.h"
 
 #include <QColorDialog>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "framework/widgets/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
 
 #include "framework/core/NumberFormat.h"
 #include "framework/core/Translation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TsValidatedEdit.h"
+#include "framework/widgets/controls/TsValidatedEdit.h"
 
 #include <QVariant>
 

@@ -1,10 +1,10 @@
-#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

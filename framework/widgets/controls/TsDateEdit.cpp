@@ -1,4 +1,4 @@
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
 
 #include "framework/core/Translation.h"
 

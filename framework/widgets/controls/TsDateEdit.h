@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/core/DateTime.h"
-#include "framework/widgets/TsValidatedEdit.h"
+#include "framework/widgets/controls/TsValidatedEdit.h"
 
 #include <QDate>
 #include <QVariant>

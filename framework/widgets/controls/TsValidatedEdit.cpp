@@ -1,4 +1,4 @@
-#include "framework/widgets/TsValidatedEdit.h"
+#include "framework/widgets/controls/TsValidatedEdit.h"
 
 #include "framework/core/MessageBoxes.h"
 

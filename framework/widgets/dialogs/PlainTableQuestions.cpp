@@ -1,6 +1,6 @@
-#include "framework/widgets/PlainTableQuestions.h"
+#include "framework/widgets/dialogs/PlainTableQuestions.h"
 
-#include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
 
 #include <QMessageBox>
 

@@ -1,12 +1,12 @@
-#include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/MessageSounds.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/services/MessageSounds.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QFontMetrics>

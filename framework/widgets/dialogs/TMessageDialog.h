@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/core/MessageBoxes.h"
-#include "framework/widgets/TsBaseChildForm.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 
 #include <QFlags>
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/ServerWaitBox.h"
+#include "framework/widgets/dialogs/TServerWaitBox.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/Translation.h"

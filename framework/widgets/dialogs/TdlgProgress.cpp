@@ -1,8 +1,8 @@
-#include "framework/widgets/TdlgProgress.h"
+#include "framework/widgets/dialogs/TdlgProgress.h"
 
 #include "framework/core/Format.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 #include "ui_TdlgProgress.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "framework/widgets/GridExport.h"
+#include "framework/widgets/grid/GridExport.h"
 
 #include "framework/core/AtomicFile.h"
 #include "framework/core/Translation.h"

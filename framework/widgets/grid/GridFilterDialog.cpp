@@ -1,7 +1,7 @@
-#include "framework/widgets/GridFilterDialog.h"
+#include "framework/widgets/grid/GridFilterDialog.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/grid/TscxGrid.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,9 +1,9 @@
-#include "framework/widgets/SortStatus.h"
+#include "framework/widgets/grid/SortStatus.h"
 
 #include "framework/core/Translation.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/controls/TStatusBar.h"
 
 #include <QHeaderView>
 

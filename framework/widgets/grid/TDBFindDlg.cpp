@@ -1,12 +1,12 @@
-#include "framework/widgets/TFindDialog.h"
+#include "framework/widgets/grid/TDBFindDlg.h"
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/TApplication.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
+#include "framework/widgets/services/TApplication.h"
 
 #include <QAction>
 #include <QApplication>

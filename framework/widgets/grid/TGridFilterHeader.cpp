@@ -1,4 +1,4 @@
-#include "framework/widgets/GridFilterHeader.h"
+#include "framework/widgets/grid/TGridFilterHeader.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "framework/widgets/GridLayout.h"
+#include "framework/widgets/grid/TGridLayout.h"
 
 #include "framework/core/FileRoutines.h"
 #include "framework/core/IniFile.h"

@@ -1,4 +1,4 @@
-#include "framework/widgets/TGridView.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include "framework/core/AppExceptions.h"
 #include "framework/core/MessageBoxes.h"

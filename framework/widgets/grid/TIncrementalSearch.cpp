@@ -1,4 +1,4 @@
-#include "framework/widgets/IncrementalSearch.h"
+#include "framework/widgets/grid/TIncrementalSearch.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/db/Collations.h"

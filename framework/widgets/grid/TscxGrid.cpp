@@ -1,4 +1,4 @@
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/grid/TscxGrid.h"
 
 #include "framework/core/Format.h"
 #include "framework/core/MessageBoxes.h"
@@ -10,11 +10,11 @@
 #include "framework/db/MemTable.h"
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "framework/db/SqlCondition.h"
-#include "framework/widgets/GridExport.h"
-#include "framework/widgets/GridFilterHeader.h"
-#include "framework/widgets/GridLayout.h"
-#include "framework/widgets/IncrementalSearch.h"
-#include "framework/widgets/TGridView.h"
+#include "framework/widgets/grid/GridExport.h"
+#include "framework/widgets/grid/TGridFilterHeader.h"
+#include "framework/widgets/grid/TGridLayout.h"
+#include "framework/widgets/grid/TIncrementalSearch.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QPointer>
 

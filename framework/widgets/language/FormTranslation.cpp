@@ -1,9 +1,9 @@
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "framework/widgets/OnlineTranslation.h"
+#include "framework/widgets/language/OnlineTranslation.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/update/UpdateHttp.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QHostAddress>

@@ -1,9 +1,9 @@
-#include "framework/widgets/UserGuide.h"
+#include "framework/widgets/language/THelpBrowser.h"
 
 #include "framework/core/AtomicFile.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/DesktopLauncher.h"
+#include "framework/widgets/base/DesktopLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "framework/widgets/AppMessageRelay.h"
+#include "framework/widgets/program/AppMessageRelay.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AtomicFile.h"
@@ -11,9 +11,9 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/MessageRelay.h"
 #include "framework/net/NetworkInfo.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QCoreApplication>
 

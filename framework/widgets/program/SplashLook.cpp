@@ -1,10 +1,10 @@
-#include "framework/widgets/SplashLook.h"
+#include "framework/widgets/program/SplashLook.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/Scaling.h"
+#include "framework/widgets/base/Scaling.h"
 
 #include <QLabel>
 #include <QPixmap>

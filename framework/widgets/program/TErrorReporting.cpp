@@ -1,12 +1,12 @@
-#include "framework/widgets/ErrorReporting.h"
+#include "framework/widgets/program/TErrorReporting.h"
 
 #include "framework/core/ErrorLog.h"
 #include "framework/errorreports/ErrorReports.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,9 +1,9 @@
-#include "framework/widgets/ProgramUnits.h"
+#include "framework/widgets/program/TProgramUnits.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/print/Receipt.h"
-#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 namespace qv {
 

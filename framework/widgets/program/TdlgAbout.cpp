@@ -1,10 +1,10 @@
-#include "framework/widgets/TdlgAbout.h"
+#include "framework/widgets/program/TdlgAbout.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
-#include "framework/widgets/SplashLook.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/program/SplashLook.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "ui_TdlgAbout.h"
 
 namespace qv {

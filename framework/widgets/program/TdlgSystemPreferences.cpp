@@ -1,10 +1,10 @@
-#include "framework/widgets/TdlgSystemPreferences.h"
+#include "framework/widgets/program/TdlgSystemPreferences.h"
 
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/MessageSounds.h"
-#include "framework/widgets/RadioGroup.h"
+#include "framework/widgets/services/TDataSystem.h"
+#include "framework/widgets/services/MessageSounds.h"
+#include "framework/widgets/controls/RadioGroup.h"
 #include "ui_TdlgSystemPreferences.h"
 
 #include <QButtonGroup>

@@ -1,15 +1,15 @@
-#include "framework/widgets/TfrmSplash.h"
+#include "framework/widgets/program/TfrmSplash.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/Field.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/AppMessageRelay.h"
-#include "framework/widgets/KeyboardStatePanel.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/SplashLook.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/program/AppMessageRelay.h"
+#include "framework/widgets/controls/TKeyboardStatePanel.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/program/SplashLook.h"
+#include "framework/widgets/controls/TStatusBar.h"
 #include "ui_TfrmSplash.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportFileExport.h"
+#include "framework/widgets/reports/ReportFileExport.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
-#include "framework/widgets/ExportProgressWindow.h"
+#include "framework/widgets/reports/TExportProgressWindow.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/DataExport.h"
+#include "framework/widgets/reports/TDataExport.h"
 
 #include <QTemporaryDir>
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportDesignHistory.h"
+#include "framework/widgets/reports/TDesignHistory.h"
 
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"

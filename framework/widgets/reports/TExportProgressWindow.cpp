@@ -1,4 +1,4 @@
-#include "framework/widgets/ExportProgressWindow.h"
+#include "framework/widgets/reports/TExportProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QDialog>

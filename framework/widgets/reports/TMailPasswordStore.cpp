@@ -1,7 +1,7 @@
 // GLib names a member "signals", which Qt's headers make a keyword: GLib comes first.
 #include <libsecret/secret.h>
 
-#include "framework/widgets/MailPassword.h"
+#include "framework/widgets/reports/TMailPasswordStore.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportDesignCanvas.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

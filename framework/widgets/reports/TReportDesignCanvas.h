@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/widgets/ReportDesignHistory.h"
+#include "framework/widgets/reports/TDesignHistory.h"
 
 namespace qv {
 

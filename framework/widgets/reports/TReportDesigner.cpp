@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/reports/TReportDesigner.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,8 +18,8 @@
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/ReportDesignCanvas.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
 
 namespace qv {
 

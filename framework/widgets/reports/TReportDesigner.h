@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "framework/widgets/ReportDesignHistory.h"
+#include "framework/widgets/reports/TDesignHistory.h"
 
 class QAction;
 class QActionGroup;

@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportMail.h"
+#include "framework/widgets/reports/TdlgReportMail.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/FileRoutines.h"
@@ -9,10 +9,10 @@
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
-#include "framework/widgets/DataExport.h"
-#include "framework/widgets/DesktopLauncher.h"
-#include "framework/widgets/ExportProgressWindow.h"
-#include "framework/widgets/MailPassword.h"
+#include "framework/widgets/reports/TDataExport.h"
+#include "framework/widgets/base/DesktopLauncher.h"
+#include "framework/widgets/reports/TExportProgressWindow.h"
+#include "framework/widgets/reports/TMailPasswordStore.h"
 
 #include <QDir>
 #include <QFileInfo>

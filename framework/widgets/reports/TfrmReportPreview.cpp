@@ -1,4 +1,4 @@
-#include "framework/widgets/ReportPreviewWindow.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,13 +30,13 @@
 #include "framework/report/Report.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/FormStyle.h"
-#include "framework/widgets/ReportFileExport.h"
-#include "framework/widgets/ReportMail.h"
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/base/FormStyle.h"
+#include "framework/widgets/reports/ReportFileExport.h"
+#include "framework/widgets/reports/TdlgReportMail.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppExceptions.h"
@@ -8,8 +8,8 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/DatabaseErrorCode.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QCoreApplication>
 

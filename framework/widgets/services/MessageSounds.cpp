@@ -1,4 +1,4 @@
-#include "framework/widgets/MessageSounds.h"
+#include "framework/widgets/services/MessageSounds.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
-#include "framework/widgets/Skins.h"
+#include "framework/widgets/services/Skins.h"
 
 #include "framework/core/IniFile.h"
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/RegularFileRead.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/ColorConvert.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/TRibbon.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/ColorConvert.h"
+#include "framework/widgets/services/TDataSystem.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QBuffer>

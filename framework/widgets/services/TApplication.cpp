@@ -1,6 +1,6 @@
-#include "framework/widgets/TApplication.h"
+#include "framework/widgets/services/TApplication.h"
 
-#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
-#include "framework/widgets/DataExtra.h"
+#include "framework/widgets/services/TDataExtra.h"
 
-#include "framework/widgets/SpellingEditors.h"
+#include "framework/widgets/spelling/SpellingEditors.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/SpellChecker.h"
+#include "framework/widgets/spelling/TSpellChecker.h"
 
 #include <QObject>
 #include <QString>

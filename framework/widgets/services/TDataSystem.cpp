@@ -1,11 +1,11 @@
-#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/services/TDataSystem.h"
 
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/ColorConvert.h"
-#include "framework/widgets/TsBaseForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/base/ColorConvert.h"
+#include "framework/widgets/windows/TsBaseForm.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

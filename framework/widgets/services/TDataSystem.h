@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TEditStyleController.h"
+#include "framework/widgets/controls/TEditStyleController.h"
 
 #include <QObject>
 #include <QTimer>

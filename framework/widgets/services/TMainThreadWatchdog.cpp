@@ -1,6 +1,6 @@
-#include "framework/widgets/MainThreadWatchdog.h"
+#include "framework/widgets/services/TMainThreadWatchdog.h"
 
-#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 #include <algorithm>
 #include <cstdio>

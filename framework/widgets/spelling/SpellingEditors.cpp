@@ -1,7 +1,7 @@
-#include "framework/widgets/SpellingEditors.h"
+#include "framework/widgets/spelling/SpellingEditors.h"
 
-#include "framework/widgets/SpellChecker.h"
-#include "framework/widgets/TsValidatedEdit.h"
+#include "framework/widgets/spelling/TSpellChecker.h"
+#include "framework/widgets/controls/TsValidatedEdit.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

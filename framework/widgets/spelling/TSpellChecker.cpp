@@ -1,4 +1,4 @@
-#include "framework/widgets/SpellChecker.h"
+#include "framework/widgets/spelling/TSpellChecker.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "framework/widgets/OnlineUpdate.h"
+#include "framework/widgets/update/OnlineUpdate.h"
 
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/MessageBoxes.h"
@@ -8,9 +8,9 @@
 #include "framework/net/NetworkInfo.h"
 #include "framework/update/ProcessRoutines.h"
 #include "framework/update/UpdateHttp.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/UpdateCheckWindow.h"
-#include "framework/widgets/UpdateWizard.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/update/TUpdateCheckWindow.h"
+#include "framework/widgets/update/TUpdateWizard.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

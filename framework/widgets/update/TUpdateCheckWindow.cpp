@@ -1,4 +1,4 @@
-#include "framework/widgets/UpdateCheckWindow.h"
+#include "framework/widgets/update/TUpdateCheckWindow.h"
 
 #include "framework/core/Translation.h"
 

@@ -1,4 +1,4 @@
-#include "framework/widgets/UpdateWizard.h"
+#include "framework/widgets/update/TUpdateWizard.h"
 
 #include "framework/core/Translation.h"
 #include "framework/update/InstallJournal.h"

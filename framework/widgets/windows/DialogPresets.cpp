@@ -1,4 +1,4 @@
-#include "framework/widgets/DialogPresets.h"
+#include "framework/widgets/windows/DialogPresets.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/core/IniFile.h"
@@ -6,10 +6,10 @@
 #include "framework/core/TokenRoutines.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/Tag.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "framework/widgets/FormPrinting.h"
+#include "framework/widgets/windows/FormPrinting.h"
 
 #include <QImage>
 #include <QPainter>

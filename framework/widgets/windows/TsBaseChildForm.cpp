@@ -1,8 +1,8 @@
-#include "framework/widgets/TsBaseChildForm.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/FormStyle.h"
+#include "framework/widgets/base/FormStyle.h"
 
 #include <QPointer>
 #include <QVariantList>

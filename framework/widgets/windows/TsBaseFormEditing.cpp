@@ -1,6 +1,6 @@
 // Record editing checks and editor validation of the base window.
 
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
@@ -11,11 +11,11 @@
 #include "framework/db/RecordLocks.h"
 #include "framework/db/RecordText.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
-#include "framework/widgets/UserGuide.h"
+#include "framework/widgets/language/THelpBrowser.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
-#include "framework/widgets/DialogPresets.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/windows/DialogPresets.h"
+#include "framework/widgets/base/Tag.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 // Window state, status bars and the window lock of the base window.
 
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/AppLifecycle.h"
@@ -12,12 +12,12 @@
 #include "framework/db/DataSet.h"
 #include "framework/db/MemTable.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/ColorConvert.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/ColorConvert.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,4 +1,4 @@
-#include "framework/widgets/TsBaseMainForm.h"
+#include "framework/widgets/windows/TsBaseMainForm.h"
 
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/NumberFormat.h"
@@ -9,15 +9,15 @@
 #include "framework/db/DataSet.h"
 #include "framework/devices/ScannerControl.h"
 #include "framework/errorreports/ErrorReports.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/Skins.h"
-#include "framework/widgets/TQuickAccess.h"
-#include "framework/widgets/TRibbon.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/services/TDataSystem.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/services/Skins.h"
+#include "framework/widgets/controls/TQuickAccessToolbar.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QScreen>

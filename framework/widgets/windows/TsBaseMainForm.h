@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/devices/BarcodeScanner.h"
-#include "framework/widgets/TsBaseForm.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <functional>
 #include <initializer_list>

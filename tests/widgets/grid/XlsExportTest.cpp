@@ -3,7 +3,7 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
-#include "framework/widgets/GridExport.h"
+#include "framework/widgets/grid/GridExport.h"
 #include "framework/fileformats/XlsWorkbook.h"
 #include "tests/support/FileSizeLimit.h"
 

@@ -16,7 +16,7 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportExportFilters.h"
-#include "framework/widgets/ReportFileExport.h"
+#include "framework/widgets/reports/ReportFileExport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 using namespace qv;

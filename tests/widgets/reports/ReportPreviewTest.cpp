@@ -5,7 +5,7 @@
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportUnits.h"
 #include "framework/report/ShapeView.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 using namespace qv;
 

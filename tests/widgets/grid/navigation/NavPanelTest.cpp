@@ -1,7 +1,7 @@
 #include "framework/db/MemTable.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/HouseControls.h"
-#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/controls/HouseControls.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "framework/report/ReportUnits.h"
-#include "framework/widgets/ReportDesignCanvas.h"
-#include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
+#include "framework/widgets/reports/TReportDesigner.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/ScreenshotFolder.h"
-#include "tests/widgets/designer/SampleLabel.h"
+#include "tests/widgets/reports/designer/SampleLabel.h"
 
 #include <gtest/gtest.h>
 

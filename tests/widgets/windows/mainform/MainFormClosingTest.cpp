@@ -1,13 +1,13 @@
-#include "tests/widgets/mainform/MainFormTest.h"
+#include "tests/widgets/windows/mainform/MainFormTest.h"
 
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportPreparation.h"
-#include "framework/widgets/ReportDesignCanvas.h"
-#include "framework/widgets/ReportDesigner.h"
-#include "framework/widgets/ReportPreviewWindow.h"
-#include "framework/widgets/TMessageDialog.h"
-#include "tests/widgets/designer/SampleLabel.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
+#include "framework/widgets/reports/TReportDesigner.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
+#include "tests/widgets/reports/designer/SampleLabel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

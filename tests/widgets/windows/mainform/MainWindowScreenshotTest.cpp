@@ -1,7 +1,7 @@
-#include "tests/widgets/mainform/MainFormTest.h"
+#include "tests/widgets/windows/mainform/MainFormTest.h"
 
 #include "framework/db/MemTable.h"
-#include "framework/widgets/DataSystem.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "tests/support/SampleItems.h"
 #include "tests/support/ScreenshotFolder.h"
 

@@ -1,11 +1,11 @@
-#include "tests/widgets/mainform/MainFormTest.h"
+#include "tests/widgets/windows/mainform/MainFormTest.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/MessageRelay.h"
 #include "framework/devices/ScannerControl.h"
-#include "framework/widgets/AppMessageRelay.h"
-#include "framework/widgets/TfrmSplash.h"
+#include "framework/widgets/program/AppMessageRelay.h"
+#include "framework/widgets/program/TfrmSplash.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/PostgresTestServer.h"
 

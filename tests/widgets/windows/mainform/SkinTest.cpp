@@ -1,10 +1,10 @@
-#include "tests/widgets/mainform/MainFormTest.h"
+#include "tests/widgets/windows/mainform/MainFormTest.h"
 
 #include "framework/core/StyleControllerValues.h"
-#include "framework/widgets/ColorConvert.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/Skins.h"
-#include "framework/widgets/TsColorButton.h"
+#include "framework/widgets/base/ColorConvert.h"
+#include "framework/widgets/services/TDataSystem.h"
+#include "framework/widgets/services/Skins.h"
+#include "framework/widgets/controls/TsColorButton.h"
 #include "tests/support/RecolorCounter.h"
 
 #include <QComboBox>
