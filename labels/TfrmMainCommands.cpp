@@ -12,7 +12,7 @@
 #include "framework/widgets/base/DesktopLauncher.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/grid/GridFilterDialog.h"
-#include "framework/widgets/controls/HouseControls.h"
+#include "framework/widgets/controls/TsLookupComboBox.h"
 #include "framework/widgets/update/OnlineUpdate.h"
 #include "framework/widgets/base/Scaling.h"
 #include "framework/widgets/controls/TDBEdit.h"

@@ -1,7 +1,12 @@
 #include "framework/db/MemTable.h"
 #include "framework/widgets/base/AppMessage.h"
-#include "framework/widgets/controls/HouseControls.h"
 #include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/controls/TsLabel.h"
+#include "framework/widgets/controls/TsToolBar.h"
+#include "framework/widgets/controls/TsToolBarPanel.h"
+#include "framework/widgets/controls/TscxButton.h"
+#include "framework/widgets/controls/TscxGroupBox.h"
+#include "framework/widgets/controls/TscxPasswordEdit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

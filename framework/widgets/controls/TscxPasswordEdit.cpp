@@ -1,23 +1,14 @@
-#include "framework/widgets/controls/HouseControls.h"
+#include "framework/widgets/controls/TscxPasswordEdit.h"
 
 #include "framework/core/Translation.h"
+#include "framework/widgets/controls/HouseFont.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QProxyStyle>
 
 namespace qv {
 
 namespace {
-
-constexpr int HouseFontSize = 9;
-
-void SetHouseFont(QWidget *control)
-{
-    QFont font = control->font();
-    font.setPointSize(HouseFontSize);
-    control->setFont(font);
-}
 
 class PasswordCharacterStyle : public QProxyStyle {
 public:
@@ -31,46 +22,6 @@ public:
 };
 
 }  // namespace
-
-TsLabel::TsLabel(QWidget *owner) : QLabel(owner)
-{
-    setAutoFillBackground(false);
-    setTextFormat(Qt::PlainText);
-    setTextInteractionFlags(Qt::NoTextInteraction);
-    SetHouseFont(this);
-}
-
-TscxGroupBox::TscxGroupBox(QWidget *owner) : QGroupBox(owner)
-{
-    setAutoFillBackground(false);
-    SetHouseFont(this);
-}
-
-TscxButton::TscxButton(QWidget *owner) : QPushButton(owner)
-{
-    SetHouseFont(this);
-}
-
-TsToolBar::TsToolBar(QWidget *owner) : QToolBar(owner)
-{
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-}
-
-TsToolBarPanel::TsToolBarPanel(QWidget *owner) : QFrame(owner)
-{
-    setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(false);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
-}
-
-void TsLookupComboBox::showPopup()
-{
-    emit listOpening();
-    QComboBox::showPopup();
-}
 
 TscxPasswordEdit::TscxPasswordEdit(QWidget *owner)
     : QLineEdit(owner), m_reveal(new QAction(_("Show password"), this))
