@@ -33,7 +33,7 @@
 #include "framework/widgets/base/AppMessage.h"
 #include "framework/widgets/base/FormStyle.h"
 #include "framework/widgets/reports/ReportFileExport.h"
-#include "framework/widgets/reports/TdlgReportMail.h"
+#include "framework/widgets/reports/TReportMail.h"
 #include "framework/widgets/reports/TReportPreview.h"
 #include "framework/widgets/windows/TsBaseForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
