@@ -1,4 +1,4 @@
-#include "framework/print/PrintDialog.h"
+#include "framework/widgets/dialogs/PrintDialog.h"
 
 #include <QChildEvent>
 #include <QComboBox>

@@ -24,7 +24,6 @@
 #include "framework/core/MessageBoxes.h"
 #include "framework/core/Translation.h"
 #include "framework/print/PreparedReportPrinting.h"
-#include "framework/print/PrintDialog.h"
 #include "framework/print/PrinterPaper.h"
 #include "framework/report/PreparedReport.h"
 #include "framework/report/Report.h"
@@ -32,11 +31,12 @@
 #include "framework/report/ReportPreparation.h"
 #include "framework/widgets/base/AppMessage.h"
 #include "framework/widgets/base/FormStyle.h"
+#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/dialogs/PrintDialog.h"
 #include "framework/widgets/reports/ReportFileExport.h"
 #include "framework/widgets/reports/TReportMail.h"
 #include "framework/widgets/reports/TReportPreview.h"
 #include "framework/widgets/windows/TsBaseForm.h"
-#include "framework/widgets/base/WindowRoutines.h"
 
 namespace qv {
 
