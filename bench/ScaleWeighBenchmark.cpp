@@ -17,10 +17,10 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/TableVerification.h"
 #include "framework/widgets/base/WindowRoutines.h"
-#include "labels/TData.h"
 #include "labels/LabelReport.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
+#include "labels/TData.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
 

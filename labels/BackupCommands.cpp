@@ -3,10 +3,10 @@
 #include "framework/core/BackupFolder.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/program/DatabaseBackupCommand.h"
-#include "framework/widgets/language/FormTranslation.h"
-#include "framework/widgets/controls/TRibbon.h"
 #include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/program/DatabaseBackupCommand.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -6,16 +6,16 @@
 #include "framework/db/DataNexus.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
-#include "labels/TData.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductStartup.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "labels/TData.h"
+#include "tests/app/RunningProgram.h"
 #include "tests/devices/PseudoTerminal.h"
+#include "tests/labels_report/LabelFixture.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TestFiles.h"
-#include "tests/app/RunningProgram.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

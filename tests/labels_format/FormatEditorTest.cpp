@@ -6,12 +6,12 @@
 
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
-#include "framework/widgets/services/AppExceptionHandler.h"
 #include "framework/widgets/base/AppMessage.h"
-#include "framework/widgets/reports/TReportPreview.h"
-#include "framework/widgets/grid/TDBFindDlg.h"
 #include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/grid/TDBFindDlg.h"
 #include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 #include "labels/PaperTypes.h"
 
 #include <QFileDialog>

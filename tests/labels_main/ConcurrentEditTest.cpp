@@ -1,9 +1,9 @@
 #include "tests/labels_main/OtherWorkstationFixture.h"
 
-#include "framework/widgets/services/AppExceptionHandler.h"
 #include "framework/widgets/controls/TDBEdit.h"
 #include "framework/widgets/controls/TsDBNavPanel.h"
 #include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 #include <functional>
 

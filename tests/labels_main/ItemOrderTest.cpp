@@ -3,11 +3,11 @@
 
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
-#include "framework/widgets/grid/TGridFilterHeader.h"
-#include "framework/widgets/reports/TReportPreview.h"
 #include "framework/widgets/controls/TDBEdit.h"
 #include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/grid/TGridFilterHeader.h"
 #include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 #include <QAction>
 #include <QHeaderView>

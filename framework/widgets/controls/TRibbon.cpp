@@ -2,8 +2,8 @@
 
 #include "framework/core/NumberFormat.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/controls/TQuickAccessToolbar.h"
 #include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TQuickAccessToolbar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

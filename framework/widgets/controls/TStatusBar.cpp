@@ -1,7 +1,7 @@
 #include "framework/widgets/controls/TStatusBar.h"
 
-#include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/base/Tag.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

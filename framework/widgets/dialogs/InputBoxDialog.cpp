@@ -1,9 +1,9 @@
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/base/Scaling.h"
-#include "framework/widgets/dialogs/TMessageDialog.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
+#include "framework/widgets/language/FormTranslation.h"
 #include "ui_InputBoxDialog.h"
 
 #include <QDialog>

@@ -4,9 +4,9 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/services/MessageSounds.h"
 #include "framework/widgets/base/Scaling.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/services/MessageSounds.h"
 
 #include <QApplication>
 #include <QFontMetrics>

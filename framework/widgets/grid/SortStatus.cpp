@@ -2,8 +2,8 @@
 
 #include "framework/core/Translation.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/grid/TGridView.h"
 #include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QHeaderView>
 

@@ -12,9 +12,9 @@
 #include "framework/db/Table.h"
 #include "framework/widgets/base/AppMessage.h"
 #include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/windows/TsBaseForm.h"
-#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

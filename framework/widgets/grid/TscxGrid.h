@@ -4,8 +4,8 @@
 #include "framework/widgets/grid/GridExport.h"
 #include "framework/widgets/grid/TGridFilterHeader.h"
 #include "framework/widgets/grid/TGridLayout.h"
-#include "framework/widgets/grid/TIncrementalSearch.h"
 #include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/grid/TIncrementalSearch.h"
 
 #include <QPointer>
 

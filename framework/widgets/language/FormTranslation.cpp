@@ -2,8 +2,8 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/windows/TsBaseForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <QAbstractButton>
 #include <QAction>

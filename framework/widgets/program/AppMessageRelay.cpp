@@ -12,8 +12,8 @@
 #include "framework/db/MessageRelay.h"
 #include "framework/net/NetworkInfo.h"
 #include "framework/widgets/base/AppMessage.h"
-#include "framework/widgets/windows/TsBaseForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <QCoreApplication>
 

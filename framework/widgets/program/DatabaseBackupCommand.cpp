@@ -9,10 +9,10 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/DatabaseBackup.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "framework/widgets/dialogs/TMessageDialog.h"
 #include "framework/widgets/dialogs/TdlgProgress.h"
 #include "framework/widgets/windows/TsBaseForm.h"
-#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,11 +2,11 @@
 
 #include "framework/core/ErrorLog.h"
 #include "framework/errorreports/ErrorReports.h"
-#include "framework/widgets/services/AppExceptionHandler.h"
 #include "framework/widgets/base/AppMessage.h"
 #include "framework/widgets/base/FormGlobals.h"
-#include "framework/widgets/windows/TsBaseForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <QCoreApplication>
 #include <QThread>

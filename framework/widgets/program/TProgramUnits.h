@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/core/AppLifecycle.h"
-#include "framework/widgets/program/TErrorReporting.h"
 #include "framework/widgets/dialogs/PlainTableQuestions.h"
-#include "framework/widgets/dialogs/TServerWaitBox.h"
 #include "framework/widgets/dialogs/TMessageDialog.h"
+#include "framework/widgets/dialogs/TServerWaitBox.h"
+#include "framework/widgets/program/TErrorReporting.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/core/Version.h"
-#include "framework/widgets/program/SplashLook.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/program/SplashLook.h"
 #include "ui_TdlgAbout.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
-#include "framework/widgets/services/TDataSystem.h"
-#include "framework/widgets/services/MessageSounds.h"
 #include "framework/widgets/controls/RadioGroup.h"
+#include "framework/widgets/services/MessageSounds.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "ui_TdlgSystemPreferences.h"
 
 #include <QButtonGroup>

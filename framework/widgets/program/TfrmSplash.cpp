@@ -5,11 +5,11 @@
 #include "framework/core/Translation.h"
 #include "framework/db/Field.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/program/AppMessageRelay.h"
-#include "framework/widgets/controls/TKeyboardStatePanel.h"
 #include "framework/widgets/base/Scaling.h"
-#include "framework/widgets/program/SplashLook.h"
+#include "framework/widgets/controls/TKeyboardStatePanel.h"
 #include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/program/AppMessageRelay.h"
+#include "framework/widgets/program/SplashLook.h"
 #include "ui_TfrmSplash.h"
 
 #include <QApplication>

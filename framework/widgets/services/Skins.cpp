@@ -6,12 +6,12 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/widgets/base/ColorConvert.h"
-#include "framework/widgets/services/TDataSystem.h"
 #include "framework/widgets/base/FormGlobals.h"
 #include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "framework/widgets/controls/TRibbon.h"
 #include "framework/widgets/controls/TStatusBar.h"
-#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/services/TDataSystem.h"
 
 #include <QApplication>
 #include <QBuffer>

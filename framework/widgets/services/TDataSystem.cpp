@@ -4,8 +4,8 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/widgets/base/AppMessage.h"
 #include "framework/widgets/base/ColorConvert.h"
-#include "framework/widgets/windows/TsBaseForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/windows/TsBaseForm.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

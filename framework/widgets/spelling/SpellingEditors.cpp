@@ -1,7 +1,7 @@
 #include "framework/widgets/spelling/SpellingEditors.h"
 
-#include "framework/widgets/spelling/TSpellChecker.h"
 #include "framework/widgets/controls/TsValidatedEdit.h"
+#include "framework/widgets/spelling/TSpellChecker.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "framework/core/TokenRoutines.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DataSet.h"
-#include "framework/widgets/controls/TDBEdit.h"
 #include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TDBEdit.h"
 #include "framework/widgets/controls/TsCurrencyEdit.h"
 #include "framework/widgets/controls/TsDateEdit.h"
 

@@ -12,10 +12,10 @@
 #include "framework/db/RecordText.h"
 #include "framework/db/Table.h"
 #include "framework/widgets/base/FormGlobals.h"
-#include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "framework/widgets/controls/TsCurrencyEdit.h"
 #include "framework/widgets/controls/TsDateEdit.h"
-#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

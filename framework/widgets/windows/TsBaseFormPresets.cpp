@@ -1,7 +1,7 @@
 #include "framework/widgets/windows/TsBaseForm.h"
 
-#include "framework/widgets/windows/DialogPresets.h"
 #include "framework/widgets/base/Tag.h"
+#include "framework/widgets/windows/DialogPresets.h"
 
 namespace qv {
 

@@ -15,9 +15,9 @@
 #include "framework/widgets/base/ColorConvert.h"
 #include "framework/widgets/base/FormGlobals.h"
 #include "framework/widgets/base/Scaling.h"
-#include "framework/widgets/grid/TGridView.h"
-#include "framework/widgets/controls/TStatusBar.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QApplication>
 #include <QBoxLayout>

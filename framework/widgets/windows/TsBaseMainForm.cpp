@@ -10,14 +10,14 @@
 #include "framework/devices/ScannerControl.h"
 #include "framework/errorreports/ErrorReports.h"
 #include "framework/widgets/base/AppMessage.h"
-#include "framework/widgets/services/TDataSystem.h"
 #include "framework/widgets/base/FormGlobals.h"
 #include "framework/widgets/base/Scaling.h"
-#include "framework/widgets/services/Skins.h"
+#include "framework/widgets/base/WindowRoutines.h"
 #include "framework/widgets/controls/TQuickAccessToolbar.h"
 #include "framework/widgets/controls/TRibbon.h"
 #include "framework/widgets/controls/TStatusBar.h"
-#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/services/Skins.h"
+#include "framework/widgets/services/TDataSystem.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -5,8 +5,8 @@
 #include "framework/update/UpdateHttp.h"
 #include "framework/widgets/update/OnlineUpdate.h"
 #include "framework/widgets/update/TUpdateWizard.h"
-#include "tests/support/TestFiles.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TestFiles.h"
 #include "tests/update/TestSigner.h"
 #include "tests/update/UpdateTestServer.h"
 

@@ -1,8 +1,8 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
 #include "framework/widgets/base/AppMessage.h"
-#include "framework/widgets/services/AppExceptionHandler.h"
 #include "framework/widgets/grid/TDBFindDlg.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>

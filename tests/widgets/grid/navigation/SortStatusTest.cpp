@@ -1,7 +1,7 @@
 #include "framework/db/MemTable.h"
+#include "framework/widgets/controls/TStatusBar.h"
 #include "framework/widgets/grid/SortStatus.h"
 #include "framework/widgets/grid/TGridView.h"
-#include "framework/widgets/controls/TStatusBar.h"
 
 #include <gtest/gtest.h>
 #include <QHeaderView>

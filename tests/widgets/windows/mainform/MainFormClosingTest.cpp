@@ -3,10 +3,10 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportPreparation.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
 #include "framework/widgets/reports/TReportDesignCanvas.h"
 #include "framework/widgets/reports/TReportDesigner.h"
 #include "framework/widgets/reports/TfrmReportPreview.h"
-#include "framework/widgets/dialogs/TMessageDialog.h"
 #include "tests/widgets/reports/designer/SampleLabel.h"
 
 #include <QGuiApplication>

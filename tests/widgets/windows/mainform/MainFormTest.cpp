@@ -1,8 +1,8 @@
 #include "tests/widgets/windows/mainform/MainFormTest.h"
 
 #include "framework/devices/ScannerControl.h"
-#include "framework/widgets/services/TDataSystem.h"
 #include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "tests/devices/PseudoTerminal.h"
 #include "tests/support/FileSizeLimit.h"
 

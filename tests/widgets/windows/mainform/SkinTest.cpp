@@ -2,9 +2,9 @@
 
 #include "framework/core/StyleControllerValues.h"
 #include "framework/widgets/base/ColorConvert.h"
-#include "framework/widgets/services/TDataSystem.h"
-#include "framework/widgets/services/Skins.h"
 #include "framework/widgets/controls/TsColorButton.h"
+#include "framework/widgets/services/Skins.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "tests/support/RecolorCounter.h"
 
 #include <QComboBox>

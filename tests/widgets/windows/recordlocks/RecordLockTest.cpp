@@ -4,8 +4,8 @@
 #include "framework/db/RecordLocks.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
-#include "framework/widgets/windows/TsBaseChildForm.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 #include "tests/support/EngineTestDatabase.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
