@@ -7,6 +7,7 @@
 #include "framework/widgets/controls/TRibbon.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/program/DatabaseBackupCommand.h"
+#include "labels/MainCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,20 +18,12 @@
 
 namespace qv {
 
-namespace {
-
-constexpr int BackupDataFiles = 4500;
-constexpr int StartBackup = 4510;
-constexpr int BackupDirectory = 9400;
-
-}  // namespace
-
 TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     : QObject(window)
 {
     TRibbonGroup &group = *ribbon.addGroup(setupTab, N_("Backup"));
-    group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), BackupDataFiles, true, 0,
-                   QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
+    group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), MainCommand::BackupDataFiles,
+                   true, 0, QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
 
     // The caption goes with the chooser when it is hidden.
     m_folderEditor = new QWidget;
@@ -39,7 +32,7 @@ TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     row->addWidget(new QLabel(N_("Backup Directory")));
     m_folder = new QComboBox;
     m_folder->setObjectName(QStringLiteral("edBackupDirectory"));
-    SetTag(m_folder, BackupDirectory);
+    SetTag(m_folder, MainSetting::BackupDirectory);
     m_folder->setEditable(true);
     SetTranslationIgnored(m_folder);
     m_folder->setInsertPolicy(QComboBox::NoInsert);
@@ -49,17 +42,17 @@ TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     connect(m_folder, &QComboBox::currentTextChanged, this,
             [](const QString &folder) { AppSystemSettings.BackupDir = folder; });
 
-    m_start = group.addItem({"btnStartBackup", N_("Start Backup"), StartBackup, false, 0,
-                             QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
+    m_start = group.addItem({"btnStartBackup", N_("Start Backup"), MainCommand::StartBackup, false,
+                             0, QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
     showBackupControls(false);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TBackupCommands::command);
 }
 
 void TBackupCommands::command(int tag)
 {
-    if (tag == BackupDataFiles) {
+    if (tag == MainCommand::BackupDataFiles) {
         showBackupControls(m_start->isHidden());
-    } else if (tag == StartBackup) {
+    } else if (tag == MainCommand::StartBackup) {
         BackupApplicationDatabase();
         showBackupControls(false);
     }

@@ -3,6 +3,7 @@
 #include "framework/widgets/windows/TsBaseMainForm.h"
 #include "labels/ItemEditorHost.h"
 #include "labels/LabelZoom.h"
+#include "labels/MainCommands.h"
 #include "labels/SessionLines.h"
 
 #include <QVariant>
@@ -42,9 +43,9 @@ public:
     explicit TfrmMain(QWidget *owner = nullptr);
     ~TfrmMain() override;
 
-    // The commands, by the Tag of the control that sends them.
+    // The commands, by the Tag of the control that sends them (MainCommand).
     void ButtonClick(int tag);
-    // The setting editors, by their Tag.
+    // The setting editors, by their Tag (MainSetting).
     void UpdateGlobalVariables(int tag);
 
     TTable &tblItm() const { return *m_items; }

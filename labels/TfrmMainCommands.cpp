@@ -120,86 +120,99 @@ void TfrmMain::buildRibbon()
     const int help = ribbon.addTab(N_("Help"));
 
     TRibbonGroup &print = *ribbon.addGroup(home, N_("Print"));
-    QToolButton *printLabel = print.addItem(
-        {"btnPrintLabel", N_("Print Label"), 1250, true, 0, StandardIcon(QStyle::SP_FileIcon)});
+    QToolButton *printLabel =
+        print.addItem({"btnPrintLabel", N_("Print Label"), MainCommand::PrintLabel, true, 0,
+                       StandardIcon(QStyle::SP_FileIcon)});
     // The window holds the shortcut: a button's own works only while its tab is shown.
     auto *printShortcut = new QAction(printLabel->text(), this);
     printShortcut->setShortcut(Qt::Key_F9);
     connect(printShortcut, &QAction::triggered, printLabel, &QToolButton::click);
     addAction(printShortcut);
-    m_sessionReport = print.addItem({"btnSessionReport", N_("Session Report"), 1260, true, 0,
-                                     StandardIcon(QStyle::SP_FileDialogDetailedView)});
-    print.addItem({"btnLabelListReport", N_("Label List Report"), 1210, true, 0,
-                   StandardIcon(QStyle::SP_FileDialogListView)});
-    print.addItem({"btnFormatListReport", N_("Format List Report"), 1220, true, 0,
-                   StandardIcon(QStyle::SP_FileDialogContentsView)});
+    m_sessionReport =
+        print.addItem({"btnSessionReport", N_("Session Report"), MainCommand::SessionReport, true,
+                       0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    print.addItem({"btnLabelListReport", N_("Label List Report"), MainCommand::LabelListReport,
+                   true, 0, StandardIcon(QStyle::SP_FileDialogListView)});
+    print.addItem({"btnFormatListReport", N_("Format List Report"), MainCommand::FormatListReport,
+                   true, 0, StandardIcon(QStyle::SP_FileDialogContentsView)});
 
     buildAppearanceGroup(ribbon, appearance);
     TRibbonGroup &colors = *ribbon.addGroup(appearance, N_("Form Colors"));
-    m_editBackground = Tagged(new TsColorButton, "edEditBackground", 9140);
+    m_editBackground = Tagged(new TsColorButton, "edEditBackground", MainSetting::EditBackground);
     colors.addEditor(N_("Edit Background"), m_editBackground);
-    m_editTextColor = Tagged(new TsColorButton, "edEditTextColor", 9130);
+    m_editTextColor = Tagged(new TsColorButton, "edEditTextColor", MainSetting::EditTextColor);
     colors.addEditor(N_("Edit Text Color"), m_editTextColor);
-    m_displayShadow = Tagged(new QCheckBox(N_("Display Shadow")), "edDisplayShadow", 9170);
+    m_displayShadow =
+        Tagged(new QCheckBox(N_("Display Shadow")), "edDisplayShadow", MainSetting::DisplayShadow);
     colors.addEditor(QString(), m_displayShadow);
-    m_borderColor = Tagged(new TsColorButton, "edBorderColor", 9150);
+    m_borderColor = Tagged(new TsColorButton, "edBorderColor", MainSetting::BorderColor);
     colors.addEditor(N_("Border Color"), m_borderColor);
-    m_borderStyle = Tagged(new QComboBox, "edBorderStyle", 9160);
+    m_borderStyle = Tagged(new QComboBox, "edBorderStyle", MainSetting::BorderStyle);
     m_borderStyle->setEditable(true);
     m_borderStyle->setInsertPolicy(QComboBox::NoInsert);
     m_borderStyle->addItems(BorderStyles);
     colors.addEditor(N_("Border Style"), m_borderStyle);
-    m_formScale = Tagged(new QSpinBox, "barFormScale", 9100);
+    m_formScale = Tagged(new QSpinBox, "barFormScale", MainSetting::FormScale);
     m_formScale->setRange(MinFormScale, MaxFormScale);
     m_formScale->setSuffix(QStringLiteral(" %"));
     colors.addEditor(N_("Form Scale"), m_formScale);
 
     TRibbonGroup &labelSetup = *ribbon.addGroup(setup, N_("Setup"));
     labelSetup
-        .addItem({"btnLabelFormats", N_("Label Formats"), 4150, true, 0,
+        .addItem({"btnLabelFormats", N_("Label Formats"), MainCommand::EditLabelFormats, true, 0,
                   StandardIcon(QStyle::SP_FileDialogContentsView)})
         ->setToolTip(N_("Label Setup"));
 
     TRibbonGroup &preferences = *ribbon.addGroup(setup, N_("Preferences"));
-    preferences.addItem({"btnDevicePreferences", N_("Device Preferences"), 8100, true, 0,
+    preferences.addItem({"btnDevicePreferences", N_("Device Preferences"),
+                         MainCommand::DevicePreferences, true, 0,
                          StandardIcon(QStyle::SP_DriveHDIcon)});
-    preferences.addItem({"btnSystemPreferences", N_("System Preferences"), 8200, true, 0,
+    preferences.addItem({"btnSystemPreferences", N_("System Preferences"),
+                         MainCommand::SystemPreferences, true, 0,
                          StandardIcon(QStyle::SP_ComputerIcon)});
-    preferences.addItem({"btnSoftwarePreferences", N_("Software Preferences"), 8300, true, 0,
+    preferences.addItem({"btnSoftwarePreferences", N_("Software Preferences"),
+                         MainCommand::SoftwarePreferences, true, 0,
                          StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
     TRibbonGroup &language = *ribbon.addGroup(setup, N_("Language"));
-    m_english = language.addItem({"btnEnglish", N_("English"), 8010, false, 0, {}});
-    m_french = language.addItem({"btnFrench", N_("French"), 8020, false, 0, {}});
+    m_english =
+        language.addItem({"btnEnglish", N_("English"), MainCommand::SwitchToEnglish, false, 0, {}});
+    m_french =
+        language.addItem({"btnFrench", N_("French"), MainCommand::SwitchToFrench, false, 0, {}});
     for (QToolButton *button : {m_english, m_french}) button->setCheckable(true);
 
     TRibbonGroup &printerSetup = *ribbon.addGroup(setup, N_("Printer Setup"));
     auto *options = new QMenu(this);
-    m_printFrames = Tagged(new QCheckBox(N_("Print Frames")), "edPrintFrames", 9010);
+    m_printFrames =
+        Tagged(new QCheckBox(N_("Print Frames")), "edPrintFrames", MainSetting::PrintFrames);
     AddMenuEditor(*options, QString(), m_printFrames);
-    m_printLines = Tagged(new QCheckBox(N_("Print Lines")), "edPrintLines", 9011);
+    m_printLines =
+        Tagged(new QCheckBox(N_("Print Lines")), "edPrintLines", MainSetting::PrintLines);
     AddMenuEditor(*options, QString(), m_printLines);
-    m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", 9015);
+    m_lineThickness = Tagged(new QDoubleSpinBox, "edLineThickness", MainSetting::LineThickness);
     m_lineThickness->setRange(MinLineThickness, MaxLineThickness);
     m_lineThickness->setSingleStep(0.25);
     AddMenuEditor(*options, N_("Line Thickness"), m_lineThickness);
     options->addSection(N_("Shades"));
-    m_printShades = Tagged(new QCheckBox(N_("Print Shades")), "edPrintShades", 9020);
+    m_printShades =
+        Tagged(new QCheckBox(N_("Print Shades")), "edPrintShades", MainSetting::PrintShades);
     AddMenuEditor(*options, QString(), m_printShades);
-    m_shadeColor = Tagged(new TsColorButton, "edShadeColor", 9025);
+    m_shadeColor = Tagged(new TsColorButton, "edShadeColor", MainSetting::ShadeColor);
     AddMenuEditor(*options, N_("Color"), m_shadeColor);
     options->addSection(N_("Other"));
-    m_suppressRepeated = Tagged(new QCheckBox(N_("Suppress Repeated")), "edSuppressRepeated", 9030);
+    m_suppressRepeated = Tagged(new QCheckBox(N_("Suppress Repeated")), "edSuppressRepeated",
+                                MainSetting::SuppressRepeated);
     AddMenuEditor(*options, QString(), m_suppressRepeated);
     QAction *restore = options->addAction(N_("Restore Defaults"));
-    connect(restore, &QAction::triggered, this, [this] { ButtonClick(9040); });
+    connect(restore, &QAction::triggered, this,
+            [this] { ButtonClick(MainCommand::RestoreReportDefaults); });
     MenuButton(printerSetup, "btnReportOptions", N_("Report Options"), options)
         ->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
 
     auto *printers = new QMenu(this);
-    m_reportPrinter = Tagged(new QComboBox, "edReportPrinter", 9050);
+    m_reportPrinter = Tagged(new QComboBox, "edReportPrinter", MainSetting::ReportPrinter);
     AddMenuEditor(*printers, N_("Report Printer"), m_reportPrinter);
-    m_receiptPrinter = Tagged(new QComboBox, "edReceiptPrinter", 9058);
+    m_receiptPrinter = Tagged(new QComboBox, "edReceiptPrinter", MainSetting::ReceiptPrinter);
     for (QComboBox *names : {m_reportPrinter, m_receiptPrinter}) SetTranslationIgnored(names);
     AddMenuEditor(*printers, N_("Receipt Printer"), m_receiptPrinter);
     MenuButton(printerSetup, "btnSelectPrinters", N_("Select Printers"), printers)
@@ -208,27 +221,27 @@ void TfrmMain::buildRibbon()
     new TBackupCommands(ribbon, setup, this);
 
     TRibbonGroup &helpGroup = *ribbon.addGroup(help, N_("Help"));
-    helpGroup.addItem({"btnWebSite", N_("Zubrintek Web Site"), 5002, true, 0,
+    helpGroup.addItem({"btnWebSite", N_("Zubrintek Web Site"), MainCommand::OpenWebSite, true, 0,
                        StandardIcon(QStyle::SP_DriveNetIcon)});
-    helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), 5001, true, 0,
+    helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), MainCommand::ContactSupport, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
     connect(updates->addAction(N_("Check for Updates")), &QAction::triggered, this,
-            [this] { ButtonClick(9995); });
+            [this] { ButtonClick(MainCommand::CheckForUpdates); });
     connect(updates->addAction(N_("Unconditional Update")), &QAction::triggered, this,
-            [this] { ButtonClick(9996); });
+            [this] { ButtonClick(MainCommand::UnconditionalUpdate); });
     QToolButton *softwareUpdate =
-        helpGroup.addItem({"btnSoftwareUpdate", N_("Software Update"), 9995, true, 0,
-                           StandardIcon(QStyle::SP_BrowserReload)});
+        helpGroup.addItem({"btnSoftwareUpdate", N_("Software Update"), MainCommand::CheckForUpdates,
+                           true, 0, StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
-    helpGroup.addItem({"btnAbout", N_("About this program"), 9997, true, 0,
+    helpGroup.addItem({"btnAbout", N_("About this program"), MainCommand::About, true, 0,
                        StandardIcon(QStyle::SP_FileDialogInfoView)});
-    helpGroup.addItem(
-        {"btnHelp", N_("Help"), 9998, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
-    ribbon.addApplicationCommand(N_("Reset Ribbon"), 8980);
-    ribbon.addApplicationCommand(N_("Exit"), 9999);
+    helpGroup.addItem({"btnHelp", N_("Help"), MainCommand::Help, true, 0,
+                       StandardIcon(QStyle::SP_DialogHelpButton)});
+    ribbon.addApplicationCommand(N_("Reset Ribbon"), MainCommand::ResetRibbon);
+    ribbon.addApplicationCommand(N_("Exit"), MainCommand::Exit);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
 }
 
@@ -247,15 +260,18 @@ void TfrmMain::buildStatusBar()
 
     auto *box = new QHBoxLayout(bar.panel(tools));
     box->setContentsMargins(0, 0, 0, 0);
-    m_barcodeState = Tagged(new QToolButton, "btnBarcodeState", 8500);
+    m_barcodeState = Tagged(new QToolButton, "btnBarcodeState", MainCommand::ToggleScannerMode);
     m_barcodeState->setAutoRaise(true);
     m_barcodeState->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(m_barcodeState, &QToolButton::clicked, this, [this] { ButtonClick(8500); });
+    connect(m_barcodeState, &QToolButton::clicked, this,
+            [this] { ButtonClick(MainCommand::ToggleScannerMode); });
     box->addWidget(m_barcodeState);
-    auto *updateNotice = Tagged(new QToolButton, "barCheckUpdates", 9994);
+    auto *updateNotice =
+        Tagged(new QToolButton, "barCheckUpdates", MainCommand::CheckForMajorUpdate);
     updateNotice->setText(N_("Software Update is Available"));
     updateNotice->hide();
-    connect(updateNotice, &QToolButton::clicked, this, [this] { ButtonClick(9994); });
+    connect(updateNotice, &QToolButton::clicked, this,
+            [this] { ButtonClick(MainCommand::CheckForMajorUpdate); });
     box->addWidget(updateNotice);
     setNewVersionCheck([] { return IsNewVersionAvailable(true); });
     box->addStretch();
@@ -264,17 +280,24 @@ void TfrmMain::buildStatusBar()
 
 void TfrmMain::connectControls()
 {
-    for (QAbstractButton *button :
-         {static_cast<QAbstractButton *>(ui->btnSearch), static_cast<QAbstractButton *>(ui->btnExit),
-          static_cast<QAbstractButton *>(ui->btnDuplicate),
-          static_cast<QAbstractButton *>(ui->btnFilter),
-          static_cast<QAbstractButton *>(ui->btnWeight2),
-          static_cast<QAbstractButton *>(ui->btnZoomIn),
-          static_cast<QAbstractButton *>(ui->btnZoomOut),
-          static_cast<QAbstractButton *>(ui->btnWholePage),
-          static_cast<QAbstractButton *>(ui->btnPageWidth),
-          static_cast<QAbstractButton *>(ui->btnPrint)})
+    // These buttons get their Tags here, not from the window definition, so that each command's
+    // number stands in one place.
+    const std::pair<QAbstractButton *, MainCommand::Tag> commandButtons[] = {
+        {ui->btnSearch, MainCommand::FindItem},
+        {ui->btnExit, MainCommand::Exit},
+        {ui->btnDuplicate, MainCommand::DuplicateItem},
+        {ui->btnFilter, MainCommand::FilterItems},
+        {ui->btnWeight2, MainCommand::Weigh},
+        {ui->btnZoomIn, MainCommand::ZoomIn},
+        {ui->btnZoomOut, MainCommand::ZoomOut},
+        {ui->btnWholePage, MainCommand::ZoomWholePage},
+        {ui->btnPageWidth, MainCommand::ZoomPageWidth},
+        {ui->btnPrint, MainCommand::PrintLabel}};
+    for (const auto &[button, command] : commandButtons) {
+        SetTag(button, command);
         connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonClick(TagOf(button)); });
+    }
+    SetTag(ui->edZoom, MainCommand::ZoomTo);
 
     for (TDBEdit *editor : itemEditors())
         if (editor != ui->edFieldBarcode && editor != ui->edFieldImage)
@@ -380,18 +403,18 @@ void TfrmMain::loadSettingEditors()
 void TfrmMain::ButtonClick(int tag)
 {
     switch (tag) {
-        case 1100:
+        case MainCommand::FindItem:
             m_findDialog->execute();
             break;
-        case 1210:
+        case MainCommand::LabelListReport:
             if (std::optional<TListReportRequest> request = ShowLabelListReport())
                 PrintListReport(std::move(*request));
             break;
-        case 1220:
+        case MainCommand::FormatListReport:
             if (std::optional<TListReportRequest> request = ShowFormatListReport())
                 PrintListReport(std::move(*request));
             break;
-        case 1250: {
+        case MainCommand::PrintLabel: {
             resetActiveControl();
             // The label goes out as the window shows the item, in the format as the server
             // holds it.
@@ -411,21 +434,21 @@ void TfrmMain::ButtonClick(int tag)
                 showPanelNotice(TPanelNotice::PrinterUsed, printerNotice);
             break;
         }
-        case 1260:
+        case MainCommand::SessionReport:
             PrintSessionReport(m_session);
             break;
-        case 1500:
+        case MainCommand::FilterItems:
             ShowGridFilterDialog(*ui->grdItm, this);
             break;
-        case 2200:
+        case MainCommand::DuplicateItem:
             // The copy is of the item as shown, with what the focused editor still holds.
             resetActiveControl();
             DuplicateRecord(*m_items, QStringLiteral("LabelNo\tItemCode"));
             break;
-        case 3000:
+        case MainCommand::Weigh:
             m_scale->Weigh();
             break;
-        case 4150: {
+        case MainCommand::EditLabelFormats: {
             // Read again only when the editor changed them, not with every item shown; also
             // when the editor opened but could not show its first format.
             const auto follow = qScopeGuard([this] {
@@ -438,54 +461,54 @@ void TfrmMain::ButtonClick(int tag)
             BuildLabelReport();
             break;
         }
-        case 5001:
+        case MainCommand::ContactSupport:
             openLink(SupportMail);
             break;
-        case 5002:
+        case MainCommand::OpenWebSite:
             openLink(WebSite);
             break;
-        case 8010:
+        case MainCommand::SwitchToEnglish:
             SwitchLanguage(1, *m_english, *m_french);
             break;
-        case 8020:
+        case MainCommand::SwitchToFrench:
             SwitchLanguage(2, *m_english, *m_french);
             break;
-        case 5010:
-        case 5020:
-        case 5030:
+        case MainCommand::BlueSkin:
+        case MainCommand::BlackSkin:
+        case MainCommand::SilverSkin:
             chooseSkin(tag);
             break;
-        case 6010:
+        case MainCommand::ZoomIn:
             m_zoom->zoomIn();
             SyncZoomControls();
             break;
-        case 6020:
+        case MainCommand::ZoomOut:
             m_zoom->zoomOut();
             SyncZoomControls();
             break;
-        case 6030:
+        case MainCommand::ZoomWholePage:
             m_zoom->wholePage();
             SyncZoomControls();
             break;
-        case 6040:
+        case MainCommand::ZoomPageWidth:
             m_zoom->pageWidth();
             SyncZoomControls();
             break;
-        case 8100:
+        case MainCommand::DevicePreferences:
             ShowDevicePreferences();
             break;
-        case 8200:
+        case MainCommand::SystemPreferences:
             ShowSystemPreferences();
             break;
-        case 8300:
+        case MainCommand::SoftwarePreferences:
             ShowSoftwarePreferences();
             SetFieldCaptions();
             break;
-        case 8500:
+        case MainCommand::ToggleScannerMode:
             m_scanner->toggleScannerMode();
             showScannerMode();
             break;
-        case 8980:
+        case MainCommand::ResetRibbon:
             // The ribbon keeps no layout file of its own (its toolbar items are kept apart), so
             // resetting it comes down to starting again.
             if (ShowConfirmBox(_("Do you wish to restart?"),
@@ -494,7 +517,7 @@ void TfrmMain::ButtonClick(int tag)
                                false) == mrYes)
                 RestartProgram();
             break;
-        case 9040: {
+        case MainCommand::RestoreReportDefaults: {
             TAppSystemSettings &s = AppSystemSettings;
             s.PrintFrames = s.PrintShades = s.PrintLines = true;
             s.LineThickness = 0.5;
@@ -502,22 +525,22 @@ void TfrmMain::ButtonClick(int tag)
             loadSettingEditors();
             break;
         }
-        case 9994:
+        case MainCommand::CheckForMajorUpdate:
             CheckForUpdates(QString(), UpdateType::MajorUpdate);
             break;
-        case 9995:
+        case MainCommand::CheckForUpdates:
             CheckForUpdates(QString(), UpdateType::MinorUpdate);
             break;
-        case 9996:
+        case MainCommand::UnconditionalUpdate:
             CheckForUpdates(QString(), UpdateType::FullUpdate);
             break;
-        case 9997:
+        case MainCommand::About:
             ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
             break;
-        case 9998:
+        case MainCommand::Help:
             ShowHelpContext(1002);
             break;
-        case 9999:
+        case MainCommand::Exit:
             close();
             break;
         default:
@@ -531,46 +554,46 @@ void TfrmMain::UpdateGlobalVariables(int tag)
     TEditStyleLook &look = StyleControllers.EditStyleNormal;
     bool restyle = false;
     switch (tag) {
-        case 9010:
+        case MainSetting::PrintFrames:
             s.PrintFrames = m_printFrames->isChecked();
             break;
-        case 9011:
+        case MainSetting::PrintLines:
             s.PrintLines = m_printLines->isChecked();
             break;
-        case 9015:
+        case MainSetting::LineThickness:
             s.LineThickness = m_lineThickness->value();
             break;
-        case 9020:
+        case MainSetting::PrintShades:
             s.PrintShades = m_printShades->isChecked();
             break;
-        case 9025:
+        case MainSetting::ShadeColor:
             s.ShadeColor = m_shadeColor->color();
             break;
-        case 9030:
+        case MainSetting::SuppressRepeated:
             s.SuppressRepeated = m_suppressRepeated->isChecked();
             break;
-        case 9050:
+        case MainSetting::ReportPrinter:
             s.ReportPrinter = m_reportPrinter->currentText();
             break;
-        case 9058:
+        case MainSetting::ReceiptPrinter:
             s.ReceiptPrinter = m_receiptPrinter->currentText();
             break;
-        case 9100:
+        case MainSetting::FormScale:
             updateMainFormScale(*m_formScale, ui->grdItm, ui->pnlLeft);
             break;
-        case 9130:
+        case MainSetting::EditTextColor:
             look.TextColor = m_editTextColor->color();
             restyle = true;
             break;
-        case 9140:
+        case MainSetting::EditBackground:
             look.Color = m_editBackground->color();
             restyle = true;
             break;
-        case 9150:
+        case MainSetting::BorderColor:
             look.BorderColor = m_borderColor->color();
             restyle = true;
             break;
-        case 9160: {
+        case MainSetting::BorderStyle: {
             // A typed style that is not in the list has no number: the style stays as it was.
             const int style = m_borderStyle->findText(m_borderStyle->currentText(),
                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -584,12 +607,12 @@ void TfrmMain::UpdateGlobalVariables(int tag)
             restyle = true;
             break;
         }
-        case 9170:
+        case MainSetting::DisplayShadow:
             look.Shadow = m_displayShadow->isChecked();
             restyle = true;
             break;
-        case 9500:
-        case 9510:
+        case MainSetting::Skin:
+        case MainSetting::RibbonStyle:
             appearanceChanged(tag);
             break;
         default:

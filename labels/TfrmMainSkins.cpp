@@ -22,11 +22,12 @@ struct SkinShortcut {
     const char *name;
     const char *caption;  // translated where it is shown
     const char *skin;
-    int tag;
+    MainCommand::Tag command;
 };
-constexpr SkinShortcut SkinShortcuts[] = {{"btnSkinBlue", N_("Blue"), "Blue", 5010},
-                                          {"btnSkinBlack", N_("Black"), "Black", 5020},
-                                          {"btnSkinSilver", N_("Silver"), "Silver", 5030}};
+constexpr SkinShortcut SkinShortcuts[] = {
+    {"btnSkinBlue", N_("Blue"), "Blue", MainCommand::BlueSkin},
+    {"btnSkinBlack", N_("Black"), "Black", MainCommand::BlackSkin},
+    {"btnSkinSilver", N_("Silver"), "Silver", MainCommand::SilverSkin}};
 
 constexpr int SkinChooserRows = 20;
 
@@ -51,25 +52,25 @@ void TfrmMain::buildAppearanceGroup(TRibbon &ribbon, int tab)
     TRibbonGroup &group = *ribbon.addGroup(tab, N_("Appearance"));
     for (const SkinShortcut &shortcut : SkinShortcuts)
         group.addItem({QLatin1String(shortcut.name), QString::fromUtf8(shortcut.caption),
-                       shortcut.tag, false, 0, SkinSwatch(QLatin1String(shortcut.skin))});
+                       shortcut.command, false, 0, SkinSwatch(QLatin1String(shortcut.skin))});
 
     m_skinChooser = new QComboBox;
     m_skinChooser->setObjectName(QStringLiteral("edSkinName"));
-    SetTag(m_skinChooser, 9500);
+    SetTag(m_skinChooser, MainSetting::Skin);
     m_skinChooser->setMaxVisibleItems(SkinChooserRows);
     SetTranslationIgnored(m_skinChooser);
     group.addEditor(N_("Skin"), m_skinChooser);
     connect(m_skinChooser, &QComboBox::currentTextChanged, this,
-            [this] { UpdateGlobalVariables(9500); });
+            [this] { UpdateGlobalVariables(MainSetting::Skin); });
 
     m_ribbonStyle = new QComboBox;
     m_ribbonStyle->setObjectName(QStringLiteral("edRibbonStyle"));
-    SetTag(m_ribbonStyle, 9510);
+    SetTag(m_ribbonStyle, MainSetting::RibbonStyle);
     m_ribbonStyle->addItems(RibbonStyleNames());
     SetTranslationIgnored(m_ribbonStyle);
     group.addEditor(N_("Ribbon Style"), m_ribbonStyle);
     connect(m_ribbonStyle, &QComboBox::currentIndexChanged, this,
-            [this] { UpdateGlobalVariables(9510); });
+            [this] { UpdateGlobalVariables(MainSetting::RibbonStyle); });
 }
 
 void TfrmMain::loadAppearanceEditors()
@@ -86,14 +87,14 @@ void TfrmMain::loadAppearanceEditors()
 void TfrmMain::chooseSkin(int tag)
 {
     for (const SkinShortcut &shortcut : SkinShortcuts)
-        if (shortcut.tag == tag)
+        if (shortcut.command == tag)
             m_skinChooser->setCurrentIndex(
                 m_skinChooser->findText(QLatin1String(shortcut.skin), Qt::MatchFixedString));
 }
 
 void TfrmMain::appearanceChanged(int tag)
 {
-    if (tag == 9500) {
+    if (tag == MainSetting::Skin) {
         // The start applies the stored skin itself, once.
         if (isLoaded())
             ApplySkin(m_skinChooser->currentText());

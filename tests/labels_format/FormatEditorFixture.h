@@ -56,7 +56,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         }
         const auto opened = qScopeGuard([this] { editor = LabelFormatEditor(); });
-        window->ButtonClick(4150);
+        window->ButtonClick(MainCommand::EditLabelFormats);
     }
 
     TTable &formats() const { return editor->tblFmt(); }

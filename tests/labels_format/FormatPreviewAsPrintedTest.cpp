@@ -75,7 +75,7 @@ TEST_F(FormatPreviewAsPrinted, ALandscapeEnvelopeShowsOnThePageAsItPrints)
 
     QueueListener queue(QStringLiteral("pdf"));
     ASSERT_TRUE(queue.listening());
-    window->ButtonClick(1250);
+    window->ButtonClick(MainCommand::PrintLabel);
     const QTemporaryDir folder;
     const QImage printed(RenderedPdfPage(queue.receive(), folder, Dpi));
     ASSERT_FALSE(printed.isNull());

@@ -56,7 +56,7 @@ TEST_F(FrenchScreenshots, MainWindowFormatEditorAndSoftwarePreferences)
     ASSERT_TRUE(window->ui->frxPreview1->preparedReport());
     save(*window, QStringLiteral("main-window-fr.png"));
     walkModal([](QWidget &preferences) { save(preferences, QStringLiteral("software-preferences-fr.png")); },
-              [&] { window->ButtonClick(8300); });
+              [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
 
     openEditor();
     editor->ButtonClick(6110);

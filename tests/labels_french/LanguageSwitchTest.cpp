@@ -69,7 +69,7 @@ protected:
     TfrmReportPreview &openPreview()
     {
         walkModal(
-            [](QWidget &) {}, [&] { window->ButtonClick(1210); },
+            [](QWidget &) {}, [&] { window->ButtonClick(MainCommand::LabelListReport); },
             [](QWidget &limits) {
                 limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
             });
@@ -119,7 +119,7 @@ TEST_F(LanguageSwitch, FrenchEnglishFrenchShowsWhatEachLanguageOpensWith)
 TEST_F(LanguageSwitch, ScannerModeStaysShownInTheNewLanguage)
 {
     openBoth(2);
-    window->ButtonClick(8500);
+    window->ButtonClick(MainCommand::ToggleScannerMode);
     auto *mode = window->findChild<QToolButton *>(QStringLiteral("btnBarcodeState"));
     const QString editMode = mode->text();
     ASSERT_NE(editMode, _("Search Mode"));

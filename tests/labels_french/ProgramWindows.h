@@ -114,26 +114,26 @@ protected:
              }},
             {"find dialog",
              [this](const Walk &walk) {
-                 window->ButtonClick(1100);
+                 window->ButtonClick(MainCommand::FindItem);
                  auto *find = openWindowOf<TDBFindDlg>();
                  ASSERT_TRUE(find);
                  walk(*find);
                  find->close();
              }},
             {"filter builder",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(1500); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::FilterItems); }); }},
             {"device preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(8100); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::DevicePreferences); }); }},
             {"system preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(8200); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::SystemPreferences); }); }},
             {"software preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(8300); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::SoftwarePreferences); }); }},
             {"about box",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(9997); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::About); }); }},
             {"list report and its preview",
              [this](const Walk &walk) {
                  walkModal(
-                     walk, [&] { window->ButtonClick(1210); },
+                     walk, [&] { window->ButtonClick(MainCommand::LabelListReport); },
                      [](QWidget &limits) {
                          limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
                      });
@@ -143,7 +143,7 @@ protected:
                  delete preview;
              }},
             {"format list report limits",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(1220); }); }},
+             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::FormatListReport); }); }},
             {"message boxes",
              [](const Walk &walk) {
                  // Each kind with buttons it is shown with; every button among them.

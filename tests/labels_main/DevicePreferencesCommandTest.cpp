@@ -22,7 +22,7 @@ protected:
     // The Device Preferences command, with `use` working the dialog it opens.
     void runCommand(const std::function<void(TdlgDevicePreferences &)> &use)
     {
-        EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>([this] { window->ButtonClick(8100); },
+        EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>([this] { window->ButtonClick(MainCommand::DevicePreferences); },
                                                            use))
             << "the command opened no dialog";
     }

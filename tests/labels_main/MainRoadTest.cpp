@@ -181,7 +181,7 @@ TEST_F(MainRoad, AddChooseWeighScanPrintAndComeBack)
     // Closing keeps the format, the item and the zoom for the next start.
     window->ui->btnZoomIn->click();
     const QString zoom = window->ui->edZoom->currentText();
-    window->ButtonClick(9999);
+    window->ButtonClick(MainCommand::Exit);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(window.isNull());
     ProductSettings = TProductSettings();

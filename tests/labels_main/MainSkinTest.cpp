@@ -52,7 +52,7 @@ TEST_F(MainSkins, EachSkinFromTheRibbonRecoloursEveryWindowOnceAndIsKeptAcrossAR
     EXPECT_EQ(chooser->currentText(), "Blue") << "the stored skin, Blue unless chosen";
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(windowColor(), LoadSkin(QStringLiteral("Blue"))->window);
-    window->ButtonClick(4150);
+    window->ButtonClick(MainCommand::EditLabelFormats);
     TfrmLabelFormat *editor = LabelFormatEditor();
     ASSERT_TRUE(editor);
 

@@ -127,7 +127,7 @@ TEST_F(SharedServer, AFormatSavedElsewhereIsBuiltAndPrintedAsStoredWhateverTheUs
         {"choosing the format again", [this] { choose(QStringLiteral("Shelf")); }},
         {"opening the format editor",
          [this] {
-             window->ButtonClick(4150);
+             window->ButtonClick(MainCommand::EditLabelFormats);
              settle();
              if (TfrmLabelFormat *editor = LabelFormatEditor())
                  editor->close();

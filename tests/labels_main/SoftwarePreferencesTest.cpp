@@ -428,7 +428,7 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
             type(child<TDBEdit>(dialog, "edField2"), "Origin");
             click(dialog, "btnOk");
         },
-        [this] { window->ButtonClick(8300); });
+        [this] { window->ButtonClick(MainCommand::SoftwarePreferences); });
     EXPECT_EQ(window->ui->lbField2->text(), "Origin");
 
     AppSystemSettings.QueryTimeout = 77;
@@ -437,7 +437,7 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
             child<QSpinBox>(dialog, "edQueryTimeout")->setValue(250);
             click(dialog, "btnOk");
         },
-        [this] { window->ButtonClick(8200); });
+        [this] { window->ButtonClick(MainCommand::SystemPreferences); });
     EXPECT_EQ(AppSystemSettings.QueryTimeout, 250);
 }
 

@@ -57,7 +57,7 @@ TEST_F(StartUpRestore, ClosingStoresFormatItemAndZoomForTheNextStart)
     openWindow().show();
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
     window->tblItm().last();
-    window->ButtonClick(6010);
+    window->ButtonClick(MainCommand::ZoomIn);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

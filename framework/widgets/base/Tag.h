@@ -9,4 +9,7 @@ namespace qv {
 int TagOf(const QObject *object);
 void SetTag(QObject *object, int tag);
 
+// The Tag of a label that keeps its own text colour when its window is recoloured.
+constexpr int OwnColourLabelTag = -1;
+
 }  // namespace qv

@@ -39,7 +39,7 @@ int TStatusBar::addPanel(int width, Qt::Alignment alignment)
     label->setFixedWidth(width);
     // Window recolouring leaves status panels to the status bar, and a language switch to the
     // program, which writes every panel's text.
-    SetTag(label, -1);
+    SetTag(label, OwnColourLabelTag);
     SetTranslationIgnored(label);
     m_layout->insertWidget(int(m_panels.size()), label);
     m_panels.push_back(label);

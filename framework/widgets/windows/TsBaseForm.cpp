@@ -266,7 +266,7 @@ void TsBaseForm::applyFormColors(int formColor, int textColor)
     if (textColor >= 0) {
         const QColor color = ColorToQColor(textColor);
         for (QLabel *label : findChildren<QLabel *>()) {
-            if (TagOf(label) == -1)
+            if (TagOf(label) == OwnColourLabelTag)
                 continue;
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, color);

@@ -69,7 +69,7 @@ TEST_F(BaseForm, NegativeTagsCarryTheWindowFlags)
 TEST_F(BaseForm, LabelsTaggedMinusOneKeepTheirColour)
 {
     TSampleForm *form = newForm();
-    SetTag(form->ui.lbPrice, -1);
+    SetTag(form->ui.lbPrice, OwnColourLabelTag);
     const QColor own = form->ui.lbPrice->palette().color(QPalette::WindowText);
     form->applyFormColors(-1, 0x0000FF);
     EXPECT_EQ(form->ui.lbName->palette().color(QPalette::WindowText), QColor(Qt::red));
