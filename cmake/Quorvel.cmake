@@ -39,7 +39,8 @@ set(QUORVEL_CUPS_TEST_DIR ${PROJECT_BINARY_DIR}/cupstest)
 
 # quorvel_add_test(<name> LIBS <targets...> LABELS <labels...> [APP core|gui]
 #                  [ENVIRONMENT <VAR=value...>] [FRENCH_RERUN <gtest filter>]
-#                  [FIXTURES postgres|cups...])
+#                  [FIXTURES postgres|cups...]
+#                  [POSTGRES_TESTS <gtest patterns...>] [CUPS_TESTS <gtest patterns...>])
 # One GoogleTest executable from every .cpp of the calling folder; each test case becomes a CTest
 # test carrying the labels, so `ctest -L core` runs one area and `ctest -L postgres` one component.
 # APP chooses the Qt application object that main() creates (default core). FRENCH_RERUN runs the
@@ -47,44 +48,90 @@ set(QUORVEL_CUPS_TEST_DIR ${PROJECT_BINARY_DIR}/cupstest)
 # the user's number format. FIXTURES postgres runs the tests against the test cluster, whose
 # folder they find in QV_TEST_PG_DIR; FIXTURES cups against the test scheduler, whose folder they
 # find in QV_TEST_CUPS_DIR (CUPS_SERVER is theirs to set from it: test discovery has no scheduler).
+# POSTGRES_TESTS and CUPS_TESTS name, by gtest patterns ("Suite.*", "*/PostgreSQL"), the tests that
+# use the server; the others neither wait for it nor see its folder. Without them every test of
+# the executable uses it.
 # gtest_discover_tests splits list-valued PROPERTIES into separate words (CMake 3.25), which
 # leaves a second label or environment entry as a stray property. So the labels, environment and
 # fixtures of the tests named in <list_variable> are set by a script that CTest runs after it has
-# read the discovered tests.
-function(quorvel_set_discovered_test_properties list_variable labels environment fixtures)
+# read the discovered tests. For each of <fixtures>, <folders> holds the environment entry that
+# names its folder and <users> the gtest filter of the tests that use it, matched after <prefix>.
+function(quorvel_set_discovered_test_properties list_variable prefix labels environment fixtures
+         folders users)
   string(CONCAT content
     "foreach(test IN LISTS ${list_variable})\n"
+    # A parameterised test's name ends in a comment with its parameter.
+    "  string(REGEX REPLACE \" +#.*\" \"\" name \"\${test}\")\n"
+    "  set(environment [==[${environment}]==])\n"
+    "  set(fixtures)\n"
+    "  set(lock)\n")
+  foreach(fixture folder filter IN ZIP_LISTS fixtures folders users)
+    quorvel_test_filter_regex("${filter}" "${prefix}" regex)
+    string(APPEND content
+      "  if(name MATCHES [==[${regex}]==])\n"
+      "    list(APPEND fixtures ${fixture})\n"
+      "    list(APPEND environment [==[${folder}]==])\n")
+    # The scheduler's queues each pass jobs to one listening port: one test at a time may use them.
+    if(fixture STREQUAL "cups")
+      string(APPEND content "    set(lock cups)\n")
+    endif()
+    string(APPEND content "  endif()\n")
+  endforeach()
+  string(APPEND content
     "  set_tests_properties(\"\${test}\" PROPERTIES\n"
     "    LABELS [==[${labels}]==]\n"
-    "    ENVIRONMENT [==[${environment}]==]")
-  if(fixtures)
-    string(APPEND content "\n    FIXTURES_REQUIRED [==[${fixtures}]==]")
-  endif()
-  # The scheduler's queues each pass jobs to one listening port: one test at a time may use them.
-  if("cups" IN_LIST fixtures)
-    string(APPEND content "\n    RESOURCE_LOCK cups")
-  endif()
-  string(APPEND content ")\nendforeach()\n")
+    "    ENVIRONMENT \"\${environment}\")\n"
+    "  if(fixtures)\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES FIXTURES_REQUIRED \"\${fixtures}\")\n"
+    "  endif()\n"
+    "  if(lock)\n"
+    "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK \${lock})\n"
+    "  endif()\n"
+    "endforeach()\n")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${list_variable}_properties.cmake)
   file(WRITE ${script} "${content}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# The regular expression of the CTest names, after <prefix>, that a gtest filter matches. Test names hold letters, digits, '_', '.' and '/', so only '.'
+# needs escaping besides the filter's own '*', '?' and ':'.
+function(quorvel_test_filter_regex filter prefix out)
+  string(REPLACE "." "\\." filter "${filter}")
+  string(REPLACE "*" ".*" filter "${filter}")
+  string(REPLACE "?" "." filter "${filter}")
+  string(REPLACE ":" "|" filter "${filter}")
+  string(REPLACE "." "\\." prefix "${prefix}")
+  set(${out} "^${prefix}(${filter})$" PARENT_SCOPE)
+endfunction()
+
 function(quorvel_add_test name)
-  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN" "LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;FRENCH_RERUN"
+                        "LIBS;LABELS;ENVIRONMENT;FIXTURES;POSTGRES_TESTS;CUPS_TESTS" ${ARGN})
   if(NOT ARG_APP)
     set(ARG_APP core)
   endif()
+  if(NOT ARG_POSTGRES_TESTS)
+    set(ARG_POSTGRES_TESTS "*")
+  endif()
+  if(NOT ARG_CUPS_TESTS)
+    set(ARG_CUPS_TESTS "*")
+  endif()
   set(fixtures)
+  set(folders)
+  set(users)
   if("postgres" IN_LIST ARG_FIXTURES)
     list(APPEND ARG_LABELS postgres)
-    list(APPEND ARG_ENVIRONMENT "QV_TEST_PG_DIR=${QUORVEL_PG_TEST_DIR}")
     list(APPEND fixtures postgres)
+    list(APPEND folders "QV_TEST_PG_DIR=${QUORVEL_PG_TEST_DIR}")
+    list(JOIN ARG_POSTGRES_TESTS ":" filter)
+    list(APPEND users "${filter}")
   endif()
   if("cups" IN_LIST ARG_FIXTURES)
     list(APPEND ARG_LABELS cups)
-    list(APPEND ARG_ENVIRONMENT "QV_TEST_CUPS_DIR=${QUORVEL_CUPS_TEST_DIR}")
     list(APPEND fixtures cups)
+    list(APPEND folders "QV_TEST_CUPS_DIR=${QUORVEL_CUPS_TEST_DIR}")
+    list(JOIN ARG_CUPS_TESTS ":" filter)
+    list(APPEND users "${filter}")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -92,16 +139,16 @@ function(quorvel_add_test name)
   quorvel_apply_options(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;${ARG_ENVIRONMENT}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  quorvel_set_discovered_test_properties(${name}_TESTS "${ARG_LABELS}"
-    "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}" "${fixtures}")
+  quorvel_set_discovered_test_properties(${name}_TESTS "" "${ARG_LABELS}"
+    "LC_ALL=C.UTF-8;LANG=C.UTF-8;${environment}" "${fixtures}" "${folders}" "${users}")
   if(ARG_FRENCH_RERUN)
     gtest_discover_tests(${name}
       TEST_PREFIX "fr_FR."
       TEST_FILTER "${ARG_FRENCH_RERUN}"
       DISCOVERY_TIMEOUT 60
       TEST_LIST ${name}_FRENCH_TESTS)
-    quorvel_set_discovered_test_properties(${name}_FRENCH_TESTS "${ARG_LABELS}"
-      "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}" "${fixtures}")
+    quorvel_set_discovered_test_properties(${name}_FRENCH_TESTS "fr_FR." "${ARG_LABELS}"
+      "LC_ALL=fr_FR.UTF-8;LANG=fr_FR.UTF-8;${environment}" "${fixtures}" "${folders}" "${users}")
   endif()
 endfunction()
 

@@ -139,6 +139,8 @@ class ShopDay : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!qv::test::CupsTestServer::available())
+            GTEST_SKIP() << qv::test::CupsTestServer::missing;
         ASSERT_TRUE(display.started());
         qv::test::CupsTestServer::use();
         writeFile(folder() + "AppSystem.ini",

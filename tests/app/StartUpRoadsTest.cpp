@@ -91,18 +91,20 @@ TEST(StartUpRoads, SingleUserNormalStartLogsEveryStepInOrder)
 // window follow as on a single workstation. The next start finds them in place.
 TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancelled)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
-    ASSERT_EQ(qv::test::PostgresTestServer::execute(
-                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
-              QString());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     QTemporaryDir dataHome;
     writeFile(appSystemIni(dataHome.path()),
               "[General]\nSingle User=0\nApplication Type=2\nServer Name=127.0.0.1:" +
-                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+                  QByteArray::number(cluster.port()) + "\n");
     qv::test::PrivateDisplay display;
     ASSERT_TRUE(display.started());
     QProcessEnvironment environment = display.environment();
-    environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+    environment.insert("PGUSER", cluster.user());
     {
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         for (int table = 1; table <= 3; ++table) {
@@ -123,7 +125,6 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
             << program.account();
         EXPECT_FALSE(program.errors.contains(CreateQuestion));
     }
-    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
 
 // The roads that leave start-up before the main window, on a single workstation: each frees the
@@ -173,9 +174,12 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
 // verification of the new database, declined). Either way no data was opened.
 TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
-    const QString server =
-        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(cluster.port());
     struct Road {
         const char *name;
         std::function<void(RunningProgram &, const qv::test::PrivateDisplay &)> answer;
@@ -200,9 +204,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
          },
          "9.5 verification"},
     };
-    ASSERT_EQ(qv::test::PostgresTestServer::execute(
-                  {"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
-              QString());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
         QTemporaryDir dataHome;
@@ -212,7 +214,7 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
         qv::test::PrivateDisplay display;
         ASSERT_TRUE(display.started());
         QProcessEnvironment environment = display.environment();
-        environment.insert("PGUSER", qv::test::PostgresTestServer::user());
+        environment.insert("PGUSER", cluster.user());
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         ASSERT_TRUE(program.waitForMessage("Do you wish to specify another server?", 60000))
             << program.account();
@@ -222,7 +224,6 @@ TEST(StartUpRoads, ServerNotFoundThenDeclinedOrAnotherAddressTyped)
         EXPECT_EQ(loggedSteps(program.errors), stepsStoppingAfter(road.lastStep))
             << program.account();
     }
-    qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
 }
 
 // A data folder that cannot be made: its message, in the system's language since no setting

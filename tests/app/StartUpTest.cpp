@@ -11,7 +11,7 @@
 #include "labels/TData.h"
 #include "tests/app/RunningProgram.h"
 #include "tests/devices/PseudoTerminal.h"
-#include "tests/labels_report/LabelFixture.h"
+#include "tests/labels/report/LabelFixture.h"
 #include "tests/support/PostgresTestServer.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -112,19 +112,18 @@ TEST(StartUp, WithoutADisplayItSaysSo)
 
 TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
 {
-    ASSERT_TRUE(qv::test::PostgresTestServer::available());
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
+    // The program looks for the one database "qv3": a cluster of the test's own holds it.
+    qv::test::PrivatePostgresServer cluster(QV_POSTGRES_SCRIPT);
+    ASSERT_TRUE(cluster.started());
     QTemporaryDir dataHome;
     writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
               "[General]\nSingle User=0\nServer Name=127.0.0.1:" +
-                  QByteArray::number(qv::test::PostgresTestServer::port()) + "\n");
+                  QByteArray::number(cluster.port()) + "\n");
     QProcessEnvironment user;
-    user.insert("PGUSER", qv::test::PostgresTestServer::user());
-    const QString server =
-        QStringLiteral("127.0.0.1:%1").arg(qv::test::PostgresTestServer::port());
-    const auto dropAlias = [] {
-        qv::test::PostgresTestServer::execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)"});
-    };
-    dropAlias();
+    user.insert("PGUSER", cluster.user());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(cluster.port());
 
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
@@ -134,7 +133,7 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
     }
 
     // The alias is matched without regard to case.
-    ASSERT_EQ(qv::test::PostgresTestServer::execute({"CREATE DATABASE qv3"}), QString());
+    ASSERT_EQ(cluster.execute({"CREATE DATABASE qv3"}), QString());
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
@@ -146,7 +145,6 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
         EXPECT_TRUE(program.waitForMessage(CreateQuestion)) << program.account();
         EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
-    dropAlias();
 }
 
 TEST(StartUp, WithItsTablesInPlaceItOpensTheMainWindowAndClosesItNormally)
@@ -279,6 +277,8 @@ int waitingConnections(QSqlDatabase &db, const QString &database)
 
 TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
 {
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
     ASSERT_TRUE(server.started());
     Workstation first(server), second(server);
@@ -326,6 +326,8 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
 // it, and the second stores it after its earlier messages, naming the first's user and computer.
 TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
 {
+    if (!qv::test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
     qv::test::PrivatePostgresServer server(QV_POSTGRES_SCRIPT);
     ASSERT_TRUE(server.started());
     ASSERT_EQ(server.execute({"CREATE DATABASE qv3"}), QString());

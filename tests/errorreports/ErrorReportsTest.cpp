@@ -87,6 +87,8 @@ class ErrorReportsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!PostgresTestServer::available())
+            GTEST_SKIP() << "No PostgreSQL test server (QV_TEST_PG_DIR is not set).";
         ASSERT_TRUE(server.started());
         ASSERT_EQ(server.execute({QStringLiteral("CREATE DATABASE \"ZT\"")}), "");
         ASSERT_EQ(

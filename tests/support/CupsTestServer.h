@@ -16,6 +16,10 @@ namespace qv::test {
 class CupsTestServer {
 public:
     static QString folder() { return qEnvironmentVariable("QV_TEST_CUPS_DIR"); }
+    // False when the tests run without the scheduler, e.g. an executable started by hand; they
+    // skip with this reason.
+    static bool available() { return !folder().isEmpty(); }
+    static constexpr const char *missing = "No CUPS test scheduler (QV_TEST_CUPS_DIR is not set).";
 
     // Points this process's CUPS client, and so the printer list, at the test scheduler.
     static void use()
