@@ -3,8 +3,8 @@
 // and through a plain QApplication. Run twice, once with QV_BENCH_PLAIN_APPLICATION=1; the two
 // times per event should be the same within the noise.
 
-#include "framework/widgets/MainThreadWatchdog.h"
-#include "framework/widgets/TApplication.h"
+#include "framework/widgets/services/TApplication.h"
+#include "framework/widgets/services/TMainThreadWatchdog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,7 +9,7 @@
 #include "bench/BenchmarkDatabase.h"
 #include "bench/WindowTiming.h"
 #include "framework/db/Table.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/grid/TscxGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -19,7 +19,7 @@
 #include "framework/report/ReportExport.h"
 #include "framework/report/ReportExportFilters.h"
 #include "framework/report/ReportPreparation.h"
-#include "framework/widgets/ReportPreviewWindow.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
 #include "labels/ListReports.h"
 
 using namespace qv;

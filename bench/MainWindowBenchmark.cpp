@@ -29,14 +29,14 @@
 #include "framework/db/Database.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableVerification.h"
-#include "framework/widgets/TsDBNavPanel.h"
-#include "framework/widgets/TscxGrid.h"
-#include "framework/widgets/WindowRoutines.h"
-#include "labels/LabelData.h"
+#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/grid/TscxGrid.h"
 #include "labels/LabelReport.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
+#include "labels/TData.h"
 #include "labels/TfrmMain.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportPreparation.h"
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/ReportPreviewWindow.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
 #include "tests/report/TestReports.h"
 
 #include <QAction>

@@ -14,12 +14,17 @@ function(quorvel_apply_options target)
   endif()
 endfunction()
 
-# quorvel_add_library(<name> DEPS <targets...>)
-# Builds every .cpp/.h of the calling folder into the library quorvel_<name>. Headers are included
-# from the project root ("framework/core/IniFile.h"), so a file's include says which layer it uses.
+# quorvel_add_library(<name> [RECURSE] DEPS <targets...>)
+# Builds every .cpp/.h of the calling folder (with RECURSE, of its sub-folders too) into the
+# library quorvel_<name>. Headers are included from the project root ("framework/core/IniFile.h"),
+# so a file's include says which layer (and which room of a layer) it uses.
 function(quorvel_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(quorvel_${name} STATIC ${sources})
   target_include_directories(quorvel_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

@@ -3,10 +3,10 @@
 #include "framework/core/BackupFolder.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/DatabaseBackupCommand.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/TRibbon.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/program/DatabaseBackupCommand.h"
 #include "labels/MainCommands.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportUnits.h"
-#include "framework/widgets/ColorConvert.h"
+#include "framework/widgets/base/ColorConvert.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include "framework/report/MemoView.h"
 #include "framework/report/Report.h"
 #include "framework/report/ReportPreparation.h"
-#include "framework/widgets/ReportPreviewWindow.h"
+#include "framework/widgets/reports/TfrmReportPreview.h"
 #include "labels/DataSetRecord.h"
 #include "labels/ListReportBuilders.h"
 #include "labels/ListReportLimits.h"

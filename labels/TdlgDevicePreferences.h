@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/print/PrinterList.h"
-#include "framework/widgets/TsBaseChildForm.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "labels/TdlgLabelSet.h"
 
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/RadioGroup.h"
+#include "framework/widgets/controls/RadioGroup.h"
+#include "framework/widgets/language/FormTranslation.h"
 #include "labels/LabelStocks.h"
 #include "ui_TdlgLabelSet.h"
 

@@ -7,12 +7,12 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
 #include "framework/devices/SerialLine.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/UserGuide.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/language/THelpBrowser.h"
 #include "labels/FieldControlBinding.h"
-#include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
+#include "labels/TData.h"
 #include "ui_TdlgSetup.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TsBaseChildForm.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 
 #include <memory>
 

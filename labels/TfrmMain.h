@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TsBaseMainForm.h"
+#include "framework/widgets/windows/TsBaseMainForm.h"
 #include "labels/ItemEditorHost.h"
 #include "labels/LabelZoom.h"
 #include "labels/MainCommands.h"

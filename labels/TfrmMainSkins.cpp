@@ -2,10 +2,10 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/Skins.h"
-#include "framework/widgets/TRibbon.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/base/Tag.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/services/Skins.h"
 #include "labels/TfrmMain.h"
 #include "ui_TfrmMain.h"
 

@@ -6,9 +6,9 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/db/DataNexus.h"
 #include "framework/db/TableVerification.h"
-#include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
+#include "labels/TData.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/RecordingMessageBoxes.h"
 

@@ -6,7 +6,7 @@
 #include "framework/db/Query.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
-#include "framework/widgets/AppExceptionHandler.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 #include "tests/support/EngineTestDatabase.h"
 #include "tests/support/RecordingMessageBoxes.h"
 

@@ -3,11 +3,11 @@
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/ThreadExceptions.h"
 #include "framework/db/DatabaseErrorCode.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/MainThreadWatchdog.h"
-#include "framework/widgets/TsBaseChildForm.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/base/WindowRoutines.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
+#include "framework/widgets/services/TMainThreadWatchdog.h"
+#include "framework/widgets/windows/TsBaseChildForm.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>

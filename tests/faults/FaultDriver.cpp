@@ -13,7 +13,7 @@
 #include "framework/db/Field.h"
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
-#include "framework/widgets/GridLayout.h"
+#include "framework/widgets/grid/TGridLayout.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductSettings.h"
 

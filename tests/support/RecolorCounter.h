@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/AppMessage.h"
+#include "framework/widgets/base/AppMessage.h"
 
 #include <QCoreApplication>
 #include <QHash>

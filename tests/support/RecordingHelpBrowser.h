@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/UserGuide.h"
+#include "framework/widgets/language/THelpBrowser.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/MessageSounds.h"
+#include "framework/widgets/services/MessageSounds.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "framework/print/PrintDialog.h"
+#include "framework/widgets/dialogs/PrintDialog.h"
 
 namespace qv::test {
 

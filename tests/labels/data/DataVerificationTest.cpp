@@ -11,10 +11,10 @@
 #include "framework/db/Table.h"
 #include "framework/db/TableStore.h"
 #include "framework/db/TableVerification.h"
-#include "labels/LabelData.h"
 #include "labels/LabelTables.h"
 #include "labels/ProductSettings.h"
 #include "labels/ProductStartup.h"
+#include "labels/TData.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDataDir.h"
 

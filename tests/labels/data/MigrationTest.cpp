@@ -3,8 +3,8 @@
 #include "framework/core/IniFile.h"
 #include "framework/core/StyleControllerValues.h"
 #include "framework/core/SystemSettings.h"
-#include "labels/LabelData.h"
 #include "labels/ProductSettings.h"
+#include "labels/TData.h"
 #include "tests/support/TempDataDir.h"
 
 #include <QFileInfo>

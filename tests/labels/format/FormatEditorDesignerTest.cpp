@@ -8,8 +8,8 @@
 #include "framework/report/BarcodeView.h"
 #include "framework/report/MemoView.h"
 #include "framework/report/ReportUnits.h"
-#include "framework/widgets/ReportDesignCanvas.h"
-#include "framework/widgets/ReportDesigner.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
+#include "framework/widgets/reports/TReportDesigner.h"
 
 namespace qv::test {
 namespace {

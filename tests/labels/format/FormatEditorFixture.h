@@ -3,7 +3,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/db/MemTable.h"
-#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
 #include "labels/TdlgLabelSet.h"
 #include "labels/TfrmLabelFormat.h"
 #include "ui_TfrmLabelFormat.h"

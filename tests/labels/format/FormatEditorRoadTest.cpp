@@ -6,9 +6,9 @@
 
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportUnits.h"
-#include "framework/widgets/ReportDesignCanvas.h"
-#include "framework/widgets/ReportDesigner.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportDesignCanvas.h"
+#include "framework/widgets/reports/TReportDesigner.h"
+#include "framework/widgets/reports/TReportPreview.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/ScreenshotFolder.h"
 

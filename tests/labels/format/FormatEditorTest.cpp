@@ -6,13 +6,13 @@
 
 #include "framework/core/Translation.h"
 #include "framework/report/PreparedReport.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/HouseControls.h"
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TFindDialog.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/controls/TsScrollingPage.h"
+#include "framework/widgets/grid/TDBFindDlg.h"
+#include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 #include "labels/PaperTypes.h"
 
 #include <QFileDialog>

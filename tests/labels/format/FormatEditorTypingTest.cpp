@@ -5,8 +5,8 @@
 #include "tests/labels/format/FormatEditorFixture.h"
 
 #include "framework/core/Format.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 #include <QClipboard>
 

@@ -6,7 +6,7 @@
 
 #include "framework/report/PreparedReport.h"
 #include "framework/report/ReportRenderer.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/PrintedPage.h"
 

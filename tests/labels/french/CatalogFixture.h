@@ -8,7 +8,7 @@
 
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 namespace qv::test {
 

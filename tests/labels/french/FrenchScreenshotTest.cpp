@@ -1,9 +1,9 @@
 #include "tests/labels/french/ProgramWindows.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/language/FormTranslation.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <QImage>

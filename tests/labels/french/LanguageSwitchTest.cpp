@@ -2,8 +2,8 @@
 #include "tests/labels/french/VisibleTexts.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QToolButton>
 

@@ -2,8 +2,8 @@
 
 #include "tests/labels/french/VisibleTexts.h"
 
-#include "framework/widgets/FormStyle.h"
-#include "framework/widgets/WindowRoutines.h"
+#include "framework/widgets/base/FormStyle.h"
+#include "framework/widgets/base/WindowRoutines.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

@@ -2,8 +2,8 @@
 #include "tests/labels/french/WindowFit.h"
 
 #include "framework/core/SystemSettings.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/controls/TStatusBar.h"
 
 #include <QGuiApplication>
 #include <QScreen>

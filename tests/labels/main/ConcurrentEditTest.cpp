@@ -1,9 +1,9 @@
 #include "tests/labels/main/OtherWorkstationFixture.h"
 
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/TsDBNavPanel.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
 
 #include <functional>
 

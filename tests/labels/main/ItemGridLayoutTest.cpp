@@ -1,8 +1,8 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
-#include "framework/widgets/GridFilterHeader.h"
-#include "framework/widgets/GridLayout.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/grid/TGridFilterHeader.h"
+#include "framework/widgets/grid/TGridLayout.h"
+#include "framework/widgets/grid/TscxGrid.h"
 
 #include <QHeaderView>
 #include <QTest>

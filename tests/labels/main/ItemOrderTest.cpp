@@ -3,11 +3,11 @@
 
 #include "framework/report/MemoView.h"
 #include "framework/report/PreparedReport.h"
-#include "framework/widgets/GridFilterHeader.h"
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/TsDBNavPanel.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/grid/TGridFilterHeader.h"
+#include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 
 #include "framework/core/Format.h"
 #include "framework/report/BarcodeType.h"
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/reports/TReportPreview.h"
 #include "tests/support/TestPictures.h"
 
 #include <QFile>

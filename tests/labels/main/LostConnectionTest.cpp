@@ -3,12 +3,12 @@
 #include "framework/core/AppLifecycle.h"
 #include "framework/db/MessageRelay.h"
 #include "framework/db/PgValue.h"
-#include "framework/widgets/AppExceptionHandler.h"
-#include "framework/widgets/AppMessageRelay.h"
-#include "framework/widgets/ServerWaitBox.h"
-#include "framework/widgets/TApplication.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/TsDBNavPanel.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/dialogs/TServerWaitBox.h"
+#include "framework/widgets/program/AppMessageRelay.h"
+#include "framework/widgets/services/AppExceptionHandler.h"
+#include "framework/widgets/services/TApplication.h"
 #include "tests/support/PostgresTestServer.h"
 
 #include <QElapsedTimer>

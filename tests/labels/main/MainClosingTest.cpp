@@ -1,7 +1,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/core/AppLifecycle.h"
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
 
 #include <QTest>
 #include <QTimer>

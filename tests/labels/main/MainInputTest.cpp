@@ -1,7 +1,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
-#include "framework/widgets/ReportPreview.h"
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/TQuickAccess.h"
-#include "framework/widgets/TRibbon.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/controls/TQuickAccessToolbar.h"
+#include "framework/widgets/controls/TRibbon.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
-#include "framework/widgets/AppMessage.h"
-#include "framework/widgets/OnlineUpdate.h"
+#include "framework/widgets/base/AppMessage.h"
+#include "framework/widgets/update/OnlineUpdate.h"
 
 #include <QAction>
 #include <QMenu>

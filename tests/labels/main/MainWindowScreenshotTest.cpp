@@ -1,7 +1,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
+#include "framework/widgets/services/TDataSystem.h"
 
 #include "tests/support/ScreenshotFolder.h"
 

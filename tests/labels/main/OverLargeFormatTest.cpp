@@ -1,7 +1,7 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
 #include "framework/report/MemoView.h"
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/db/MessageRelay.h"
-#include "framework/widgets/AppMessageRelay.h"
-#include "framework/widgets/TsDBNavPanel.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/program/AppMessageRelay.h"
 #include "labels/TfrmLabelFormat.h"
 #include "tests/support/CupsTestServer.h"
 #include "tests/support/PdfTool.h"

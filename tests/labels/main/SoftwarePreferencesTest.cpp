@@ -2,8 +2,8 @@
 
 #include "framework/core/IniFile.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/TDBEdit.h"
-#include "framework/widgets/TdlgSystemPreferences.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/program/TdlgSystemPreferences.h"
 #include "labels/TdlgSetup.h"
 #include "tests/support/OpenDialog.h"
 #include "tests/support/RecordingHelpBrowser.h"

@@ -1,6 +1,6 @@
 #include "tests/labels/main/MainWindowFixture.h"
 
-#include "framework/widgets/ReportPreview.h"
+#include "framework/widgets/reports/TReportPreview.h"
 
 namespace qv::test {
 namespace {

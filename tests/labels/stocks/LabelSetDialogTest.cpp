@@ -1,4 +1,4 @@
-#include "framework/widgets/FormGlobals.h"
+#include "framework/widgets/base/FormGlobals.h"
 #include "labels/LabelStocks.h"
 #include "labels/TdlgLabelSet.h"
 #include "tests/support/RecordingMessageBoxes.h"

@@ -2,8 +2,8 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
-#include "framework/widgets/FormGlobals.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/base/FormGlobals.h"
+#include "framework/widgets/language/FormTranslation.h"
 #include "tests/widgets/grid/GridTest.h"
 
 #include <QApplication>

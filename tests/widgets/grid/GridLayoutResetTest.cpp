@@ -1,4 +1,4 @@
-#include "framework/widgets/GridLayout.h"
+#include "framework/widgets/grid/TGridLayout.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>

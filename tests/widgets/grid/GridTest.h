@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/grid/TscxGrid.h"
 #include "tests/db/ItemTableTest.h"
 
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "framework/core/FormatSettings.h"
-#include "framework/widgets/IncrementalSearch.h"
+#include "framework/widgets/grid/TIncrementalSearch.h"
 
 #include <gtest/gtest.h>
 

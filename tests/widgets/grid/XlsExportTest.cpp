@@ -3,8 +3,8 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
-#include "framework/widgets/GridExport.h"
 #include "framework/fileformats/XlsWorkbook.h"
+#include "framework/widgets/grid/GridExport.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>

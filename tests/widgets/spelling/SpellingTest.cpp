@@ -1,6 +1,6 @@
 #include "framework/db/MemTable.h"
-#include "framework/widgets/DataExtra.h"
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
+#include "framework/widgets/services/TDataExtra.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>

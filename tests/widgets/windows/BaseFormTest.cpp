@@ -1,8 +1,8 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/Tag.h"
+#include "framework/widgets/base/Tag.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QCheckBox>
 #include <QLabel>

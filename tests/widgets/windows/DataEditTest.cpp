@@ -1,7 +1,7 @@
 #include "framework/core/Translation.h"
 #include "framework/db/DatabaseError.h"
 #include "framework/db/MemTable.h"
-#include "framework/widgets/TDBEdit.h"
+#include "framework/widgets/controls/TDBEdit.h"
 #include "tests/core/FormatTestSupport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 

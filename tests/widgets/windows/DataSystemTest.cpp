@@ -1,8 +1,8 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/IniFile.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/Scaling.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/services/TDataSystem.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

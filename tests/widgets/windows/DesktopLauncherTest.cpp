@@ -1,4 +1,4 @@
-#include "framework/widgets/DesktopLauncher.h"
+#include "framework/widgets/base/DesktopLauncher.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "framework/core/DateTime.h"
 #include "framework/core/FormatSettings.h"
 #include "framework/core/IniFile.h"
-#include "framework/widgets/DialogPresets.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
+#include "framework/widgets/windows/DialogPresets.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -2,8 +2,8 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/core/NumberRoutines.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
 
 namespace qv::test {
 

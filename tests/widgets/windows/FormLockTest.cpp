@@ -1,8 +1,8 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/db/MemTable.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/TStatusBar.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/grid/TGridView.h"
 
 #include <QProgressBar>
 

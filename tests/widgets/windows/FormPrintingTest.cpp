@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/widgets/FormPrinting.h"
+#include "framework/widgets/windows/FormPrinting.h"
 
 using qv::FitImageToPage;
 

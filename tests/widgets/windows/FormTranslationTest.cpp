@@ -1,6 +1,6 @@
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 #include "ui_TranslatedForm.h"
 
 #include <QAction>

@@ -2,12 +2,12 @@
 #include "framework/core/Currency.h"
 #include "framework/core/SystemSettings.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
-#include "framework/widgets/GridExport.h"
-#include "framework/widgets/TFindDialog.h"
-#include "framework/widgets/TMessageDialog.h"
-#include "framework/widgets/TsDBNavPanel.h"
-#include "framework/widgets/TscxGrid.h"
+#include "framework/widgets/controls/TsDBNavPanel.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
+#include "framework/widgets/grid/GridExport.h"
+#include "framework/widgets/grid/TDBFindDlg.h"
+#include "framework/widgets/grid/TscxGrid.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -2,8 +2,8 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/Translation.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/TMessageDialog.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 #include <QDialog>

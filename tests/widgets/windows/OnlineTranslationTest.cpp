@@ -1,6 +1,6 @@
 #include "tests/widgets/windows/WindowTest.h"
 
-#include "framework/widgets/OnlineTranslation.h"
+#include "framework/widgets/language/OnlineTranslation.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

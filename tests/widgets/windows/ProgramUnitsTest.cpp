@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/MessageBoxes.h"
-#include "framework/widgets/ProgramUnits.h"
+#include "framework/widgets/program/TProgramUnits.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,12 +2,12 @@
 
 #include "framework/core/DateTime.h"
 #include "framework/db/MemTable.h"
-#include "framework/widgets/DataSystem.h"
-#include "framework/widgets/TGridView.h"
-#include "framework/widgets/TMessageDialog.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TsCurrencyEdit.h"
-#include "framework/widgets/TsDateEdit.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/controls/TsCurrencyEdit.h"
+#include "framework/widgets/controls/TsDateEdit.h"
+#include "framework/widgets/dialogs/TMessageDialog.h"
+#include "framework/widgets/grid/TGridView.h"
+#include "framework/widgets/services/TDataSystem.h"
 #include "tests/support/SampleItems.h"
 #include "tests/support/ScreenshotFolder.h"
 

@@ -1,6 +1,6 @@
 #include "tests/widgets/windows/WindowTest.h"
 
-#include "framework/widgets/DataExtra.h"
+#include "framework/widgets/services/TDataExtra.h"
 
 namespace qv::test {
 

@@ -4,10 +4,10 @@
 #include "framework/db/Field.h"
 #include "framework/db/MemTable.h"
 #include "framework/report/TextMeasure.h"
-#include "framework/widgets/Scaling.h"
-#include "framework/widgets/TStatusBar.h"
-#include "framework/widgets/TdlgAbout.h"
-#include "framework/widgets/TfrmSplash.h"
+#include "framework/widgets/base/Scaling.h"
+#include "framework/widgets/controls/TStatusBar.h"
+#include "framework/widgets/program/TdlgAbout.h"
+#include "framework/widgets/program/TfrmSplash.h"
 #include "tests/support/ScreenshotFolder.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/UserGuide.h"
+#include "framework/widgets/language/THelpBrowser.h"
 #include "tests/support/RecordingHelpBrowser.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/widgets/windows/WindowTest.h"
 
 #include "framework/core/Translation.h"
-#include "framework/widgets/FormTranslation.h"
+#include "framework/widgets/language/FormTranslation.h"
 
 #include <QLabel>
 

@@ -2,7 +2,7 @@
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/IniFile.h"
-#include "framework/widgets/FormStyle.h"
+#include "framework/widgets/base/FormStyle.h"
 
 #include <QFile>
 #include <QGuiApplication>
