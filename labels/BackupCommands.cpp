@@ -7,7 +7,7 @@
 #include "framework/widgets/controls/TRibbon.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/program/DatabaseBackupCommand.h"
-#include "labels/MainCommands.h"
+#include "labels/Commands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +21,8 @@ namespace qv {
 TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window) : QObject(window)
 {
     TRibbonGroup &group = *ribbon.addGroup(setupTab, N_("Backup"));
-    group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), MainCommand::BackupDataFiles,
-                   true, 0, QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
+    group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), Command::BackupDataFiles, true, 0,
+                   QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)});
 
     // The caption goes with the chooser when it is hidden.
     m_folderEditor = new QWidget;
@@ -41,17 +41,17 @@ TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
     connect(m_folder, &QComboBox::currentTextChanged, this,
             [](const QString &folder) { AppSystemSettings.BackupDir = folder; });
 
-    m_start = group.addItem({"btnStartBackup", N_("Start Backup"), MainCommand::StartBackup, false,
-                             0, QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
+    m_start = group.addItem({"btnStartBackup", N_("Start Backup"), Command::StartBackup, false, 0,
+                             QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)});
     showBackupControls(false);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TBackupCommands::command);
 }
 
 void TBackupCommands::command(int tag)
 {
-    if (tag == MainCommand::BackupDataFiles) {
+    if (tag == Command::BackupDataFiles) {
         showBackupControls(m_start->isHidden());
-    } else if (tag == MainCommand::StartBackup) {
+    } else if (tag == Command::StartBackup) {
         BackupApplicationDatabase();
         showBackupControls(false);
     }

@@ -13,6 +13,7 @@
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/language/THelpBrowser.h"
 #include "labels/CameraList.h"
+#include "labels/Commands.h"
 #include "labels/ProductSettings.h"
 #include "ui_TdlgDevicePreferences.h"
 
@@ -26,20 +27,19 @@ namespace {
 
 constexpr int ModalOk = 1;
 constexpr int ModalCancel = 2;
-constexpr int HelpButtonTag = 9998;
 
 using TCodes = std::array<int, 5>;
 
 // What a receipt preset button fills in: the width and every code, nothing else.
 struct TReceiptPreset {
-    int tag;
+    Command::Tag tag;
     int width;
     TCodes init, regular, doubled, drawer, cutPaper;
     int formFeed;
 };
 
 constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
-    {5010,
+    {Command::EpsonRP267Preset,
      34,
      {27, 64, 0, 0, 0},
      {27, 33, 1, 0, 0},
@@ -47,7 +47,7 @@ constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
      {7, 0, 0, 0, 0},
      {0, 0, 0, 0, 0},
      0},
-    {5020,
+    {Command::EpsonRegularPreset,
      40,
      {27, 64, 0, 0, 0},
      {27, 33, 1, 0, 0},
@@ -55,7 +55,7 @@ constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
      {27, 112, 0, 50, 50},
      {27, 105, 0, 0, 0},
      0},
-    {5030,
+    {Command::EpsonWidePreset,
      40,
      {27, 64, 0, 0, 0},
      {27, 33, 0, 0, 0},
@@ -63,7 +63,7 @@ constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
      {27, 112, 0, 50, 50},
      {27, 105, 0, 0, 0},
      0},
-    {5040,
+    {Command::CitizenPreset,
      34,
      {27, 64, 0, 0, 0},
      {20, 0, 0, 0, 0},
@@ -71,7 +71,7 @@ constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
      {0, 0, 0, 0, 0},
      {0, 0, 0, 0, 0},
      0},
-    {5050,
+    {Command::HPLaserPreset,
      80,
      {27, 69, 0, 0, 0},
      {27, 38, 107, 48, 83},
@@ -126,10 +126,16 @@ TdlgDevicePreferences::TdlgDevicePreferences(QWidget *owner)
 
     connect(ui.btnOk, &QPushButton::clicked, this, &TdlgDevicePreferences::BtnOkClick);
     connect(ui.btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
-    for (QPushButton *button : {ui.btnEpsonRP267, ui.btnEpsonRegular, ui.btnEpsonWide,
-                                ui.btnCitizen, ui.btnHPLaser, ui.btnHelp})
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { ButtonClick(TagOf(button)); });
+    SetTag(ui.btnOk, Command::Ok);
+    SetTag(ui.btnCancel, Command::Cancel);
+    ConnectCommandButtons(this,
+                          {{ui.btnEpsonRP267, Command::EpsonRP267Preset},
+                           {ui.btnEpsonRegular, Command::EpsonRegularPreset},
+                           {ui.btnEpsonWide, Command::EpsonWidePreset},
+                           {ui.btnCitizen, Command::CitizenPreset},
+                           {ui.btnHPLaser, Command::HPLaserPreset},
+                           {ui.btnHelp, Command::Help}},
+                          [this](int tag) { ButtonClick(tag); });
     connect(ui.ClientDispCheck, &QCheckBox::toggled, this,
             &TdlgDevicePreferences::ClientDispCheckPropertiesChange);
     connect(ui.edThermalPrinter, &QCheckBox::toggled, this,
@@ -287,7 +293,7 @@ void TdlgDevicePreferences::BtnOkClick()
 
 void TdlgDevicePreferences::ButtonClick(int tag)
 {
-    if (tag == HelpButtonTag) {
+    if (tag == Command::Help) {
         ShowHelpContext(HelpContextOf(this));
         return;
     }

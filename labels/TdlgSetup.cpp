@@ -7,9 +7,11 @@
 #include "framework/db/DatabaseError.h"
 #include "framework/db/Table.h"
 #include "framework/devices/SerialLine.h"
+#include "framework/widgets/base/Tag.h"
 #include "framework/widgets/controls/TDBEdit.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "framework/widgets/language/THelpBrowser.h"
+#include "labels/Commands.h"
 #include "labels/FieldControlBinding.h"
 #include "labels/ProductSettings.h"
 #include "labels/TData.h"
@@ -120,6 +122,8 @@ TdlgSetup::TdlgSetup(TTable &defaults, QWidget *owner)
     : TsBaseChildForm(owner), m_ui(std::make_unique<Ui::TdlgSetup>()), m_defaults(defaults)
 {
     m_ui->setupUi(this);
+    SetTag(m_ui->btnOk, Command::Ok);
+    SetTag(m_ui->btnCancel, Command::Cancel);
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TdlgSetup::btnOkClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, [this] { setModalResult(ModalCancel); });
     // Clicked, Cancel leaves the focus where it is: an editor losing it would first hand over, and

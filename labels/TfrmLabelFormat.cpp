@@ -18,6 +18,7 @@
 #include "framework/widgets/grid/TscxGrid.h"
 #include "framework/widgets/language/FormTranslation.h"
 #include "labels/BarcodeTypeList.h"
+#include "labels/Commands.h"
 #include "labels/DataSetRecord.h"
 #include "labels/FieldControlBinding.h"
 #include "labels/FieldGridDelegate.h"
@@ -214,10 +215,22 @@ void TfrmLabelFormat::setupFieldGrid()
 
 void TfrmLabelFormat::connectControls()
 {
-    for (QToolButton *button : findChildren<QToolButton *>())
-        if (TagOf(button) != 0)
-            connect(button, &QToolButton::clicked, this,
-                    [this, button] { ButtonClick(TagOf(button)); });
+    ConnectCommandButtons(this,
+                          {{ui->btnSearch, Command::Find},
+                           {ui->btnDuplicate, Command::DuplicateFormat},
+                           {ui->btnTemplate, Command::FormatFromTemplate},
+                           {ui->btnHelp, Command::Help},
+                           {ui->btnExit, Command::Close},
+                           {ui->btnZoomIn, Command::ZoomIn},
+                           {ui->btnZoomOut, Command::ZoomOut},
+                           {ui->btnAllLines, Command::AllFrameLines},
+                           {ui->btnLeftLine, Command::ToggleLeftFrameLine},
+                           {ui->btnRightLine, Command::ToggleRightFrameLine},
+                           {ui->btnTopLine, Command::ToggleTopFrameLine},
+                           {ui->btnBottomLine, Command::ToggleBottomFrameLine},
+                           {ui->btnNoFrame, Command::NoFrameLines},
+                           {ui->btnEdit, Command::OpenDesigner}},
+                          [this](int tag) { ButtonClick(tag); });
     connect(ui->btnBrowse, &QToolButton::clicked, this,
             &TfrmLabelFormat::edImageFieldNamePropertiesButtonClick);
     connect(ui->edImageFieldName, &TDBEdit::userChanged, this,

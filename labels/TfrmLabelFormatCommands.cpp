@@ -12,6 +12,7 @@
 #include "framework/widgets/grid/TDBFindDlg.h"
 #include "framework/widgets/language/THelpBrowser.h"
 #include "framework/widgets/reports/TReportDesigner.h"
+#include "labels/Commands.h"
 #include "labels/DesignerReadBack.h"
 #include "labels/FormatFieldGrid.h"
 #include "labels/LabelStocks.h"
@@ -37,13 +38,14 @@ const char *const PictureFilter =
 
 // The commands that switch one line of the preview's field frames.
 struct FrameLineCommand {
-    int tag;
+    Command::Tag tag;
     bool TPreviewFrameLines::*line;
 };
-constexpr FrameLineCommand FrameLineCommands[] = {{6120, &TPreviewFrameLines::left},
-                                                  {6130, &TPreviewFrameLines::right},
-                                                  {6140, &TPreviewFrameLines::top},
-                                                  {6150, &TPreviewFrameLines::bottom}};
+constexpr FrameLineCommand FrameLineCommands[] = {
+    {Command::ToggleLeftFrameLine, &TPreviewFrameLines::left},
+    {Command::ToggleRightFrameLine, &TPreviewFrameLines::right},
+    {Command::ToggleTopFrameLine, &TPreviewFrameLines::top},
+    {Command::ToggleBottomFrameLine, &TPreviewFrameLines::bottom}};
 
 }  // namespace
 
@@ -51,36 +53,36 @@ void TfrmLabelFormat::ButtonClick(int tag)
 {
     commitTyping();
     switch (tag) {
-        case 1100:
+        case Command::Find:
             m_findDialog->execute();
             break;
-        case 3100:
+        case Command::DuplicateFormat:
             duplicateFormat();
             break;
-        case 3200:
+        case Command::FormatFromTemplate:
             CreateFormatFromTemplate();
             break;
-        case 6010:
+        case Command::ZoomIn:
             zoomBy(0.1);
             break;
-        case 6020:
+        case Command::ZoomOut:
             zoomBy(-0.1);
             break;
-        case 6030:
+        case Command::OpenDesigner:
             openDesigner();
             break;
-        case 6110:
+        case Command::AllFrameLines:
             m_frameLines = {true, true, true, true};
             BuildFormatPreview();
             break;
-        case 6160:
+        case Command::NoFrameLines:
             m_frameLines = {};
             BuildFormatPreview();
             break;
-        case 9998:
+        case Command::Help:
             ShowHelpContext(HelpContextOf(this));
             break;
-        case 9999:
+        case Command::Close:
             close();
             break;
         default:

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/widgets/windows/TsBaseMainForm.h"
+#include "labels/Commands.h"
 #include "labels/ItemEditorHost.h"
 #include "labels/LabelZoom.h"
-#include "labels/MainCommands.h"
 #include "labels/SessionLines.h"
 
 #include <QVariant>
@@ -43,7 +43,7 @@ public:
     explicit TfrmMain(QWidget *owner = nullptr);
     ~TfrmMain() override;
 
-    // The commands, by the Tag of the control that sends them (MainCommand).
+    // The commands, by the Tag of the control that sends them (Command).
     void ButtonClick(int tag);
     // The setting editors, by their Tag (MainSetting).
     void UpdateGlobalVariables(int tag);

@@ -121,7 +121,7 @@ void TfrmMain::buildRibbon()
 
     TRibbonGroup &print = *ribbon.addGroup(home, N_("Print"));
     QToolButton *printLabel =
-        print.addItem({"btnPrintLabel", N_("Print Label"), MainCommand::PrintLabel, true, 0,
+        print.addItem({"btnPrintLabel", N_("Print Label"), Command::PrintLabel, true, 0,
                        StandardIcon(QStyle::SP_FileIcon)});
     // The window holds the shortcut: a button's own works only while its tab is shown.
     auto *printShortcut = new QAction(printLabel->text(), this);
@@ -129,12 +129,12 @@ void TfrmMain::buildRibbon()
     connect(printShortcut, &QAction::triggered, printLabel, &QToolButton::click);
     addAction(printShortcut);
     m_sessionReport =
-        print.addItem({"btnSessionReport", N_("Session Report"), MainCommand::SessionReport, true,
-                       0, StandardIcon(QStyle::SP_FileDialogDetailedView)});
-    print.addItem({"btnLabelListReport", N_("Label List Report"), MainCommand::LabelListReport,
-                   true, 0, StandardIcon(QStyle::SP_FileDialogListView)});
-    print.addItem({"btnFormatListReport", N_("Format List Report"), MainCommand::FormatListReport,
-                   true, 0, StandardIcon(QStyle::SP_FileDialogContentsView)});
+        print.addItem({"btnSessionReport", N_("Session Report"), Command::SessionReport, true, 0,
+                       StandardIcon(QStyle::SP_FileDialogDetailedView)});
+    print.addItem({"btnLabelListReport", N_("Label List Report"), Command::LabelListReport, true, 0,
+                   StandardIcon(QStyle::SP_FileDialogListView)});
+    print.addItem({"btnFormatListReport", N_("Format List Report"), Command::FormatListReport, true,
+                   0, StandardIcon(QStyle::SP_FileDialogContentsView)});
 
     buildAppearanceGroup(ribbon, appearance);
     TRibbonGroup &colors = *ribbon.addGroup(appearance, N_("Form Colors"));
@@ -159,26 +159,25 @@ void TfrmMain::buildRibbon()
 
     TRibbonGroup &labelSetup = *ribbon.addGroup(setup, N_("Setup"));
     labelSetup
-        .addItem({"btnLabelFormats", N_("Label Formats"), MainCommand::EditLabelFormats, true, 0,
+        .addItem({"btnLabelFormats", N_("Label Formats"), Command::EditLabelFormats, true, 0,
                   StandardIcon(QStyle::SP_FileDialogContentsView)})
         ->setToolTip(N_("Label Setup"));
 
     TRibbonGroup &preferences = *ribbon.addGroup(setup, N_("Preferences"));
     preferences.addItem({"btnDevicePreferences", N_("Device Preferences"),
-                         MainCommand::DevicePreferences, true, 0,
+                         Command::DevicePreferences, true, 0,
                          StandardIcon(QStyle::SP_DriveHDIcon)});
     preferences.addItem({"btnSystemPreferences", N_("System Preferences"),
-                         MainCommand::SystemPreferences, true, 0,
+                         Command::SystemPreferences, true, 0,
                          StandardIcon(QStyle::SP_ComputerIcon)});
     preferences.addItem({"btnSoftwarePreferences", N_("Software Preferences"),
-                         MainCommand::SoftwarePreferences, true, 0,
+                         Command::SoftwarePreferences, true, 0,
                          StandardIcon(QStyle::SP_FileDialogDetailedView)});
 
     TRibbonGroup &language = *ribbon.addGroup(setup, N_("Language"));
     m_english =
-        language.addItem({"btnEnglish", N_("English"), MainCommand::SwitchToEnglish, false, 0, {}});
-    m_french =
-        language.addItem({"btnFrench", N_("French"), MainCommand::SwitchToFrench, false, 0, {}});
+        language.addItem({"btnEnglish", N_("English"), Command::SwitchToEnglish, false, 0, {}});
+    m_french = language.addItem({"btnFrench", N_("French"), Command::SwitchToFrench, false, 0, {}});
     for (QToolButton *button : {m_english, m_french}) button->setCheckable(true);
 
     TRibbonGroup &printerSetup = *ribbon.addGroup(setup, N_("Printer Setup"));
@@ -205,7 +204,7 @@ void TfrmMain::buildRibbon()
     AddMenuEditor(*options, QString(), m_suppressRepeated);
     QAction *restore = options->addAction(N_("Restore Defaults"));
     connect(restore, &QAction::triggered, this,
-            [this] { ButtonClick(MainCommand::RestoreReportDefaults); });
+            [this] { ButtonClick(Command::RestoreReportDefaults); });
     MenuButton(printerSetup, "btnReportOptions", N_("Report Options"), options)
         ->setIcon(StandardIcon(QStyle::SP_FileDialogListView));
 
@@ -221,27 +220,27 @@ void TfrmMain::buildRibbon()
     new TBackupCommands(ribbon, setup, this);
 
     TRibbonGroup &helpGroup = *ribbon.addGroup(help, N_("Help"));
-    helpGroup.addItem({"btnWebSite", N_("Zubrintek Web Site"), MainCommand::OpenWebSite, true, 0,
+    helpGroup.addItem({"btnWebSite", N_("Zubrintek Web Site"), Command::OpenWebSite, true, 0,
                        StandardIcon(QStyle::SP_DriveNetIcon)});
-    helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), MainCommand::ContactSupport, true, 0,
+    helpGroup.addItem({"btnContact", N_("Contact Zubrintek"), Command::ContactSupport, true, 0,
                        StandardIcon(QStyle::SP_MessageBoxInformation)});
     connect(ribbon.addHelpButton(), &QToolButton::clicked, this, [] { ShowHelpContext(1001); });
     auto *updates = new QMenu(this);
     connect(updates->addAction(N_("Check for Updates")), &QAction::triggered, this,
-            [this] { ButtonClick(MainCommand::CheckForUpdates); });
+            [this] { ButtonClick(Command::CheckForUpdates); });
     connect(updates->addAction(N_("Unconditional Update")), &QAction::triggered, this,
-            [this] { ButtonClick(MainCommand::UnconditionalUpdate); });
+            [this] { ButtonClick(Command::UnconditionalUpdate); });
     QToolButton *softwareUpdate =
-        helpGroup.addItem({"btnSoftwareUpdate", N_("Software Update"), MainCommand::CheckForUpdates,
+        helpGroup.addItem({"btnSoftwareUpdate", N_("Software Update"), Command::CheckForUpdates,
                            true, 0, StandardIcon(QStyle::SP_BrowserReload)});
     softwareUpdate->setMenu(updates);
     softwareUpdate->setPopupMode(QToolButton::MenuButtonPopup);
-    helpGroup.addItem({"btnAbout", N_("About this program"), MainCommand::About, true, 0,
+    helpGroup.addItem({"btnAbout", N_("About this program"), Command::About, true, 0,
                        StandardIcon(QStyle::SP_FileDialogInfoView)});
-    helpGroup.addItem({"btnHelp", N_("Help"), MainCommand::Help, true, 0,
-                       StandardIcon(QStyle::SP_DialogHelpButton)});
-    ribbon.addApplicationCommand(N_("Reset Ribbon"), MainCommand::ResetRibbon);
-    ribbon.addApplicationCommand(N_("Exit"), MainCommand::Exit);
+    helpGroup.addItem(
+        {"btnHelp", N_("Help"), Command::Help, true, 0, StandardIcon(QStyle::SP_DialogHelpButton)});
+    ribbon.addApplicationCommand(N_("Reset Ribbon"), Command::ResetRibbon);
+    ribbon.addApplicationCommand(N_("Exit"), Command::Close);
     connect(&ribbon, &TRibbon::commandTriggered, this, &TfrmMain::ButtonClick);
 }
 
@@ -260,18 +259,17 @@ void TfrmMain::buildStatusBar()
 
     auto *box = new QHBoxLayout(bar.panel(tools));
     box->setContentsMargins(0, 0, 0, 0);
-    m_barcodeState = Tagged(new QToolButton, "btnBarcodeState", MainCommand::ToggleScannerMode);
+    m_barcodeState = Tagged(new QToolButton, "btnBarcodeState", Command::ToggleScannerMode);
     m_barcodeState->setAutoRaise(true);
     m_barcodeState->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_barcodeState, &QToolButton::clicked, this,
-            [this] { ButtonClick(MainCommand::ToggleScannerMode); });
+            [this] { ButtonClick(Command::ToggleScannerMode); });
     box->addWidget(m_barcodeState);
-    auto *updateNotice =
-        Tagged(new QToolButton, "barCheckUpdates", MainCommand::CheckForMajorUpdate);
+    auto *updateNotice = Tagged(new QToolButton, "barCheckUpdates", Command::CheckForMajorUpdate);
     updateNotice->setText(N_("Software Update is Available"));
     updateNotice->hide();
     connect(updateNotice, &QToolButton::clicked, this,
-            [this] { ButtonClick(MainCommand::CheckForMajorUpdate); });
+            [this] { ButtonClick(Command::CheckForMajorUpdate); });
     box->addWidget(updateNotice);
     setNewVersionCheck([] { return IsNewVersionAvailable(true); });
     box->addStretch();
@@ -280,25 +278,19 @@ void TfrmMain::buildStatusBar()
 
 void TfrmMain::connectControls()
 {
-    // These buttons get their Tags here, not from the window definition, so that each command's
-    // number stands in one place.
-    const std::pair<QAbstractButton *, MainCommand::Tag> commandButtons[] = {
-        {ui->btnSearch, MainCommand::FindItem},
-        {ui->btnExit, MainCommand::Exit},
-        {ui->btnDuplicate, MainCommand::DuplicateItem},
-        {ui->btnFilter, MainCommand::FilterItems},
-        {ui->btnWeight2, MainCommand::Weigh},
-        {ui->btnZoomIn, MainCommand::ZoomIn},
-        {ui->btnZoomOut, MainCommand::ZoomOut},
-        {ui->btnWholePage, MainCommand::ZoomWholePage},
-        {ui->btnPageWidth, MainCommand::ZoomPageWidth},
-        {ui->btnPrint, MainCommand::PrintLabel}};
-    for (const auto &[button, command] : commandButtons) {
-        SetTag(button, command);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button] { ButtonClick(TagOf(button)); });
-    }
-    SetTag(ui->edZoom, MainCommand::ZoomTo);
+    ConnectCommandButtons(this,
+                          {{ui->btnSearch, Command::Find},
+                           {ui->btnExit, Command::Close},
+                           {ui->btnDuplicate, Command::DuplicateItem},
+                           {ui->btnFilter, Command::FilterItems},
+                           {ui->btnWeight2, Command::Weigh},
+                           {ui->btnZoomIn, Command::ZoomIn},
+                           {ui->btnZoomOut, Command::ZoomOut},
+                           {ui->btnWholePage, Command::ZoomWholePage},
+                           {ui->btnPageWidth, Command::ZoomPageWidth},
+                           {ui->btnPrint, Command::PrintLabel}},
+                          [this](int tag) { ButtonClick(tag); });
+    SetTag(ui->edZoom, Command::ZoomTo);
 
     for (TDBEdit *editor : itemEditors())
         if (editor != ui->edFieldBarcode && editor != ui->edFieldImage)
@@ -403,18 +395,18 @@ void TfrmMain::loadSettingEditors()
 void TfrmMain::ButtonClick(int tag)
 {
     switch (tag) {
-        case MainCommand::FindItem:
+        case Command::Find:
             m_findDialog->execute();
             break;
-        case MainCommand::LabelListReport:
+        case Command::LabelListReport:
             if (std::optional<TListReportRequest> request = ShowLabelListReport())
                 PrintListReport(std::move(*request));
             break;
-        case MainCommand::FormatListReport:
+        case Command::FormatListReport:
             if (std::optional<TListReportRequest> request = ShowFormatListReport())
                 PrintListReport(std::move(*request));
             break;
-        case MainCommand::PrintLabel: {
+        case Command::PrintLabel: {
             resetActiveControl();
             // The label goes out as the window shows the item, in the format as the server
             // holds it.
@@ -434,21 +426,21 @@ void TfrmMain::ButtonClick(int tag)
                 showPanelNotice(TPanelNotice::PrinterUsed, printerNotice);
             break;
         }
-        case MainCommand::SessionReport:
+        case Command::SessionReport:
             PrintSessionReport(m_session);
             break;
-        case MainCommand::FilterItems:
+        case Command::FilterItems:
             ShowGridFilterDialog(*ui->grdItm, this);
             break;
-        case MainCommand::DuplicateItem:
+        case Command::DuplicateItem:
             // The copy is of the item as shown, with what the focused editor still holds.
             resetActiveControl();
             DuplicateRecord(*m_items, QStringLiteral("LabelNo\tItemCode"));
             break;
-        case MainCommand::Weigh:
+        case Command::Weigh:
             m_scale->Weigh();
             break;
-        case MainCommand::EditLabelFormats: {
+        case Command::EditLabelFormats: {
             // Read again only when the editor changed them, not with every item shown; also
             // when the editor opened but could not show its first format.
             const auto follow = qScopeGuard([this] {
@@ -461,54 +453,54 @@ void TfrmMain::ButtonClick(int tag)
             BuildLabelReport();
             break;
         }
-        case MainCommand::ContactSupport:
+        case Command::ContactSupport:
             openLink(SupportMail);
             break;
-        case MainCommand::OpenWebSite:
+        case Command::OpenWebSite:
             openLink(WebSite);
             break;
-        case MainCommand::SwitchToEnglish:
+        case Command::SwitchToEnglish:
             SwitchLanguage(1, *m_english, *m_french);
             break;
-        case MainCommand::SwitchToFrench:
+        case Command::SwitchToFrench:
             SwitchLanguage(2, *m_english, *m_french);
             break;
-        case MainCommand::BlueSkin:
-        case MainCommand::BlackSkin:
-        case MainCommand::SilverSkin:
+        case Command::BlueSkin:
+        case Command::BlackSkin:
+        case Command::SilverSkin:
             chooseSkin(tag);
             break;
-        case MainCommand::ZoomIn:
+        case Command::ZoomIn:
             m_zoom->zoomIn();
             SyncZoomControls();
             break;
-        case MainCommand::ZoomOut:
+        case Command::ZoomOut:
             m_zoom->zoomOut();
             SyncZoomControls();
             break;
-        case MainCommand::ZoomWholePage:
+        case Command::ZoomWholePage:
             m_zoom->wholePage();
             SyncZoomControls();
             break;
-        case MainCommand::ZoomPageWidth:
+        case Command::ZoomPageWidth:
             m_zoom->pageWidth();
             SyncZoomControls();
             break;
-        case MainCommand::DevicePreferences:
+        case Command::DevicePreferences:
             ShowDevicePreferences();
             break;
-        case MainCommand::SystemPreferences:
+        case Command::SystemPreferences:
             ShowSystemPreferences();
             break;
-        case MainCommand::SoftwarePreferences:
+        case Command::SoftwarePreferences:
             ShowSoftwarePreferences();
             SetFieldCaptions();
             break;
-        case MainCommand::ToggleScannerMode:
+        case Command::ToggleScannerMode:
             m_scanner->toggleScannerMode();
             showScannerMode();
             break;
-        case MainCommand::ResetRibbon:
+        case Command::ResetRibbon:
             // The ribbon keeps no layout file of its own (its toolbar items are kept apart), so
             // resetting it comes down to starting again.
             if (ShowConfirmBox(_("Do you wish to restart?"),
@@ -517,7 +509,7 @@ void TfrmMain::ButtonClick(int tag)
                                false) == mrYes)
                 RestartProgram();
             break;
-        case MainCommand::RestoreReportDefaults: {
+        case Command::RestoreReportDefaults: {
             TAppSystemSettings &s = AppSystemSettings;
             s.PrintFrames = s.PrintShades = s.PrintLines = true;
             s.LineThickness = 0.5;
@@ -525,22 +517,22 @@ void TfrmMain::ButtonClick(int tag)
             loadSettingEditors();
             break;
         }
-        case MainCommand::CheckForMajorUpdate:
+        case Command::CheckForMajorUpdate:
             CheckForUpdates(QString(), UpdateType::MajorUpdate);
             break;
-        case MainCommand::CheckForUpdates:
+        case Command::CheckForUpdates:
             CheckForUpdates(QString(), UpdateType::MinorUpdate);
             break;
-        case MainCommand::UnconditionalUpdate:
+        case Command::UnconditionalUpdate:
             CheckForUpdates(QString(), UpdateType::FullUpdate);
             break;
-        case MainCommand::About:
+        case Command::About:
             ShowAboutBox(QStringLiteral("Quorvel"), QString(), QStringLiteral("2022"));
             break;
-        case MainCommand::Help:
+        case Command::Help:
             ShowHelpContext(1002);
             break;
-        case MainCommand::Exit:
+        case Command::Close:
             close();
             break;
         default:

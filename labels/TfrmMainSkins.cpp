@@ -22,12 +22,12 @@ struct SkinShortcut {
     const char *name;
     const char *caption;  // translated where it is shown
     const char *skin;
-    MainCommand::Tag command;
+    Command::Tag command;
 };
 constexpr SkinShortcut SkinShortcuts[] = {
-    {"btnSkinBlue", N_("Blue"), "Blue", MainCommand::BlueSkin},
-    {"btnSkinBlack", N_("Black"), "Black", MainCommand::BlackSkin},
-    {"btnSkinSilver", N_("Silver"), "Silver", MainCommand::SilverSkin}};
+    {"btnSkinBlue", N_("Blue"), "Blue", Command::BlueSkin},
+    {"btnSkinBlack", N_("Black"), "Black", Command::BlackSkin},
+    {"btnSkinSilver", N_("Silver"), "Silver", Command::SilverSkin}};
 
 constexpr int SkinChooserRows = 20;
 

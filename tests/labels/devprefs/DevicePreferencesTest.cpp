@@ -8,6 +8,7 @@
 #include "framework/widgets/base/FormGlobals.h"
 #include "framework/widgets/base/Tag.h"
 #include "framework/widgets/base/WindowRoutines.h"
+#include "labels/Commands.h"
 #include "labels/ProductSettings.h"
 #include "labels/TdlgDevicePreferences.h"
 #include "tests/devices/PseudoTerminal.h"
@@ -169,7 +170,7 @@ TEST_F(DevicePreferences, CancelChangesNothing)
         child<QComboBox>(dialog, "edScanner").setCurrentText(QStringLiteral("Other"));
         child<QSpinBox>(dialog, "edDotPrnWidth").setValue(20);
         child<QCheckBox>(dialog, "edShowLabelPrnDialog").setChecked(true);
-        pressTag(dialog, 5050);
+        pressTag(dialog, Command::HPLaserPreset);
         press(dialog, "btnCancel");
     });
     EXPECT_EQ(written(), before);
@@ -209,7 +210,7 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
         int formFeed;
     };
     const std::vector<Preset> presets = {
-        {5010,
+        {Command::EpsonRP267Preset,
          "Epson RP267",
          34,
          {27, 64, 0, 0, 0},
@@ -218,7 +219,7 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
          {7, 0, 0, 0, 0},
          {0, 0, 0, 0, 0},
          0},
-        {5020,
+        {Command::EpsonRegularPreset,
          "Epson Reg.",
          40,
          {27, 64, 0, 0, 0},
@@ -227,7 +228,7 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
          {27, 112, 0, 50, 50},
          {27, 105, 0, 0, 0},
          0},
-        {5030,
+        {Command::EpsonWidePreset,
          "Epson Wide",
          40,
          {27, 64, 0, 0, 0},
@@ -236,7 +237,7 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
          {27, 112, 0, 50, 50},
          {27, 105, 0, 0, 0},
          0},
-        {5040,
+        {Command::CitizenPreset,
          "Citizen ",
          34,
          {27, 64, 0, 0, 0},
@@ -245,7 +246,7 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
          {0, 0, 0, 0, 0},
          {0, 0, 0, 0, 0},
          0},
-        {5050,
+        {Command::HPLaserPreset,
          "HP Laser",
          80,
          {27, 69, 0, 0, 0},
@@ -533,7 +534,7 @@ TEST_F(DevicePreferences, HelpOpensThePageOfTheWindowAndF1TheSectionOfTheFocused
     test::RecordingHelpBrowser browser;
     show([&browser](TdlgDevicePreferences &dialog) {
         EXPECT_EQ(child<QPushButton>(dialog, "btnHelp").text(), "Help");
-        pressTag(dialog, 9998);
+        pressTag(dialog, Command::Help);
         EXPECT_EQ(browser.lastPage(), "device-preferences.html");
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

@@ -52,7 +52,7 @@ TEST_F(FormatEditorDesigner, MovedFieldAndBarcodeAreStoredWithTheFormat)
         EXPECT_TRUE(designer.save());
         designer.close();
     });
-    editor->ButtonClick(6030);
+    editor->ButtonClick(Command::OpenDesigner);
 
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_TRUE(editor->updatePreviewScreen());
@@ -93,7 +93,7 @@ TEST_F(FormatEditorDesigner, ARepeatedSaveReadsBackAgainAndTheDesignerStaysOpen)
         EXPECT_NEAR(number(QStringLiteral("Field2X")), 5, 0.05);
         designer.close();
     });
-    editor->ButtonClick(6030);
+    editor->ButtonClick(Command::OpenDesigner);
     EXPECT_TRUE(openAfterSave);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     const auto stored = storedFormats();
@@ -108,7 +108,7 @@ TEST_F(FormatEditorDesigner, ClosingWithoutSavingKeepsTheFormat)
         MoveObject(designer, 2, 5, 5);
         designer.done(QDialog::Rejected);
     });
-    editor->ButtonClick(6030);
+    editor->ButtonClick(Command::OpenDesigner);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_NEAR(number(QStringLiteral("Field2X")), 2, 1e-9);
     EXPECT_TRUE(editor->updatePreviewScreen());
@@ -122,7 +122,7 @@ TEST_F(FormatEditorDesigner, APreviewThatCannotBeBuiltAfterTheDesignerIsReported
     formats().edit();
     formats().fieldByName(QStringLiteral("Field2Format")).setAsString(QStringLiteral("N%.2f"));
     whenOpen<TReportDesigner>([](TReportDesigner &designer) { designer.done(QDialog::Rejected); });
-    EXPECT_THROW(editor->ButtonClick(6030), EConvertError);
+    EXPECT_THROW(editor->ButtonClick(Command::OpenDesigner), EConvertError);
     EXPECT_TRUE(editor->updatePreviewScreen());
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/db/MemTable.h"
 #include "framework/widgets/controls/TsDBNavPanel.h"
+#include "labels/Commands.h"
 #include "labels/TdlgLabelSet.h"
 #include "labels/TfrmLabelFormat.h"
 #include "ui_TfrmLabelFormat.h"
@@ -56,7 +57,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         }
         const auto opened = qScopeGuard([this] { editor = LabelFormatEditor(); });
-        window->ButtonClick(MainCommand::EditLabelFormats);
+        window->ButtonClick(Command::EditLabelFormats);
     }
 
     TTable &formats() const { return editor->tblFmt(); }
@@ -100,7 +101,7 @@ protected:
             dialog.findChild<QRadioButton *>(QLatin1String(includeButtons[include]))->click();
             dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
         });
-        editor->ButtonClick(3200);
+        editor->ButtonClick(Command::FormatFromTemplate);
     }
 
     QPointer<TfrmLabelFormat> editor;

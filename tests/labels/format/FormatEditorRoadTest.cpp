@@ -89,7 +89,7 @@ TEST_F(FormatEditorRoad, TemplateDesignerAndPrint)
         EXPECT_TRUE(designer.save());
         designer.close();
     });
-    editor->ButtonClick(6030);
+    editor->ButtonClick(Command::OpenDesigner);
     ASSERT_TRUE(formats().locate(QStringLiteral("Name"), {QStringLiteral("5160=Addre")}));
     EXPECT_NEAR(number(QStringLiteral("Field1X")), 3, 0.05);
     const auto preview = editor->ui->frxPreview1->preparedReport();
@@ -130,7 +130,7 @@ TEST_F(FormatEditorRoad, Screenshot)
     for (const auto &setting : settings)
         formats().fieldByName(QLatin1String(setting.column)).setAsFloat(setting.value);
     navigate(TNavigateBtn::nbPost);
-    editor->ButtonClick(6110);
+    editor->ButtonClick(Command::AllFrameLines);
     QCoreApplication::processEvents();
     ASSERT_TRUE(editor->ui->frxPreview1->preparedReport());
     const QString path = pictures.path(QStringLiteral("format-editor.png"));

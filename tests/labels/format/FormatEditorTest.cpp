@@ -249,7 +249,7 @@ TEST_F(FormatEditor, RefusedPostDuringAPreviewBuildLeavesTheEditorUnlocked)
     formats().edit();
     formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(0);
     formats().fieldByName(QStringLiteral("Description")).setAsString(QStringLiteral("changed"));
-    editor->ButtonClick(6110);
+    editor->ButtonClick(Command::AllFrameLines);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "Paper width or height cannot be zero.");
     EXPECT_TRUE(editor->isEnabled());
@@ -262,7 +262,7 @@ TEST_F(FormatEditor, RefusedPostDuringAPreviewBuildLeavesTheEditorUnlocked)
 
     // Mended, the next build stores it.
     formats().fieldByName(QStringLiteral("PaperWidth")).setAsFloat(58);
-    editor->ButtonClick(6160);
+    editor->ButtonClick(Command::NoFrameLines);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_EQ(text("Description"), "changed");
 }
@@ -279,13 +279,13 @@ TEST_F(FormatEditor, EveryWayOutOfARefusedFormatTellsTheCheckOnce)
         const char *command;
         std::function<void()> run;
     } commands[] = {
-        {"Duplicate", [&] { editor->ButtonClick(3100); }},
+        {"Duplicate", [&] { editor->ButtonClick(Command::DuplicateFormat); }},
         {"Template",
          [&] {
              whenOpen<TdlgLabelSet>([](TdlgLabelSet &dialog) {
                  dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
              });
-             editor->ButtonClick(3200);
+             editor->ButtonClick(Command::FormatFromTemplate);
          }},
         {"Next", [&] { navigate(TNavigateBtn::nbNext); }},
         {"Insert", [&] { navigate(TNavigateBtn::nbInsert); }},
@@ -442,30 +442,30 @@ TEST_F(FormatEditor, ZoomStepsByATenthWithinTheMainWindowsBounds)
     openEditor();
     TReportPreview &preview = *editor->ui->frxPreview1;
     preview.setZoom(1.0);
-    editor->ButtonClick(6010);
+    editor->ui->btnZoomIn->click();
     EXPECT_NEAR(preview.zoom(), 1.1, 1e-9);
-    editor->ButtonClick(6020);
+    editor->ui->btnZoomOut->click();
     EXPECT_NEAR(preview.zoom(), 1.0, 1e-9);
     preview.setZoom(0.15);
-    editor->ButtonClick(6020);
-    editor->ButtonClick(6020);
+    editor->ui->btnZoomOut->click();
+    editor->ui->btnZoomOut->click();
     EXPECT_NEAR(preview.zoom(), 0.1, 1e-9);
     preview.setZoom(9.95);
-    editor->ButtonClick(6010);
+    editor->ui->btnZoomIn->click();
     EXPECT_NEAR(preview.zoom(), 10.0, 1e-9);
 }
 
 TEST_F(FormatEditor, FrameCommands)
 {
     openEditor();
-    editor->ButtonClick(6120);
+    editor->ui->btnLeftLine->click();
     EXPECT_TRUE(editor->frameLines().left);
-    editor->ButtonClick(6120);
+    editor->ui->btnLeftLine->click();
     EXPECT_FALSE(editor->frameLines().left);
-    editor->ButtonClick(6110);
+    editor->ui->btnAllLines->click();
     const TPreviewFrameLines all = editor->frameLines();
     EXPECT_TRUE(all.left && all.right && all.top && all.bottom);
-    editor->ButtonClick(6160);
+    editor->ui->btnNoFrame->click();
     const TPreviewFrameLines none = editor->frameLines();
     EXPECT_FALSE(none.left || none.right || none.top || none.bottom);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
@@ -477,7 +477,7 @@ TEST_F(FormatEditor, FrameCommands)
     ASSERT_TRUE(paperWidth.hasFocus());
     paperWidth.selectAll();
     QTest::keyClicks(&paperWidth, QStringLiteral("61"));
-    editor->ButtonClick(6160);
+    editor->ButtonClick(Command::NoFrameLines);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_EQ(number(QStringLiteral("PaperWidth")), 61);
     EXPECT_DOUBLE_EQ(editor->ui->frxPreview1->preparedReport()->pages.at(0).widthMm, 61);
@@ -487,7 +487,7 @@ TEST_F(FormatEditor, DuplicateCopiesTheFormatUnnamedAndUnstored)
 {
     openEditor();
     const double width = number(QStringLiteral("PaperWidth"));
-    editor->ButtonClick(3100);
+    editor->ButtonClick(Command::DuplicateFormat);
     EXPECT_EQ(formats().state(), TDataSetState::Insert);
     EXPECT_EQ(text("Name"), "");
     EXPECT_EQ(text("Description"), "");
@@ -507,7 +507,7 @@ TEST_F(FormatEditor, TemplateStoresANewFormatOfTheStock)
     whenOpen<TdlgLabelSet>([](TdlgLabelSet &dialog) {
         dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     });
-    editor->ButtonClick(3200);
+    editor->ButtonClick(Command::FormatFromTemplate);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_EQ(storedFormats()->recordCount(), 2);
 
@@ -652,7 +652,7 @@ TEST_F(FormatEditor, FieldGridEditsReachTheFormatWhenItIsStored)
     EXPECT_EQ(model.rowCount(), 15);
 
     // The row reached the format, so a build stores it with the format.
-    editor->ButtonClick(6120);
+    editor->ButtonClick(Command::ToggleLeftFrameLine);
     EXPECT_EQ(formats().state(), TDataSetState::Browse);
     EXPECT_EQ(number(QStringLiteral("Field2X")), 6.5);
 

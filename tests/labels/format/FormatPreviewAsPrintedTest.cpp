@@ -81,7 +81,7 @@ TEST_F(FormatPreviewAsPrinted, ALandscapeEnvelopeShowsOnThePageAsItPrints)
 
     QueueListener queue(QStringLiteral("pdf"));
     ASSERT_TRUE(queue.listening());
-    window->ButtonClick(MainCommand::PrintLabel);
+    window->ButtonClick(Command::PrintLabel);
     const QTemporaryDir folder;
     const QImage printed(RenderedPdfPage(queue.receive(), folder, Dpi));
     ASSERT_FALSE(printed.isNull());

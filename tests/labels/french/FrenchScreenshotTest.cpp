@@ -59,10 +59,10 @@ TEST_F(FrenchScreenshots, MainWindowFormatEditorAndSoftwarePreferences)
         [](QWidget &preferences) {
             save(preferences, QStringLiteral("software-preferences-fr.png"));
         },
-        [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
+        [&] { window->ButtonClick(Command::SoftwarePreferences); });
 
     openEditor();
-    editor->ButtonClick(6110);
+    editor->ButtonClick(Command::AllFrameLines);
     QCoreApplication::processEvents();
     ASSERT_TRUE(editor->ui->frxPreview1->preparedReport());
     save(*editor, QStringLiteral("format-editor-fr.png"));

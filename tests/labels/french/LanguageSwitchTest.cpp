@@ -69,7 +69,7 @@ protected:
     // The list report's preview, opened from the main window through its limits dialog.
     TfrmReportPreview &openPreview()
     {
-        walkModal([](QWidget &) {}, [&] { window->ButtonClick(MainCommand::LabelListReport); },
+        walkModal([](QWidget &) {}, [&] { window->ButtonClick(Command::LabelListReport); },
                   [](QWidget &limits) {
                       limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
                   });
@@ -119,7 +119,7 @@ TEST_F(LanguageSwitch, FrenchEnglishFrenchShowsWhatEachLanguageOpensWith)
 TEST_F(LanguageSwitch, ScannerModeStaysShownInTheNewLanguage)
 {
     openBoth(2);
-    window->ButtonClick(MainCommand::ToggleScannerMode);
+    window->ButtonClick(Command::ToggleScannerMode);
     auto *mode = window->findChild<QToolButton *>(QStringLiteral("btnBarcodeState"));
     const QString editMode = mode->text();
     ASSERT_NE(editMode, _("Search Mode"));

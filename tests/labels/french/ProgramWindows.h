@@ -107,14 +107,14 @@ protected:
              [this](const Walk &walk) {
                  TfrmLabelFormat &formats = openEditor();
                  walk(formats);
-                 walkModal(walk, [&] { formats.ButtonClick(6030); });
-                 walkModal(walk, [&] { formats.ButtonClick(3200); });
+                 walkModal(walk, [&] { formats.ButtonClick(Command::OpenDesigner); });
+                 walkModal(walk, [&] { formats.ButtonClick(Command::FormatFromTemplate); });
                  formats.close();
                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
              }},
             {"find dialog",
              [this](const Walk &walk) {
-                 window->ButtonClick(MainCommand::FindItem);
+                 window->ButtonClick(Command::Find);
                  auto *find = openWindowOf<TDBFindDlg>();
                  ASSERT_TRUE(find);
                  walk(*find);
@@ -122,28 +122,28 @@ protected:
              }},
             {"filter builder",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::FilterItems); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::FilterItems); });
              }},
             {"device preferences",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::DevicePreferences); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::DevicePreferences); });
              }},
             {"system preferences",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::SystemPreferences); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::SystemPreferences); });
              }},
             {"software preferences",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::SoftwarePreferences); });
              }},
             {"about box",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::About); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::About); });
              }},
             {"list report and its preview",
              [this](const Walk &walk) {
                  walkModal(
-                     walk, [&] { window->ButtonClick(MainCommand::LabelListReport); },
+                     walk, [&] { window->ButtonClick(Command::LabelListReport); },
                      [](QWidget &limits) {
                          limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
                      });
@@ -154,7 +154,7 @@ protected:
              }},
             {"format list report limits",
              [this](const Walk &walk) {
-                 walkModal(walk, [&] { window->ButtonClick(MainCommand::FormatListReport); });
+                 walkModal(walk, [&] { window->ButtonClick(Command::FormatListReport); });
              }},
             {"message boxes",
              [](const Walk &walk) {

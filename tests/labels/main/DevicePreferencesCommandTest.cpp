@@ -29,7 +29,7 @@ protected:
     void runCommand(const std::function<void(TdlgDevicePreferences &)> &use)
     {
         EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>(
-            [this] { window->ButtonClick(MainCommand::DevicePreferences); }, use))
+            [this] { window->ButtonClick(Command::DevicePreferences); }, use))
             << "the command opened no dialog";
     }
 

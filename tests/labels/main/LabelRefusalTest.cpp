@@ -62,7 +62,7 @@ TEST_F(LabelRefusal, BrowsingShowsWhyALabelCannotBePrintedAndPrintingItSaysSoInA
     }
     EXPECT_TRUE(boxes.boxes.empty());
 
-    window->ButtonClick(MainCommand::PrintLabel);
+    window->ButtonClick(Command::PrintLabel);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].message.contains("C3-CODE"));
 
@@ -133,7 +133,7 @@ TEST_F(PictureRefusal, APictureCutShortIsToldInThePreviewAndPrintingSaysSoFirst)
         EXPECT_TRUE(messagePanel().contains("is incomplete"));
         EXPECT_TRUE(boxes.boxes.empty());
 
-        window->ButtonClick(MainCommand::PrintLabel);
+        window->ButtonClick(Command::PrintLabel);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].heading, "The label cannot be printed.");
         EXPECT_TRUE(boxes.boxes[0].message.contains(file));

@@ -36,7 +36,7 @@ struct CloseRoad {
 TEST_F(MainClosing, TextTypedIntoTheFocusedEditorIsStoredByEveryClose)
 {
     const CloseRoad roads[] = {
-        {"Exit", [](TfrmMain &main) { main.ButtonClick(MainCommand::Exit); }},
+        {"Exit", [](TfrmMain &main) { main.ButtonClick(Command::Close); }},
         {"title bar", [](TfrmMain &main) { main.close(); }},
         {"termination signal",
          [](TfrmMain &main) {

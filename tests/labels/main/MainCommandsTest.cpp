@@ -163,7 +163,7 @@ TEST_F(MainCommands, TheChooserNamesTheFormatPrintedWithAfterARename)
     openWindow().show();
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
     // Renamed in the format editor.
-    window->ButtonClick(MainCommand::EditLabelFormats);
+    window->ButtonClick(Command::EditLabelFormats);
     TfrmLabelFormat *editor = LabelFormatEditor();
     ASSERT_NE(editor, nullptr);
     TTable &formats = editor->tblFmt();
@@ -180,7 +180,7 @@ TEST_F(MainCommands, TheChooserNamesTheFormatPrintedWithAfterARename)
 TEST_F(MainCommands, PickingAZoomOnAWholePageReturnsToThatPercent)
 {
     openWindow().show();
-    window->ButtonClick(MainCommand::ZoomWholePage);
+    window->ButtonClick(Command::ZoomWholePage);
     EXPECT_TRUE(window->ui->btnWholePage->isChecked());
     EXPECT_EQ(window->ui->edZoom->currentText(), "");
 
@@ -198,7 +198,7 @@ TEST_F(MainCommands, DuplicateCopiesTheItemWithoutNumberAndCode)
 {
     openWindow().show();
     window->tblItm().first();
-    window->ButtonClick(MainCommand::DuplicateItem);
+    window->ButtonClick(Command::DuplicateItem);
     EXPECT_EQ(window->tblItm().state(), TDataSetState::Insert);
     EXPECT_FALSE(window->ui->btnDuplicate->isEnabled()) << "no duplicate while inserting";
     EXPECT_EQ(window->tblItm().fieldByName("Description").asString(), "Bananas");
@@ -241,13 +241,13 @@ TEST_F(MainCommands, TheFilterBuilderKeepsTheItemsOfTheValuesGiven)
         });
     };
     fillIn(QStringLiteral("Apples"), true);
-    window->ButtonClick(MainCommand::FilterItems);
+    window->ButtonClick(Command::FilterItems);
     window->tblItm().first();
     EXPECT_EQ(window->tblItm().recordCount(), 1);
     EXPECT_EQ(window->tblItm().fieldByName("ItemCode").asString(), "A-1");
 
     fillIn(QStringLiteral("Bananas"), false);
-    window->ButtonClick(MainCommand::FilterItems);
+    window->ButtonClick(Command::FilterItems);
     EXPECT_EQ(window->tblItm().recordCount(), 1) << "a cancelled dialog changes nothing";
 }
 
@@ -372,7 +372,7 @@ TEST_F(MainCommands, TheLabelAfterMovesThroughTheGridIsTheCurrentItemsAsStored)
 TEST_F(MainCommands, SearchOpensTheFindDialogOverTheItems)
 {
     openWindow().show();
-    window->ButtonClick(MainCommand::FindItem);
+    window->ButtonClick(Command::Find);
     auto *finder = window->findChild<TDBFindDlg *>(QStringLiteral("DBFindDlg1"));
     ASSERT_NE(finder, nullptr);
     EXPECT_TRUE(finder->isVisible());
@@ -414,7 +414,7 @@ TEST_F(MainCommands, RestoreDefaultsSetsTheReportOptionsButSuppressRepeated)
     AppSystemSettings.LineThickness = 2;
     AppSystemSettings.ShadeColor = 0x123456;
     openWindow().show();
-    window->ButtonClick(MainCommand::RestoreReportDefaults);
+    window->ButtonClick(Command::RestoreReportDefaults);
     EXPECT_TRUE(AppSystemSettings.PrintFrames && AppSystemSettings.PrintShades &&
                 AppSystemSettings.PrintLines);
     EXPECT_DOUBLE_EQ(AppSystemSettings.LineThickness, 0.5);
@@ -450,7 +450,7 @@ TEST_F(MainCommands, TheNavigatorCountsTheItems)
         dialog->findChildren<QLineEdit *>().at(2)->setText(QStringLiteral("Apples"));
         dialog->accept();
     });
-    window->ButtonClick(MainCommand::FilterItems);
+    window->ButtonClick(Command::FilterItems);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.sTextLabel->text(), "Number of records: 1");
 

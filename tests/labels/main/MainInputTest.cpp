@@ -30,7 +30,7 @@ protected:
 TEST_F(MainInput, ATypedZoomAppliesWhenTheBoxLosesFocus)
 {
     QComboBox &zoom = *window->ui->edZoom;
-    window->ButtonClick(MainCommand::ZoomWholePage);
+    window->ButtonClick(Command::ZoomWholePage);
     ASSERT_EQ(ProductSettings.InitialLabelZoomMode, 1);
     zoom.setFocus();
     zoom.lineEdit()->selectAll();
@@ -43,7 +43,7 @@ TEST_F(MainInput, ATypedZoomAppliesWhenTheBoxLosesFocus)
     EXPECT_FALSE(window->ui->btnWholePage->isChecked());
 
     // Leaving the box again without typing changes nothing.
-    window->ButtonClick(MainCommand::ZoomPageWidth);
+    window->ButtonClick(Command::ZoomPageWidth);
     zoom.setFocus();
     window->ui->edDescription->setFocus();
     EXPECT_EQ(ProductSettings.InitialLabelZoomMode, 2);

@@ -183,7 +183,7 @@ TEST_F(MainRoad, AddChooseWeighScanPrintAndComeBack)
     // Closing keeps the format, the item and the zoom for the next start.
     window->ui->btnZoomIn->click();
     const QString zoom = window->ui->edZoom->currentText();
-    window->ButtonClick(MainCommand::Exit);
+    window->ButtonClick(Command::Close);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(window.isNull());
     ProductSettings = TProductSettings();

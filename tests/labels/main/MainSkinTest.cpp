@@ -52,7 +52,7 @@ TEST_F(MainSkins, EachSkinFromTheRibbonRecoloursEveryWindowOnceAndIsKeptAcrossAR
     EXPECT_EQ(chooser->currentText(), "Blue") << "the stored skin, Blue unless chosen";
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(windowColor(), LoadSkin(QStringLiteral("Blue"))->window);
-    window->ButtonClick(MainCommand::EditLabelFormats);
+    window->ButtonClick(Command::EditLabelFormats);
     TfrmLabelFormat *editor = LabelFormatEditor();
     ASSERT_TRUE(editor);
 

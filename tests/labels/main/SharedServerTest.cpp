@@ -133,7 +133,7 @@ TEST_F(SharedServer, AFormatSavedElsewhereIsBuiltAndPrintedAsStoredWhateverTheUs
         {"choosing the format again", [this] { choose(QStringLiteral("Shelf")); }},
         {"opening the format editor",
          [this] {
-             window->ButtonClick(MainCommand::EditLabelFormats);
+             window->ButtonClick(Command::EditLabelFormats);
              settle();
              if (TfrmLabelFormat *editor = LabelFormatEditor())
                  editor->close();

@@ -428,7 +428,7 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
             type(child<TDBEdit>(dialog, "edField2"), "Origin");
             click(dialog, "btnOk");
         },
-        [this] { window->ButtonClick(MainCommand::SoftwarePreferences); });
+        [this] { window->ButtonClick(Command::SoftwarePreferences); });
     EXPECT_EQ(window->ui->lbField2->text(), "Origin");
 
     AppSystemSettings.QueryTimeout = 77;
@@ -437,7 +437,7 @@ TEST_F(SoftwarePreferences, TheMainWindowOpensBothPreferencesAndShowsTheNewCapti
             child<QSpinBox>(dialog, "edQueryTimeout")->setValue(250);
             click(dialog, "btnOk");
         },
-        [this] { window->ButtonClick(MainCommand::SystemPreferences); });
+        [this] { window->ButtonClick(Command::SystemPreferences); });
     EXPECT_EQ(AppSystemSettings.QueryTimeout, 250);
 }
 

@@ -57,7 +57,7 @@ TEST_F(StartUpRestore, ClosingStoresFormatItemAndZoomForTheNextStart)
     openWindow().show();
     window->ui->edFormatLookup->setCurrentText(QStringLiteral("Small"));
     window->tblItm().last();
-    window->ButtonClick(MainCommand::ZoomIn);
+    window->ButtonClick(Command::ZoomIn);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
