@@ -68,9 +68,10 @@ int main(int argc, char **argv)
     // and the old version starts again whole.
     qv::RecoverInstallAtStart(argv);
     if (!displayAvailable()) {
-        std::fputs("Quorvel needs a graphical display, and none was found (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set).\nStart it from a desktop session.\n",
-                   stderr);
+        std::fputs(
+            "Quorvel needs a graphical display, and none was found (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set).\nStart it from a desktop session.\n",
+            stderr);
         return 1;
     }
     qv::TApplication application(argc, argv);

@@ -78,11 +78,10 @@ void sqliteOnlineBackup(const QString &sourcePath, const QString &targetPath)
 void pgDump(const QString &databaseName, const QString &targetPath)
 {
     QProcess dump;
-    dump.start(QStringLiteral("pg_dump"),
-               {"-h", test::PostgresTestServer::host(), "-p",
-                QString::number(test::PostgresTestServer::port()), "-U",
-                test::PostgresTestServer::user(), "-t", "\"QVLabels\"", "-t", "qv_table_defs",
-                "-f", targetPath, databaseName});
+    dump.start(QStringLiteral("pg_dump"), {"-h", test::PostgresTestServer::host(), "-p",
+                                           QString::number(test::PostgresTestServer::port()), "-U",
+                                           test::PostgresTestServer::user(), "-t", "\"QVLabels\"",
+                                           "-t", "qv_table_defs", "-f", targetPath, databaseName});
     if (!dump.waitForFinished(-1) || dump.exitCode() != 0)
         throw std::runtime_error(dump.readAllStandardError().toStdString());
 }

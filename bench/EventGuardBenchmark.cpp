@@ -36,8 +36,7 @@ void DeliverEvents(benchmark::State &state)
 {
     Receiver receiver;
     QEvent event(QEvent::User);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QCoreApplication::sendEvent(&receiver, &event));
+    for (auto _ : state) benchmark::DoNotOptimize(QCoreApplication::sendEvent(&receiver, &event));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(DeliverEvents);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QApplication>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "BenchmarkDatabase.h"
 #include "framework/core/HeapReuse.h"

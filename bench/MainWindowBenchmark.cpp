@@ -482,8 +482,7 @@ void FollowTheServer(TfrmMain &window, int items, MoveTimes &times)
         clock.start();
         const std::optional<QVariant> stored = window.tblFmt().storedValue(stamp);
         const bool same = stored && *stored == held;
-        times["format check (each move, each Print)"].push_back(double(clock.nsecsElapsed()) /
-                                                                1e6);
+        times["format check (each move, each Print)"].push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!same)
             std::fprintf(stderr, "The format was found changed.\n");
     }

@@ -40,19 +40,19 @@ std::unique_ptr<TReport> LongList(int rows)
     std::vector<TVariantRecord> records;
     records.reserve(size_t(rows));
     for (int i = 0; i < rows; ++i)
-        records.emplace_back(QVariantMap{{QStringLiteral("No"), i},
-                                         {QStringLiteral("Code"), QStringLiteral("IT%1").arg(i)},
-                                         {QStringLiteral("Description"),
-                                          QStringLiteral("Organic whole milk, best before day %1")
-                                              .arg(i % 28 + 1)}});
+        records.emplace_back(QVariantMap{
+            {QStringLiteral("No"), i},
+            {QStringLiteral("Code"), QStringLiteral("IT%1").arg(i)},
+            {QStringLiteral("Description"),
+             QStringLiteral("Organic whole milk, best before day %1").arg(i % 28 + 1)}});
     TReportDataSet &data = report->addDataSet(
         std::make_unique<test::RowsDataSet>(QStringLiteral("Rows"), std::move(records)));
     TMasterDataBand &band = page.addMasterData();
     band.setDataSet(&data);
     band.setHeight(20);
     double left = 5;
-    for (const auto &[field, width] : {std::pair{"No", 75.0}, std::pair{"Code", 110.0},
-                                       std::pair{"Description", 300.0}}) {
+    for (const auto &[field, width] :
+         {std::pair{"No", 75.0}, std::pair{"Code", 110.0}, std::pair{"Description", 300.0}}) {
         TMemoView &memo = band.addMemo();
         memo.setDataSet(&data);
         memo.setDataField(QString::fromLatin1(field));

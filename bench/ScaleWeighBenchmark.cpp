@@ -68,10 +68,11 @@ void Report(const char *name, std::vector<double> times)
     };
     const auto withinGoal =
         std::count_if(times.begin(), times.end(), [](double time) { return time < GoalMs; });
-    std::printf("%-62s %4zu times  median %6.2f ms  p99 %6.2f ms  max %6.2f ms  under %.0f ms "
-                "%5.1f %%\n",
-                name, times.size(), percentile(0.5), percentile(0.99), times.back(), GoalMs,
-                100.0 * double(withinGoal) / double(times.size()));
+    std::printf(
+        "%-62s %4zu times  median %6.2f ms  p99 %6.2f ms  max %6.2f ms  under %.0f ms "
+        "%5.1f %%\n",
+        name, times.size(), percentile(0.5), percentile(0.99), times.back(), GoalMs,
+        100.0 * double(withinGoal) / double(times.size()));
 }
 
 void PriceByWeight()
@@ -153,12 +154,11 @@ int Run(int items, int rounds)
         // A weight the item does not hold yet, so that every post writes the item.
         QString weight;
         do {
-            weight = QString::number(1 + QRandomGenerator::global()->bounded(9000) / 1000.0, 'f', 3);
+            weight =
+                QString::number(1 + QRandomGenerator::global()->bounded(9000) / 1000.0, 'f', 3);
         } while (window->tblItm().fieldByName("Field2").asString() == weight + " kg");
-        const QString price = QString::number(weight.toDouble() * window->tblItm()
-                                                                      .fieldByName("Multiplier")
-                                                                      .asFloat(),
-                                              'f', 2);
+        const QString price = QString::number(
+            weight.toDouble() * window->tblItm().fieldByName("Multiplier").asFloat(), 'f', 2);
         // Timed from just before the reply goes out, its last byte written at once.
         QElapsedTimer sinceLastByte;
         sinceLastByte.start();
@@ -174,9 +174,8 @@ int Run(int items, int rounds)
         QElapsedTimer sincePost;
         sincePost.start();
         window->tblItm().post();
-        const double posted = UntilMs(sincePost, [&] {
-            return window->labelReport().preparedReport() != label;
-        });
+        const double posted =
+            UntilMs(sincePost, [&] { return window->labelReport().preparedReport() != label; });
         const double labelled = double(sinceLastByte.nsecsElapsed()) / 1e6;
         if (posted < 0 || window->tblItm().fieldByName("Field3").asString() != price) {
             ++failures;

@@ -18,8 +18,7 @@
 
 namespace qv {
 
-TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window)
-    : QObject(window)
+TBackupCommands::TBackupCommands(TRibbon &ribbon, int setupTab, QWidget *window) : QObject(window)
 {
     TRibbonGroup &group = *ribbon.addGroup(setupTab, N_("Backup"));
     group.addItem({"btnBackupDataFiles", N_("Backup Data Files"), MainCommand::BackupDataFiles,

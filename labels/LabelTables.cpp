@@ -34,8 +34,7 @@ TTableDef DefaultsTableDef()
     TTableDef table{DefaultsTableName, QStringLiteral("Label System Defaults"), {}, {}};
     FieldList fields(table);
     fields.add("UseWeight", K::Boolean, 0, 0, false).add("DefMultiplier", K::Double, 10, 2);
-    for (int n = 1; n <= 5; ++n)
-        fields.add(numbered("ReplaceField%1", n), K::Int16, 10, 0, 0);
+    for (int n = 1; n <= 5; ++n) fields.add(numbered("ReplaceField%1", n), K::Int16, 10, 0, 0);
     fields.add("ReplaceMask1", K::ShortString, 40, 0, QStringLiteral("0.00gr (10kt)"))
         .add("ReplaceMask2", K::ShortString, 40, 0, QStringLiteral("$,0.00"))
         .add("PriceRoundup", K::Currency, 16, 0, 0.01)
@@ -56,15 +55,17 @@ TTableDef LabelsTableDef()
         .add("Description", K::ShortString, 40, 0)
         .add("Weight", K::Double, 0, 0)
         .add("Multiplier", K::Double, 0, 0);
-    for (int n = 1; n <= 15; ++n)
-        fields.add(numbered("Field%1", n), K::ShortString, 40, 0);
+    for (int n = 1; n <= 15; ++n) fields.add(numbered("Field%1", n), K::ShortString, 40, 0);
     fields.add("Barcode", K::ShortString, 40, 0).add("ImageFile", K::ShortString, 80, 0);
 
     using C = TTextCollation;
     table.Indexes = {
         {QStringLiteral("Label Number"), true, {{QStringLiteral("LabelNo"), C::None, false}}},
-        {QStringLiteral("Item Code"), false, {{QStringLiteral("ItemCode"), C::CaseSensitive, false}}},
-        {QStringLiteral("Description"), false,
+        {QStringLiteral("Item Code"),
+         false,
+         {{QStringLiteral("ItemCode"), C::CaseSensitive, false}}},
+        {QStringLiteral("Description"),
+         false,
          {{QStringLiteral("Description"), C::IgnoreCase, false}}},
     };
     return table;
@@ -78,8 +79,7 @@ TTableDef FormatsTableDef()
         .add("Type", K::Char, 1, 0)
         .add("Name", K::ShortString, 10, 0)
         .add("Description", K::ShortString, 40, 0);
-    for (int n = 1; n <= 15; ++n)
-        fields.add(numbered("Field%1", n), K::ShortString, 40, 0);
+    for (int n = 1; n <= 15; ++n) fields.add(numbered("Field%1", n), K::ShortString, 40, 0);
     fields.add("Barcode", K::ShortString, 40, 0)
         .add("Image", K::ShortString, 80, 0)
         .add("Width", K::Double, 10, 2)
@@ -134,15 +134,15 @@ TTableDef FormatsTableDef()
         .add("ImageW", K::Double, 10, 2)
         .add("ImageH", K::Double, 10, 2)
         .add("ImageCenter", K::Boolean, 0, 0, false);
-    for (int n = 1; n <= 15; ++n)
-        fields.add(numbered("Field%1Format", n), K::ShortString, 40, 0);
+    for (int n = 1; n <= 15; ++n) fields.add(numbered("Field%1Format", n), K::ShortString, 40, 0);
     fields.add("DefaultPrinter", K::Int8, 3, 0, 0)
         .add("Username", K::ShortString, 20, 0)
         .add("DateModified", K::DateTime, 0, 0);
 
     table.Indexes = {
         {QStringLiteral("Name"), false, {{QStringLiteral("Type")}, {QStringLiteral("Name")}}},
-        {QStringLiteral("Description"), false,
+        {QStringLiteral("Description"),
+         false,
          {{QStringLiteral("Type")}, {QStringLiteral("Description")}}},
     };
     return table;

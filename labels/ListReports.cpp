@@ -144,10 +144,9 @@ std::unique_ptr<TReport> BuildFormatListReport(TDataSet &rows, const QString &ra
 
 void PrintListReport(TListReportRequest request)
 {
-    std::unique_ptr<TReport> report =
-        request.kind == TListReportKind::Labels
-            ? BuildLabelListReport(*request.rows, request.rangeText)
-            : BuildFormatListReport(*request.rows, request.rangeText);
+    std::unique_ptr<TReport> report = request.kind == TListReportKind::Labels
+                                          ? BuildLabelListReport(*request.rows, request.rangeText)
+                                          : BuildFormatListReport(*request.rows, request.rangeText);
     if (request.output == TListReportOutput::Print) {
         const TPrepareResult prepared = PrepareReport(*report);
         if (prepared.succeeded())

@@ -68,7 +68,8 @@ void stampVersions(TTable &table)
 
 }  // namespace
 
-TData::TData(TDatabase &database) : m_defaults(std::make_unique<TTable>(database)), tblDef(*m_defaults)
+TData::TData(TDatabase &database)
+    : m_defaults(std::make_unique<TTable>(database)), tblDef(*m_defaults)
 {
     tblDef.setTableName(QLatin1String(DefaultsTableName));
 }
@@ -186,8 +187,7 @@ QHash<QString, QString> ItemFieldCaptions()
 std::vector<std::pair<int, QString>> FillFieldCombo()
 {
     std::vector<std::pair<int, QString>> items{{0, _("None")}};
-    for (int n = 1; n <= 15; ++n)
-        items.emplace_back(n, QStringLiteral("Field #%1").arg(n));
+    for (int n = 1; n <= 15; ++n) items.emplace_back(n, QStringLiteral("Field #%1").arg(n));
     return items;
 }
 

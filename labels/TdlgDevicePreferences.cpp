@@ -39,16 +39,46 @@ struct TReceiptPreset {
 };
 
 constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
-    {5010, 34, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0}, {27, 33, 33, 0, 0}, {7, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0}, 0},
-    {5020, 40, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0}, {27, 33, 33, 0, 0}, {27, 112, 0, 50, 50},
-     {27, 105, 0, 0, 0}, 0},
-    {5030, 40, {27, 64, 0, 0, 0}, {27, 33, 0, 0, 0}, {27, 33, 32, 0, 0}, {27, 112, 0, 50, 50},
-     {27, 105, 0, 0, 0}, 0},
-    {5040, 34, {27, 64, 0, 0, 0}, {20, 0, 0, 0, 0}, {14, 0, 0, 0, 0}, {0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0}, 0},
-    {5050, 80, {27, 69, 0, 0, 0}, {27, 38, 107, 48, 83}, {27, 40, 115, 53, 72}, {0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0}, 12},
+    {5010,
+     34,
+     {27, 64, 0, 0, 0},
+     {27, 33, 1, 0, 0},
+     {27, 33, 33, 0, 0},
+     {7, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0},
+     0},
+    {5020,
+     40,
+     {27, 64, 0, 0, 0},
+     {27, 33, 1, 0, 0},
+     {27, 33, 33, 0, 0},
+     {27, 112, 0, 50, 50},
+     {27, 105, 0, 0, 0},
+     0},
+    {5030,
+     40,
+     {27, 64, 0, 0, 0},
+     {27, 33, 0, 0, 0},
+     {27, 33, 32, 0, 0},
+     {27, 112, 0, 50, 50},
+     {27, 105, 0, 0, 0},
+     0},
+    {5040,
+     34,
+     {27, 64, 0, 0, 0},
+     {20, 0, 0, 0, 0},
+     {14, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0},
+     0},
+    {5050,
+     80,
+     {27, 69, 0, 0, 0},
+     {27, 38, 107, 48, 83},
+     {27, 40, 115, 53, 72},
+     {0, 0, 0, 0, 0},
+     {0, 0, 0, 0, 0},
+     12},
 }};
 
 void loadCodes(const std::array<QSpinBox *, 5> &row, const TCodes &codes)
@@ -108,9 +138,9 @@ TdlgDevicePreferences::TdlgDevicePreferences(QWidget *owner)
     ui.DisplayCommands->setEnabled(false);
 
     // Printer, scanner and camera names are names, in every language.
-    for (QComboBox *names : {ui.edPoleDisplayPrn, ui.edLabelPrinter1, ui.edLabelPrinter2,
-                             ui.edLabelPrinter3, ui.edLabelPrinter4, ui.edLabelPrinter5,
-                             ui.edScanner, ui.edCaptureDevice})
+    for (QComboBox *names :
+         {ui.edPoleDisplayPrn, ui.edLabelPrinter1, ui.edLabelPrinter2, ui.edLabelPrinter3,
+          ui.edLabelPrinter4, ui.edLabelPrinter5, ui.edScanner, ui.edCaptureDevice})
         SetTranslationIgnored(names);
     ui.pagMain->setCurrentIndex(0);
     FillCameraList(*ui.edCaptureDevice);

@@ -64,7 +64,8 @@ PickerItems NumberItems(std::initializer_list<int> numbers)
 PickerItems ComPortItems()
 {
     PickerItems items;
-    for (int port = 1; port <= 9; ++port) items.emplace_back(port, QStringLiteral("Com%1").arg(port));
+    for (int port = 1; port <= 9; ++port)
+        items.emplace_back(port, QStringLiteral("Com%1").arg(port));
     return items;
 }
 
@@ -163,8 +164,8 @@ void TdlgSetup::processBeforeCreate()
                                  {3, _("Mark")},
                                  {4, _("Space")}});
     // The settings are words: every value they can hold, and nothing else.
-    for (QSpinBox *number : {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart,
-                             m_ui->edBalInStrLen})
+    for (QSpinBox *number :
+         {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart, m_ui->edBalInStrLen})
         number->setRange(0, std::numeric_limits<uint16_t>::max());
 
     m_ui->edPortName->addItems(SerialDevices());
@@ -255,8 +256,8 @@ void TdlgSetup::formClose(TCloseAction &action)
 void TdlgSetup::btnOkClick()
 {
     // A number still being typed counts as it reads, or goes back to the value before it.
-    for (QSpinBox *number : {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart,
-                             m_ui->edBalInStrLen})
+    for (QSpinBox *number :
+         {m_ui->edBalOutChar1, m_ui->edBalOutChar2, m_ui->edBalInStrStart, m_ui->edBalInStrLen})
         number->interpretText();
     if (IsEditing(m_defaults)) {
         try {

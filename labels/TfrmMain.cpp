@@ -136,11 +136,10 @@ TfrmMain::TfrmMain(QWidget *owner)
     setObjectName(QStringLiteral("frmMain"));
     // The tool bar panel lays out its controls itself, in the order of the definition.
     auto *toolBar = static_cast<QBoxLayout *>(ui->sToolBarPanel1->layout());
-    for (QWidget *control : {static_cast<QWidget *>(ui->sDBNavEditPanel1),
-                             static_cast<QWidget *>(ui->btnSearch),
-                             static_cast<QWidget *>(ui->btnFilter),
-                             static_cast<QWidget *>(ui->btnDuplicate),
-                             static_cast<QWidget *>(ui->btnExit)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(ui->sDBNavEditPanel1), static_cast<QWidget *>(ui->btnSearch),
+          static_cast<QWidget *>(ui->btnFilter), static_cast<QWidget *>(ui->btnDuplicate),
+          static_cast<QWidget *>(ui->btnExit)})
         toolBar->addWidget(control);
     toolBar->addStretch();
     m_items->setTableName(QLatin1String(LabelsTableName));

@@ -295,7 +295,8 @@ void TfrmMain::connectControls()
         {ui->btnPrint, MainCommand::PrintLabel}};
     for (const auto &[button, command] : commandButtons) {
         SetTag(button, command);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonClick(TagOf(button)); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { ButtonClick(TagOf(button)); });
     }
     SetTag(ui->edZoom, MainCommand::ZoomTo);
 
@@ -326,8 +327,7 @@ void TfrmMain::connectControls()
     });
     connect(ui->edZoom, &QComboBox::activated, this, &TfrmMain::zoomComboChanged);
     // On Enter, and when the user leaves the box after typing.
-    connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this,
-            &TfrmMain::zoomComboChanged);
+    connect(ui->edZoom->lineEdit(), &QLineEdit::editingFinished, this, &TfrmMain::zoomComboChanged);
 
     // Keys that come faster than a label is built refresh the window and build the label once,
     // when they are handled, for the item focused last.
@@ -340,8 +340,8 @@ void TfrmMain::connectControls()
     connect(&m_scale->port(), &ScalePort::awaitingChanged, this, &TfrmMain::showWeighing);
     connect(&scanner(), &BarcodeScanner::connectionChanged, this, &TfrmMain::showScannerMode);
     connect(m_formats.get(), &TDataSet::dataReset, this, &TfrmMain::fillFormatChooser);
-    for (TDataSet *records : {static_cast<TDataSet *>(m_items.get()),
-                              static_cast<TDataSet *>(m_formats.get())}) {
+    for (TDataSet *records :
+         {static_cast<TDataSet *>(m_items.get()), static_cast<TDataSet *>(m_formats.get())}) {
         connect(records, &TDataSet::recordChanged, this, &TfrmMain::queueLabelCheck);
         connect(records, &TDataSet::dataReset, this, &TfrmMain::queueLabelCheck);
     }
@@ -353,8 +353,8 @@ void TfrmMain::connectControls()
     const auto settingChanged = [this](QWidget *editor) {
         return [this, editor] { UpdateGlobalVariables(TagOf(editor)); };
     };
-    for (QCheckBox *box : {m_displayShadow, m_printFrames, m_printLines, m_printShades,
-                           m_suppressRepeated})
+    for (QCheckBox *box :
+         {m_displayShadow, m_printFrames, m_printLines, m_printShades, m_suppressRepeated})
         connect(box, &QCheckBox::toggled, this, settingChanged(box));
     for (TsColorButton *color : {m_editBackground, m_editTextColor, m_borderColor, m_shadeColor})
         connect(color, &TsColorButton::colorChanged, this, settingChanged(color));

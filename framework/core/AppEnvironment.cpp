@@ -56,10 +56,10 @@ void checkVersionTexts()
     if (BuildText.isEmpty())
         return;
     double declared = 0;
-    const bool readable = TryStrToFloat(VersionText + BuildText.mid(1), declared,
-                                        EnglishFormatSettings);
-    if (!readable || VersionTenThousandths(declared) !=
-                         VersionTenThousandths(GetFileVersionNumber(QString()))) {
+    const bool readable =
+        TryStrToFloat(VersionText + BuildText.mid(1), declared, EnglishFormatSettings);
+    if (!readable ||
+        VersionTenThousandths(declared) != VersionTenThousandths(GetFileVersionNumber(QString()))) {
         ShowInfoBox(_("Version Mismatch"),
                     VersionText + BuildText + QStringLiteral(" / ") + GetFileVersionText(QString()),
                     false);
@@ -99,10 +99,10 @@ void InitAppEnvironment(const QString &title, const QString &displayName,
     const ExecutableBase executable = SplitExecutablePath(QCoreApplication::applicationFilePath());
     ExeFolder = executable.folder;
     const IniFile switches(ExeFolder + QStringLiteral("Sys.ini"));
-    const bool dataSameDir = switches.readBool(QStringLiteral("General"),
-                                               QStringLiteral("AppDataSameDir"), false);
-    const bool useUserDir = switches.readBool(QStringLiteral("General"),
-                                              QStringLiteral("AppUseUserDir"), false);
+    const bool dataSameDir =
+        switches.readBool(QStringLiteral("General"), QStringLiteral("AppDataSameDir"), false);
+    const bool useUserDir =
+        switches.readBool(QStringLiteral("General"), QStringLiteral("AppUseUserDir"), false);
 
     DevelopmentRun = runsUnderDebugger();
     if (DevelopmentRun)

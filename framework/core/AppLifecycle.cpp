@@ -7,11 +7,11 @@
 #include <QProcess>
 #include <QSocketNotifier>
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <csignal>
 #include <optional>
 #include <utility>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace qv {
 
@@ -46,7 +46,8 @@ void endEventLoops()
     if (!app)
         return;
     QCoreApplication::exit(0);
-    QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -119,14 +120,12 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     // SIGHUP follows SIGTERM at the end of a desktop session and comes alone when the terminal the
     // program was started from closes: left to its default, it would end the program mid-close.
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) sigaction(signalNumber, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signalNumber, SIG_DFL);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) std::signal(signalNumber, SIG_DFL);
 }
 
 void TerminationSignals::drain()

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace qv {
 
@@ -126,7 +126,7 @@ public:
 private:
     int keepTargetMode()
     {
-        struct stat status{};
+        struct stat status {};
         if (::stat(QFile::encodeName(m_target).constData(), &status) == 0 &&
             S_ISREG(status.st_mode)) {
             m_mode = status.st_mode & 07777;
@@ -216,7 +216,7 @@ bool AppendToFile(const QString &path, const QByteArray &contents, QString &erro
         error = SystemReason(path, errno);
         return false;
     }
-    struct stat status{};
+    struct stat status {};
     int failure = ::fstat(fd, &status) == 0 ? 0 : errno;
     const bool lengthKnown = !failure;
     if (!failure)

@@ -9,10 +9,10 @@ namespace qv {
 
 void TBackupSummary::addFailure(const QString &tableName, const QString &message)
 {
-    m_failures += u'\n' +
-                  Format(_("Table %s triggered an exception during operation: %s"),
-                         {tableName, message}) +
-                  u'\n';
+    m_failures +=
+        u'\n' +
+        Format(_("Table %s triggered an exception during operation: %s"), {tableName, message}) +
+        u'\n';
 }
 
 QString TBackupSummary::text(int tablesCopied, TBackupEnd end, qint64 elapsedMilliseconds) const

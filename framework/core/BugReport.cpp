@@ -10,15 +10,15 @@ QString TBugReport::text() const
 {
     // Read by the maker, not the user: kept in English whatever the program's language.
     return QStringLiteral("Exception class: ") + className + u'\n' +
-           QStringLiteral("Exception message: ") + message + u'\n' +
-           QStringLiteral("Trace: ") + traceText + u'\n' + QStringLiteral("Version: ") + version +
-           u'\n' + QStringLiteral("File version: ") + fileVersion + u'\n' +
+           QStringLiteral("Exception message: ") + message + u'\n' + QStringLiteral("Trace: ") +
+           traceText + u'\n' + QStringLiteral("Version: ") + version + u'\n' +
+           QStringLiteral("File version: ") + fileVersion + u'\n' +
            QStringLiteral("Operating system: ") + operatingSystem + u'\n' +
            QStringLiteral("Stack of the thread that threw:\n") + stack + u'\n';
 }
 
-TBugReport MakeBugReport(const QString &className, const QString &message,
-                         const QString &traceText, const TStackTrace &stack)
+TBugReport MakeBugReport(const QString &className, const QString &message, const QString &traceText,
+                         const TStackTrace &stack)
 {
     TBugReport report;
     report.className = className;

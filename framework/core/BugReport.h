@@ -23,7 +23,7 @@ struct TBugReport {
 };
 
 // A report of the exception with the program's version and the system filled in.
-TBugReport MakeBugReport(const QString &className, const QString &message,
-                         const QString &traceText, const TStackTrace &stack);
+TBugReport MakeBugReport(const QString &className, const QString &message, const QString &traceText,
+                         const TStackTrace &stack);
 
 }  // namespace qv

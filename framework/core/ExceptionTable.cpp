@@ -97,8 +97,8 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
     if (msg == QLatin1String("JPEG error #53."))
         return box(5, msg,
                    _("JPEG error #53 error will come due to Insufficient memory.") +
+                       QStringLiteral("\r\n") + _("If file is corrupted, this error may occur.") +
                        QStringLiteral("\r\n") +
-                       _("If file is corrupted, this error may occur.") + QStringLiteral("\r\n") +
                        _("So opening this image in paint or photoshop and re-saving it in jpeg "
                          "can solve the problem."));
     if (msg == QLatin1String("JPEG error #42."))
@@ -168,10 +168,12 @@ TExceptionAction TExceptionClassifier::classify(const TExceptionFacts &facts,
     if (facts.is(Cls::DatabaseTransport) && facts.databaseCode == DatabaseCode::ServerNotFound)
         return fatal(18, _("Network Server is not found."), TerminateText(context.appTitle));
     if (facts.is(Cls::OleSysError)) {
-        if (msg == QLatin1String("Operation aborted") || msg == QLatin1String("Class not registered."))
+        if (msg == QLatin1String("Operation aborted") ||
+            msg == QLatin1String("Class not registered."))
             return box(19, msg);
         if (msg == QLatin1String("Call was rejected by callee."))
-            return box(20, msg, _("Microsoft Excel isn't your default program for viewing Excel files"));
+            return box(20, msg,
+                       _("Microsoft Excel isn't your default program for viewing Excel files"));
     }
     if (facts.is(Cls::OleException))
         return box(21, msg);

@@ -43,8 +43,7 @@ QString SafeFileName(const QString &name, const QString &fallback)
     }
     const auto blankOrDot = [](char32_t c) { return c == U' ' || c == U'.'; };
     qsizetype first = 0;
-    while (first < safe.size() && blankOrDot(safe[first]))
-        ++first;
+    while (first < safe.size() && blankOrDot(safe[first])) ++first;
     safe = safe.mid(first, MaxLength);
     while (!safe.isEmpty() && blankOrDot(safe.back())) safe.removeLast();
     return safe.isEmpty() ? fallback : QString::fromUcs4(safe.constData(), safe.size());
@@ -59,8 +58,7 @@ bool FileIsEmpty(const QString &path)
 QByteArray ResetGridLayoutText(const QByteArray &layout)
 {
     QByteArrayList lines = layout.split('\n');
-    for (QByteArray &line : lines)
-        ResetLayoutLine(line);
+    for (QByteArray &line : lines) ResetLayoutLine(line);
     return lines.join('\n');
 }
 

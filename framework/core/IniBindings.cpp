@@ -14,12 +14,12 @@ template <typename T, typename Reader, typename Writer, typename Limit>
 void IniBindings::bind(const QString &section, const QString &key, T &variable, T fallback,
                        Reader read, Writer write, Limit limit)
 {
-    m_bindings.push_back(
-        {[=, &variable](const IniFile &file) {
-             variable = limit(static_cast<T>((file.*read)(section, key, fallback)));
-         },
-         [=, &variable](IniFile &file) { (file.*write)(section, key, variable); },
-         [&variable, fallback] { variable = fallback; }});
+    m_bindings.push_back({[=, &variable](const IniFile &file) {
+                              variable =
+                                  limit(static_cast<T>((file.*read)(section, key, fallback)));
+                          },
+                          [=, &variable](IniFile &file) { (file.*write)(section, key, variable); },
+                          [&variable, fallback] { variable = fallback; }});
 }
 
 template <typename T, typename Reader, typename Writer>
@@ -29,8 +29,7 @@ void IniBindings::bind(const QString &section, const QString &key, T &variable, 
     bind(section, key, variable, fallback, read, write, [](T value) { return value; });
 }
 
-void IniBindings::addBool(const QString &section, const QString &key, bool &variable,
-                          bool fallback)
+void IniBindings::addBool(const QString &section, const QString &key, bool &variable, bool fallback)
 {
     bind(section, key, variable, fallback, &IniFile::readBool, &IniFile::writeBool);
 }
@@ -69,9 +68,10 @@ void IniBindings::addText(const QString &section, const QString &key, QString &v
 void IniBindings::addReadOnlyText(const QString &section, const QString &key, QString &variable,
                                   const QString &fallback)
 {
-    m_bindings.push_back(
-        {[=, &variable](const IniFile &file) { variable = file.readString(section, key, fallback); },
-         [](IniFile &) {}, [&variable, fallback] { variable = fallback; }});
+    m_bindings.push_back({[=, &variable](const IniFile &file) {
+                              variable = file.readString(section, key, fallback);
+                          },
+                          [](IniFile &) {}, [&variable, fallback] { variable = fallback; }});
 }
 
 void IniBindings::addFloat(const QString &section, const QString &key, double &variable,
@@ -91,20 +91,17 @@ void IniBindings::addFloat(const QString &section, const QString &key, double &v
 
 void IniBindings::read(const IniFile &file) const
 {
-    for (const Binding &binding : m_bindings)
-        binding.read(file);
+    for (const Binding &binding : m_bindings) binding.read(file);
 }
 
 void IniBindings::write(IniFile &file) const
 {
-    for (const Binding &binding : m_bindings)
-        binding.write(file);
+    for (const Binding &binding : m_bindings) binding.write(file);
 }
 
 void IniBindings::resetToDefaults() const
 {
-    for (const Binding &binding : m_bindings)
-        binding.reset();
+    for (const Binding &binding : m_bindings) binding.reset();
 }
 
 }  // namespace qv

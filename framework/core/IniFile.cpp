@@ -182,7 +182,8 @@ bool IniFile::parseInteger(const QString &text, int &value)
         value = negative ? static_cast<int>(-static_cast<qint64>(wrapped)) : wrapped;
         return true;
     }
-    const qint64 signedValue = negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
+    const qint64 signedValue =
+        negative ? -static_cast<qint64>(magnitude) : static_cast<qint64>(magnitude);
     if (magnitude > static_cast<qulonglong>(std::numeric_limits<qint64>::max()) ||
         signedValue < std::numeric_limits<int>::min() ||
         signedValue > std::numeric_limits<int>::max())

@@ -13,8 +13,7 @@ bool sameKey(const QString &a, const QString &b)
 {
     auto normal = [](const QString &path) {
         QString text = path.trimmed();
-        while (text.startsWith(u'\\'))
-            text.remove(0, 1);
+        while (text.startsWith(u'\\')) text.remove(0, 1);
         return text;
     };
     return normal(a).compare(normal(b), Qt::CaseInsensitive) == 0;

@@ -11,14 +11,14 @@ QString GetSpecialFolder(int folder)
 {
     QString path;
     switch (folder) {
-    case CSIDL_COMMON_APPDATA:
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        break;
-    case CSIDL_LOCAL_APPDATA:
-        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        break;
-    default:
-        return {};
+        case CSIDL_COMMON_APPDATA:
+            path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+            break;
+        case CSIDL_LOCAL_APPDATA:
+            path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+            break;
+        default:
+            return {};
     }
     return AddBackslash(path);
 }

@@ -17,8 +17,8 @@ struct TEditStyleLook {
 struct TStyleControllerValues {
     int DefaultStyleFontSize = 9;
     TEditStyleLook EditStyleNormal;
-    TEditStyleLook EditStyleFocused{static_cast<int>(0xFF000006u), 5, false, static_cast<int>(0xFF000005u),
-                                    static_cast<int>(0xFF000008u)};
+    TEditStyleLook EditStyleFocused{static_cast<int>(0xFF000006u), 5, false,
+                                    static_cast<int>(0xFF000005u), static_cast<int>(0xFF000008u)};
     int EditStyleFontSize = 9;
     int DefStyleDisabledTextColor = 9126421;
     int ChkStyleNormalTextColor = 9126421;

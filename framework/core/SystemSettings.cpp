@@ -39,7 +39,8 @@ const QString Update = QStringLiteral("Update");
 const QString Email = QStringLiteral("Email");
 const QString Colors = QStringLiteral("Colors");
 
-// Every key of the file, in file order. Defaults are taken from a default-constructed settings block, so they are stated only once.
+// Every key of the file, in file order. Defaults are taken from a default-constructed settings
+// block, so they are stated only once.
 void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
 {
     const TAppSystemSettings d;
@@ -59,8 +60,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addText(General, QStringLiteral("OPOS Scanner"), s.OposScanner, d.OposScanner);
     ini.addInteger(General, QStringLiteral("Action After Scan"), s.ActionAfterScan,
                    d.ActionAfterScan);
-    ini.addInteger(General, QStringLiteral("Search Key Delay"), s.SearchKeyDelay,
-                   d.SearchKeyDelay);
+    ini.addInteger(General, QStringLiteral("Search Key Delay"), s.SearchKeyDelay, d.SearchKeyDelay);
     ini.addBool(General, QStringLiteral("Field Immediate Dropdown"), s.FieldImmediateDropdown,
                 d.FieldImmediateDropdown);
     ini.addBool(General, QStringLiteral("Grid Immediate Dropdown"), s.GridImmediateDropdown,
@@ -85,8 +85,7 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addFloat(Print, QStringLiteral("Line Thickness"), s.LineThickness, d.LineThickness,
                  MinLineThickness, MaxLineThickness);
     ini.addInteger(Print, QStringLiteral("Shade Color"), s.ShadeColor, d.ShadeColor);
-    ini.addBool(Print, QStringLiteral("Suppress Repeated"), s.SuppressRepeated,
-                d.SuppressRepeated);
+    ini.addBool(Print, QStringLiteral("Suppress Repeated"), s.SuppressRepeated, d.SuppressRepeated);
     ini.addInteger(Print, QStringLiteral("Query Timeout"), s.QueryTimeout, d.QueryTimeout);
     ini.addText(Print, QStringLiteral("Report Printer"), s.ReportPrinter, d.ReportPrinter);
     ini.addText(Print, QStringLiteral("Receipt Printer"), s.ReceiptPrinter, d.ReceiptPrinter);
@@ -146,13 +145,11 @@ void bindSystemSettings(IniBindings &ini, TAppSystemSettings &s)
     ini.addBool(SpellCheck, QStringLiteral("Correct Sentence Caps"), s.CorrectSentenceCaps,
                 d.CorrectSentenceCaps);
 
-    ini.addBool(Update, QStringLiteral("Check for Updates"), s.CheckForUpdates,
-                d.CheckForUpdates);
-    ini.addInteger(Update, QStringLiteral("Check for Updates Interval"),
-                   s.CheckForUpdatesInterval, d.CheckForUpdatesInterval, 0,
-                   MaxCheckForUpdatesInterval);
-    ini.addInteger(Update, QStringLiteral("Update URL Connection Type"),
-                   s.UpdateURLConnectionType, d.UpdateURLConnectionType);
+    ini.addBool(Update, QStringLiteral("Check for Updates"), s.CheckForUpdates, d.CheckForUpdates);
+    ini.addInteger(Update, QStringLiteral("Check for Updates Interval"), s.CheckForUpdatesInterval,
+                   d.CheckForUpdatesInterval, 0, MaxCheckForUpdatesInterval);
+    ini.addInteger(Update, QStringLiteral("Update URL Connection Type"), s.UpdateURLConnectionType,
+                   d.UpdateURLConnectionType);
     ini.addReadOnlyText(Update, QStringLiteral("Update Server"), s.UpdateServer, d.UpdateServer);
 
     ini.addByte(Email, QStringLiteral("Email Sent Type"), s.EmailSentType, d.EmailSentType);
@@ -198,7 +195,8 @@ void BindReceiptPrinterCodes(IniBindings &ini, const QString &section, TAppSyste
     const auto bindCodes = [&](const char *name, std::array<int, 5> &codes,
                                const std::array<int, 5> &defaults) {
         for (int i = 0; i < 5; ++i) {
-            const QString key = QStringLiteral("Printer %1 Char #%2").arg(QLatin1String(name)).arg(i + 1);
+            const QString key =
+                QStringLiteral("Printer %1 Char #%2").arg(QLatin1String(name)).arg(i + 1);
             ini.addInteger(section, key, codes[i], defaults[i]);
         }
     };

@@ -79,25 +79,25 @@ bool TagHasFlag(int tag, int n)
 QString OposResultText(int code)
 {
     switch (code) {
-    case 0:
-        return {};
-    case 101:
-        return QStringLiteral("The device is closed.");
-    case 102:
-        return QStringLiteral("The device is already claimed.");
-    case 103:
-        return QStringLiteral("The device has not been claimed for use.");
-    case 104:
-        return QStringLiteral("The control cannot communicate with the service object.");
-    case 105:
-        return QStringLiteral("The device must always be enabled to access it.");
-    case 108:
-        return QStringLiteral(
-            "The physical device is not connected or not communicating with the terminal.");
-    case 111:
-        return QStringLiteral("MSR Data Errors and others.");
-    default:
-        return QStringLiteral("Unknown.");
+        case 0:
+            return {};
+        case 101:
+            return QStringLiteral("The device is closed.");
+        case 102:
+            return QStringLiteral("The device is already claimed.");
+        case 103:
+            return QStringLiteral("The device has not been claimed for use.");
+        case 104:
+            return QStringLiteral("The control cannot communicate with the service object.");
+        case 105:
+            return QStringLiteral("The device must always be enabled to access it.");
+        case 108:
+            return QStringLiteral(
+                "The physical device is not connected or not communicating with the terminal.");
+        case 111:
+            return QStringLiteral("MSR Data Errors and others.");
+        default:
+            return QStringLiteral("Unknown.");
     }
 }
 

@@ -29,7 +29,8 @@ bool isOwnExecutable(const QString &fileName)
     if (fileName.isEmpty())
         return true;
     const QString own = QCoreApplication::applicationFilePath();
-    return !own.isEmpty() && QFileInfo(fileName).canonicalFilePath() == QFileInfo(own).canonicalFilePath();
+    return !own.isEmpty() &&
+           QFileInfo(fileName).canonicalFilePath() == QFileInfo(own).canonicalFilePath();
 }
 
 }  // namespace

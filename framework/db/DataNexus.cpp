@@ -46,8 +46,7 @@ QString serverSslMode()
 
 // The server's database whose name matches alias without regard to case, in match (empty when
 // there is none). False with the reason in error when the list of databases cannot be read.
-bool findAlias(const QString &host, int port, const QString &alias, QString &match,
-               QString &error)
+bool findAlias(const QString &host, int port, const QString &alias, QString &match, QString &error)
 {
     TDatabase maintenance(QStringLiteral("qv_alias_lookup"));
     maintenance.configurePostgreSQL(host, port, QString::fromLatin1(MaintenanceDatabase),
@@ -142,7 +141,7 @@ TDatabase &TDataNexus::tempDatabase()
 }
 
 TDataNexus::TFolderLock TDataNexus::lockSingleUserFolder(const QString &folder,
-                                                        int waitMilliseconds, QString &reason)
+                                                         int waitMilliseconds, QString &reason)
 {
     if (m_singleUserLock && m_singleUserLock->isLocked())
         return TFolderLock::Taken;
@@ -204,22 +203,23 @@ bool ConnectDatabase(TDatabase &database, const QString &aliasName, bool silent)
     for (;;) {
         QString error;
         switch (connectRemote(database, server, port, aliasName, error)) {
-        case Outcome::Connected:
-            database.setStatementTimeout(settings.QueryTimeout);
-            return true;
-        case Outcome::AliasNotFound:
-            ShowErrorBox(Format(_("Alias \"%s\" is not found."), {aliasName}), QString(), false);
-            return false;
-        case Outcome::ServerNotFound:
-            if (silent || !askForAnotherServer(error))
+            case Outcome::Connected:
+                database.setStatementTimeout(settings.QueryTimeout);
+                return true;
+            case Outcome::AliasNotFound:
+                ShowErrorBox(Format(_("Alias \"%s\" is not found."), {aliasName}), QString(),
+                             false);
                 return false;
-            server = settings.ServerName;
-            port = SplitServerPort(server);
-            break;
-        case Outcome::Failed:
-            if (!silent)
-                ShowErrorBox(error, QString(), false);
-            return false;
+            case Outcome::ServerNotFound:
+                if (silent || !askForAnotherServer(error))
+                    return false;
+                server = settings.ServerName;
+                port = SplitServerPort(server);
+                break;
+            case Outcome::Failed:
+                if (!silent)
+                    ShowErrorBox(error, QString(), false);
+                return false;
         }
     }
 }

@@ -148,7 +148,8 @@ QVariant TDataSet::lastValue(const QString &fieldName)
 {
     checkActive();
     const TField &wanted = fieldByName(fieldName);
-    const std::vector<TRecordData> rows = readRows({TRowRequest::Origin::End, nullptr, false, 0, 1});
+    const std::vector<TRecordData> rows =
+        readRows({TRowRequest::Origin::End, nullptr, false, 0, 1});
     return rows.empty() ? QVariant() : rows.back().Values[size_t(wanted.m_index)];
 }
 

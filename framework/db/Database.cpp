@@ -242,10 +242,10 @@ bool TDatabase::retryWhenBusy(const QSqlError &error) const
     if (m_engine != TEngine::SQLite || error.nativeErrorCode() != QLatin1String("5"))
         return false;
     const QString heading = _("The database is busy.");
-    if (ShowConfirmBox(heading,
-                       _("Another program is using the database.") + u'\r' +
-                           _("Do you wish to try again?"),
-                       false) == mrYes)
+    if (ShowConfirmBox(
+            heading,
+            _("Another program is using the database.") + u'\r' + _("Do you wish to try again?"),
+            false) == mrYes)
         return true;
     throw EDatabaseError(heading, TDatabaseFailure::Abandoned);
 }

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <QVariant>
 #include <map>
 #include <optional>
-#include <QVariant>
 
 namespace qv {
 

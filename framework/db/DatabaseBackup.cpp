@@ -104,7 +104,10 @@ void syncFolder(const QString &folder)
 // Drops the unfinished new backup unless it was put in place; never throws.
 class PartialFileGuard {
 public:
-    explicit PartialFileGuard(QString path) : m_path(std::move(path)) { removeDatabaseFiles(m_path); }
+    explicit PartialFileGuard(QString path) : m_path(std::move(path))
+    {
+        removeDatabaseFiles(m_path);
+    }
     ~PartialFileGuard()
     {
         if (!m_kept)
@@ -535,9 +538,9 @@ public:
             const bool fromServer = m_source.engine() == TEngine::PostgreSQL;
             // The server's rows are read in one snapshot; the embedded file is read through the
             // new file's connection, which its statements copy from directly.
-            const QString begin = fromServer
-                                      ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
-                                      : QString();
+            const QString begin =
+                fromServer ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                           : QString();
             if (fromServer) {
                 run(m_source, begin);
                 // The definitions are read in the snapshot too.
@@ -545,10 +548,11 @@ public:
             } else {
                 attachSource();
             }
-            SourceStatementOnExit end(fromServer ? m_source : *m_target,
-                                      fromServer ? QStringLiteral("ROLLBACK")
-                                                 : QStringLiteral("DETACH DATABASE %1")
-                                                       .arg(QLatin1String(AttachedSource)));
+            SourceStatementOnExit end(
+                fromServer ? m_source : *m_target,
+                fromServer
+                    ? QStringLiteral("ROLLBACK")
+                    : QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(AttachedSource)));
             copyEach(tables);
             if (fromServer) {
                 run(m_source, QStringLiteral("COMMIT"));
@@ -643,9 +647,9 @@ private:
 
     void attachSource()
     {
-        TBoundStatement attach(*m_target, QStringLiteral("ATTACH DATABASE ? AS %1")
-                                               .arg(QLatin1String(AttachedSource)),
-                               false);
+        TBoundStatement attach(
+            *m_target, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QLatin1String(AttachedSource)),
+            false);
         if (!attach.exec({m_source.connection().databaseName()}))
             throw EBackupFailure(attach.lastError().text());
     }
@@ -701,8 +705,9 @@ private:
             StatementProgress progress(*this, rowCount(*m_target, from),
                                        int(definition.Indexes.size()));
             QSqlQuery copy(m_target->connection());
-            const bool copied = copy.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
-                                              .arg(m_target->quoteIdentifier(definition.Name), from));
+            const bool copied =
+                copy.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                              .arg(m_target->quoteIdentifier(definition.Name), from));
             progress.rethrowFailure();
             if (!copied)
                 failOnTarget(copy.lastError().text());

@@ -21,7 +21,9 @@ struct EDatabaseEngineError : EDatabaseError {
     EDatabaseEngineError(const QString &message, int code, const QString &lockedObject = {},
                          const QString &lockHolder = {},
                          TDatabaseFailure failure = TDatabaseFailure::Refused)
-        : EDatabaseError(message, failure), code(code), lockedObject(lockedObject),
+        : EDatabaseError(message, failure),
+          code(code),
+          lockedObject(lockedObject),
           lockHolder(lockHolder)
     {
     }

@@ -75,8 +75,7 @@ struct TMessageRelay::TConnection {
     }
 
     // One statement with its values bound; false with the server's reason in error.
-    bool run(TResult &result, const QByteArray &sql, const QByteArrayList &values,
-             QString &error)
+    bool run(TResult &result, const QByteArray &sql, const QByteArrayList &values, QString &error)
     {
         std::vector<const char *> pointers;
         for (const QByteArray &value : values) pointers.push_back(value.constData());
@@ -138,9 +137,10 @@ struct TMessageRelay::TConnection {
                  {}, error))
             return false;
         if (found.value(0, 0) != QLatin1String("t"))
-            return run("CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
-                       "description text NOT NULL, channel text)",
-                       {}, error);
+            return run(
+                "CREATE TABLE qv_relay_clients (client_id serial PRIMARY KEY, "
+                "description text NOT NULL, channel text)",
+                {}, error);
         return found.value(0, 1) == QLatin1String("t") ||
                run("ALTER TABLE qv_relay_clients ADD COLUMN channel text", {}, error);
     }
@@ -218,8 +218,8 @@ bool TMessageRelay::activate(const TDatabase &session, QString &error)
     }
     if (!connection->registerClient(m_description, error))
         return false;
-    connection->notifier = std::make_unique<QSocketNotifier>(PQsocket(connection->connection),
-                                                             QSocketNotifier::Read);
+    connection->notifier =
+        std::make_unique<QSocketNotifier>(PQsocket(connection->connection), QSocketNotifier::Read);
     connect(connection->notifier.get(), &QSocketNotifier::activated, this,
             &TMessageRelay::readServer);
     m_connection = std::move(connection);

@@ -35,9 +35,9 @@ const TRelayClient *FindRelayClientByAddress(const QList<TRelayClient> &clients,
 // (ProgramRole.h) and holds a session lock named by its identifier while it is connected, so a
 // client whose connection ended drops out of the list even when it could not sign off. A text
 // travels as a notification on the receiving client's own channel, whose name only that table
-// tells: a client receives only what is meant for it, and only from the program's logins. The relay keeps a connection of its own,
-// so the program's statements and the relay never wait for each other; texts are handed on by
-// messageReceived on the thread the relay belongs to.
+// tells: a client receives only what is meant for it, and only from the program's logins. The relay
+// keeps a connection of its own, so the program's statements and the relay never wait for each
+// other; texts are handed on by messageReceived on the thread the relay belongs to.
 class TMessageRelay : public QObject {
     Q_OBJECT
 public:

@@ -12,14 +12,14 @@ namespace qv {
 // The kinds of field a table definition uses. Each maps to one column type per engine.
 enum class TFieldKind {
     Boolean,
-    Char,         // one character
-    Byte,         // unsigned 8-bit
+    Char,  // one character
+    Byte,  // unsigned 8-bit
     Int8,
     Int16,
     Int32,
-    AutoInc,      // 32-bit, assigned on insert, counting up; the table's primary key
+    AutoInc,  // 32-bit, assigned on insert, counting up; the table's primary key
     Double,
-    Currency,     // exact, four decimals
+    Currency,  // exact, four decimals
     DateTime,
     ShortString,  // text of at most Units characters
 };
@@ -27,7 +27,7 @@ enum class TFieldKind {
 // How a text key compares. Both engines order keys by the same ICU collation (English, United
 // States; width, kana type and non-spacing marks ignored), so a list reads the same on either.
 enum class TTextCollation {
-    None,          // plain binary comparison
+    None,  // plain binary comparison
     CaseSensitive,
     IgnoreCase,
 };
@@ -36,7 +36,7 @@ struct TFieldDef {
     QString Name;
     QString Description;
     TFieldKind Kind = TFieldKind::ShortString;
-    int Units = 0;     // maximum length of a text, display precision of a number
+    int Units = 0;  // maximum length of a text, display precision of a number
     int Decimals = 0;
     QVariant Default;  // invalid: no default
     bool Required = false;

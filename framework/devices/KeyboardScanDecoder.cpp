@@ -29,7 +29,8 @@ struct LayoutNames {
 // "fr" or "fr(bepo)".
 LayoutNames NamedLayout(const QString &name)
 {
-    static const QRegularExpression withVariant(QStringLiteral(R"(^\s*([^()\s]+)\s*\(\s*([^()\s]*)\s*\)\s*$)"));
+    static const QRegularExpression withVariant(
+        QStringLiteral(R"(^\s*([^()\s]+)\s*\(\s*([^()\s]*)\s*\)\s*$)"));
     const QRegularExpressionMatch match = withVariant.match(name);
     if (match.hasMatch())
         return {match.captured(1).toUtf8(), match.captured(2).toUtf8()};

@@ -15,8 +15,7 @@
 
 namespace qv {
 
-KeyboardScanner::KeyboardScanner(const QString &eventDevice, const QString &layout,
-                                 QObject *parent)
+KeyboardScanner::KeyboardScanner(const QString &eventDevice, const QString &layout, QObject *parent)
     : ScannerBackend(parent), m_eventDevice(eventDevice), m_layout(layout), m_decoder(layout)
 {
 }

@@ -34,9 +34,8 @@ QStringList ScannerChoices(const QStringList &deviceFolders)
             used.insert(deviceBehind(device));
     }
     for (const QString &folder : deviceFolders) {
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                       QDir::Name);
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!used.contains(deviceBehind(entry.filePath())))
                 choices.append(entry.filePath());

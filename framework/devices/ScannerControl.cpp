@@ -50,8 +50,8 @@ int ScannerControl::open(const QString &deviceName)
     m_openProblem.clear();
     const std::optional<ScannerConfig> config = ReadScannerConfig(deviceName);
     if (!config) {
-        m_openProblem = Format(_("The scanner %s is not listed in %s."),
-                               {deviceName, ScannersConfigPath()});
+        m_openProblem =
+            Format(_("The scanner %s is not listed in %s."), {deviceName, ScannersConfigPath()});
         return result(OPOS_E_NOEXIST);
     }
     m_backend = NewBackend(*config);

@@ -34,9 +34,9 @@ Connection Connect(const QString &server)
     const QByteArray port = QByteArray::number(SplitServerPort(host));
     const QByteArray hostName = host.toUtf8();
     // No user and no password: libpq takes them from its own sources.
-    std::vector<const char *> keys{"host",    "port",           "dbname",
-                                   "options", "client_encoding", "application_name"};
-    std::vector<const char *> values{hostName.constData(),  port.constData(), ReportDatabase,
+    std::vector<const char *> keys{
+        "host", "port", "dbname", "options", "client_encoding", "application_name"};
+    std::vector<const char *> values{hostName.constData(),   port.constData(), ReportDatabase,
                                      StatementTimeoutOption, "UTF8",           "Quorvel"};
     AddServerConnectionSettings(keys, values, ReportSslMode);
     keys.push_back(nullptr);
@@ -104,10 +104,10 @@ bool InsertReportRow(const QString &server, const TReportRow &row) noexcept
         }
         const QByteArray statement =
             "INSERT INTO \"ZTErr\" (" + columns + ") VALUES (" + placeholders + ')';
-        const Result result(PQexecParams(connection.get(), statement.constData(),
-                                         int(values.size()), nullptr, values.data(), nullptr,
-                                         nullptr, 0),
-                            &PQclear);
+        const Result result(
+            PQexecParams(connection.get(), statement.constData(), int(values.size()), nullptr,
+                         values.data(), nullptr, nullptr, 0),
+            &PQclear);
         return result && PQresultStatus(result.get()) == PGRES_COMMAND_OK;
     } catch (...) {
         // Out of memory while building the statement: the report is dropped like any other.

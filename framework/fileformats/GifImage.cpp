@@ -59,14 +59,12 @@ QByteArray GifImageData(const QImage &image, QString &error)
         error = GifErrorText(code);
         return {};
     }
-    bool written = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map.get())
-                       == GIF_OK
-                   && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr)
-                          == GIF_OK;
+    bool written =
+        EGifPutScreenDesc(gif, indexed.width(), indexed.height(), bits, 0, map.get()) == GIF_OK &&
+        EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
     for (int y = 0; written && y < indexed.height(); ++y)
         written = EGifPutLine(gif, const_cast<GifPixelType *>(indexed.constScanLine(y)),
-                              indexed.width())
-                  == GIF_OK;
+                              indexed.width()) == GIF_OK;
     const int putError = gif->Error;
     // Closing frees the writer whatever happened before.
     const bool closed = EGifCloseFile(gif, &code) == GIF_OK;

@@ -144,7 +144,7 @@ QByteArray XfData(int index, quint16 numberFormat = 0)
 {
     const bool style = index < StyleXfCount;
     QByteArray data;
-    Put(data, quint16(0));                        // font
+    Put(data, quint16(0));  // font
     Put(data, numberFormat);
     Put(data, quint16(style ? 0xFFF5 : 0x0001));  // locked; a style has no parent style
     Put(data, quint8(0x20));                      // bottom aligned

@@ -36,8 +36,8 @@ bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries,
                      TWorkProgress &progress)
 {
     int openError = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE,
-                              &openError);
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!archive) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, openError);
@@ -47,10 +47,10 @@ bool WriteZipArchive(const QString &path, const std::vector<TZipEntry> &entries,
     }
     for (const TZipEntry &entry : entries) {
         // The archive reads the bytes only when it is closed; entries outlive it.
-        zip_source_t *source =
-            zip_source_buffer(archive, entry.contents.constData(), zip_uint64_t(entry.contents.size()), 0);
-        if (!source
-            || zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_t *source = zip_source_buffer(archive, entry.contents.constData(),
+                                                 zip_uint64_t(entry.contents.size()), 0);
+        if (!source ||
+            zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             if (source)
                 zip_source_free(source);
             error = path + QStringLiteral(": ") + ZipErrorText(zip_get_error(archive));

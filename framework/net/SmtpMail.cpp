@@ -120,36 +120,36 @@ TSmtpResult Failed(TSmtpFailure failure, int curlCode = 0, long replyCode = 0,
 TSmtpFailure FailureOfCode(CURLcode code, long replyCode)
 {
     switch (code) {
-    case CURLE_OK:
-        return TSmtpFailure::None;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return TSmtpFailure::ServerNotFound;
-    case CURLE_COULDNT_CONNECT:
-        return TSmtpFailure::CannotConnect;
-    case CURLE_OPERATION_TIMEDOUT:
-        return TSmtpFailure::TimedOut;
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return TSmtpFailure::NotSecure;
-    case CURLE_LOGIN_DENIED:
-        return TSmtpFailure::LoginDenied;
-    case CURLE_ABORTED_BY_CALLBACK:
-        return TSmtpFailure::Aborted;
-    default:
-        break;
+        case CURLE_OK:
+            return TSmtpFailure::None;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return TSmtpFailure::ServerNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return TSmtpFailure::CannotConnect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return TSmtpFailure::TimedOut;
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+            return TSmtpFailure::NotSecure;
+        case CURLE_LOGIN_DENIED:
+            return TSmtpFailure::LoginDenied;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return TSmtpFailure::Aborted;
+        default:
+            break;
     }
     if (replyCode >= 400)
         return TSmtpFailure::Refused;
     switch (code) {
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-        return TSmtpFailure::ConnectionLost;
-    default:
-        return TSmtpFailure::Other;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            return TSmtpFailure::ConnectionLost;
+        default:
+            return TSmtpFailure::Other;
     }
 }
 
@@ -160,8 +160,8 @@ QByteArray ServerUrl(const TSmtpAccount &account)
         host = QLatin1Char('[') + host + QLatin1Char(']');
     // Port 465 is the submission port that speaks TLS from its first byte.
     const QString scheme = account.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp");
-    return (scheme + QStringLiteral("://") + host + QLatin1Char(':')
-            + QString::number(account.port))
+    return (scheme + QStringLiteral("://") + host + QLatin1Char(':') +
+            QString::number(account.port))
         .toUtf8();
 }
 
@@ -282,51 +282,52 @@ QString SmtpFailureText(const TSmtpResult &result)
 {
     QString reason;
     switch (result.failure) {
-    case TSmtpFailure::None:
-        return QString();
-    case TSmtpFailure::NoServer:
-        return _("No mail server is set up. Enter it in the System Preferences, on the page "
-                 "\"Email and Update\".");
-    case TSmtpFailure::NoSender:
-        return _("No sender address is set up. Enter it in the System Preferences, on the page "
-                 "\"Email and Update\".");
-    case TSmtpFailure::NoRecipient:
-        return _("Enter the address the mail goes to.");
-    case TSmtpFailure::BadAddress:
-        return Format(_("\"%s\" is not a mail address."), {result.detail});
-    case TSmtpFailure::UnreadableAttachment:
-        return Format(_("The attachment %s cannot be read."), {result.detail});
-    case TSmtpFailure::ServerNotFound:
-        reason = _("The mail server was not found.");
-        break;
-    case TSmtpFailure::CannotConnect:
-        reason = _("The mail server does not accept a connection.");
-        break;
-    case TSmtpFailure::NotSecure:
-        reason = _("No secure connection to the mail server could be made.");
-        break;
-    case TSmtpFailure::LoginDenied:
-        reason = _("The mail server refused the user name or the password.");
-        break;
-    case TSmtpFailure::Refused:
-        reason = Format(_("The mail server refused the mail (reply %d)."),
-                        {static_cast<int>(result.replyCode)});
-        break;
-    case TSmtpFailure::TimedOut:
-        reason = _("The mail server did not answer in time.");
-        break;
-    case TSmtpFailure::ConnectionLost:
-        reason = _("The connection to the mail server was lost.");
-        break;
-    case TSmtpFailure::Aborted:
-        reason = _("Sending was stopped.");
-        break;
-    case TSmtpFailure::Other:
-        reason = _("The mail could not be sent.");
-        break;
+        case TSmtpFailure::None:
+            return QString();
+        case TSmtpFailure::NoServer:
+            return _(
+                "No mail server is set up. Enter it in the System Preferences, on the page "
+                "\"Email and Update\".");
+        case TSmtpFailure::NoSender:
+            return _(
+                "No sender address is set up. Enter it in the System Preferences, on the page "
+                "\"Email and Update\".");
+        case TSmtpFailure::NoRecipient:
+            return _("Enter the address the mail goes to.");
+        case TSmtpFailure::BadAddress:
+            return Format(_("\"%s\" is not a mail address."), {result.detail});
+        case TSmtpFailure::UnreadableAttachment:
+            return Format(_("The attachment %s cannot be read."), {result.detail});
+        case TSmtpFailure::ServerNotFound:
+            reason = _("The mail server was not found.");
+            break;
+        case TSmtpFailure::CannotConnect:
+            reason = _("The mail server does not accept a connection.");
+            break;
+        case TSmtpFailure::NotSecure:
+            reason = _("No secure connection to the mail server could be made.");
+            break;
+        case TSmtpFailure::LoginDenied:
+            reason = _("The mail server refused the user name or the password.");
+            break;
+        case TSmtpFailure::Refused:
+            reason = Format(_("The mail server refused the mail (reply %d)."),
+                            {static_cast<int>(result.replyCode)});
+            break;
+        case TSmtpFailure::TimedOut:
+            reason = _("The mail server did not answer in time.");
+            break;
+        case TSmtpFailure::ConnectionLost:
+            reason = _("The connection to the mail server was lost.");
+            break;
+        case TSmtpFailure::Aborted:
+            reason = _("Sending was stopped.");
+            break;
+        case TSmtpFailure::Other:
+            reason = _("The mail could not be sent.");
+            break;
     }
-    return reason + QLatin1Char(' ')
-        + Format(_("(error %d)"), {result.curlCode});
+    return reason + QLatin1Char(' ') + Format(_("(error %d)"), {result.curlCode});
 }
 
 }  // namespace qv

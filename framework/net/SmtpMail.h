@@ -49,9 +49,9 @@ enum class TSmtpFailure {
 
 struct TSmtpResult {
     TSmtpFailure failure = TSmtpFailure::None;
-    int curlCode = 0;   // libcurl's result code, 0 when it was not called or succeeded
-    long replyCode = 0; // the server's last reply code, 0 when it gave none
-    QString detail;     // the address or file the failure is about, when there is one
+    int curlCode = 0;    // libcurl's result code, 0 when it was not called or succeeded
+    long replyCode = 0;  // the server's last reply code, 0 when it gave none
+    QString detail;      // the address or file the failure is about, when there is one
 
     bool sent() const { return failure == TSmtpFailure::None; }
 };
@@ -66,8 +66,7 @@ TSmtpResult CheckSmtpMail(const TSmtpAccount &account, const TMailMessage &messa
 // Sends the message and waits for the server's answer, at most timeout for the connection and
 // again for the whole exchange. Any thread; abort set from another thread stops it soon.
 TSmtpResult SendSmtpMail(const TSmtpAccount &account, const TMailMessage &message,
-                         std::chrono::seconds timeout,
-                         const std::atomic<bool> *abort = nullptr);
+                         std::chrono::seconds timeout, const std::atomic<bool> *abort = nullptr);
 
 // What went wrong, for the user. Main thread (it reads the catalogs).
 QString SmtpFailureText(const TSmtpResult &result);

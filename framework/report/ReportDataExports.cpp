@@ -96,8 +96,8 @@ QByteArray XmlSpreadsheet(const std::vector<QStringList> &rows, TWorkProgress &p
             }
             xml += skipped ? QStringLiteral("<Cell ss:Index=\"%1\">").arg(column + 1)
                            : QStringLiteral("<Cell>");
-            xml += QStringLiteral("<Data ss:Type=\"String\">") + XmlEscaped(row[column])
-                   + QStringLiteral("</Data></Cell>");
+            xml += QStringLiteral("<Data ss:Type=\"String\">") + XmlEscaped(row[column]) +
+                   QStringLiteral("</Data></Cell>");
             skipped = false;
         }
         xml += QStringLiteral("</Row>\n");

@@ -142,8 +142,9 @@ QString HtmlObject(const TReportView &view)
 {
     QRectF area;
     const QByteArray png = ObjectPng(view, area);
-    return QStringLiteral("<img class=\"o\" style=\"left:%1;top:%2\" width=\"%3\" height=\"%4\" "
-                          "alt=\"\" src=\"data:image/png;base64,%5\">\n")
+    return QStringLiteral(
+               "<img class=\"o\" style=\"left:%1;top:%2\" width=\"%3\" height=\"%4\" "
+               "alt=\"\" src=\"data:image/png;base64,%5\">\n")
         .arg(Px(area.left()), Px(area.top()))
         .arg(int(std::ceil(area.width())))
         .arg(int(std::ceil(area.height())))
@@ -216,11 +217,12 @@ QString DocxCell(const QString &text, int widthTwips)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             runs += QStringLiteral("<w:br/>");
-        runs += QStringLiteral("<w:t xml:space=\"preserve\">") + XmlEscaped(lines[i])
-                + QStringLiteral("</w:t>");
+        runs += QStringLiteral("<w:t xml:space=\"preserve\">") + XmlEscaped(lines[i]) +
+                QStringLiteral("</w:t>");
     }
-    return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>"
-                          "<w:p><w:r>%2</w:r></w:p></w:tc>")
+    return QStringLiteral(
+               "<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>"
+               "<w:p><w:r>%2</w:r></w:p></w:tc>")
         .arg(widthTwips)
         .arg(runs);
 }
@@ -239,8 +241,9 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
             xml += QStringLiteral("<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>");
         if (layout.pages[page].empty())
             continue;
-        xml += QStringLiteral("<w:tbl><w:tblPr><w:tblInd w:w=\"%1\" w:type=\"dxa\"/>"
-                              "<w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>")
+        xml += QStringLiteral(
+                   "<w:tbl><w:tblPr><w:tblInd w:w=\"%1\" w:type=\"dxa\"/>"
+                   "<w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>")
                    .arg(Twips(layout.columnLefts.front()));
         for (size_t column = 0; column < rights.size(); ++column)
             xml += QStringLiteral("<w:gridCol w:w=\"%1\"/>")
@@ -259,10 +262,11 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
     }
     const QSizeF paper = report.pages.empty() ? QSizeF() : report.pages.front().sizeInUnits();
     // A document ends with a paragraph, also after a table.
-    xml += QStringLiteral("<w:p/><w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"/>"
-                          "<w:pgMar w:top=\"0\" w:right=\"0\" w:bottom=\"0\" w:left=\"0\" "
-                          "w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>"
-                          "</w:body></w:document>\n")
+    xml += QStringLiteral(
+               "<w:p/><w:sectPr><w:pgSz w:w=\"%1\" w:h=\"%2\"/>"
+               "<w:pgMar w:top=\"0\" w:right=\"0\" w:bottom=\"0\" w:left=\"0\" "
+               "w:header=\"0\" w:footer=\"0\" w:gutter=\"0\"/></w:sectPr>"
+               "</w:body></w:document>\n")
                .arg(Twips(paper.width()))
                .arg(Twips(paper.height()));
     return xml.toUtf8();
@@ -272,12 +276,13 @@ QByteArray DocxDocument(const TPreparedReport &report, const TReportTextLayout &
 
 QByteArray HtmlDocument(const TPreparedReport &report, TWorkProgress &progress)
 {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
-        "<style>.p{position:relative;overflow:hidden;background:#fff;margin:0 0 8px 0;"
-        "border:1px solid #ccc}.o{position:absolute;box-sizing:border-box;margin:0}</style>\n"
-        "</head><body>\n")
-                       .arg(XmlEscaped(report.options.name));
+    QString html =
+        QStringLiteral(
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n"
+            "<style>.p{position:relative;overflow:hidden;background:#fff;margin:0 0 8px 0;"
+            "border:1px solid #ccc}.o{position:absolute;box-sizing:border-box;margin:0}</style>\n"
+            "</head><body>\n")
+            .arg(XmlEscaped(report.options.name));
     for (size_t index = 0; index < report.pages.size(); ++index) {
         if (!progress.advance(TWorkProgress::TStep::Pages, qsizetype(index),
                               qsizetype(report.pages.size())))
@@ -306,9 +311,10 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
     TRowsWritten rowsWritten(layout, progress);
     const QSizeF paper = report.pages.empty() ? QSizeF() : report.pages.front().sizeInUnits();
     const std::vector<double> rights = ColumnRights(layout, paper.width());
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss "
-                                 "Arial;}}\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0"
-                                 "\\f0\\fs20\n")
+    QString rtf = QStringLiteral(
+                      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss "
+                      "Arial;}}\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0"
+                      "\\f0\\fs20\n")
                       .arg(Twips(paper.width()))
                       .arg(Twips(paper.height()));
     for (size_t page = 0; page < layout.pages.size(); ++page) {
@@ -317,11 +323,13 @@ QByteArray RtfDocument(const TPreparedReport &report, const TReportTextLayout &l
         for (const QStringList &row : layout.pages[page]) {
             if (!rowsWritten.next())
                 return {};
-            rtf += QStringLiteral("\\trowd\\trgaph0\\trleft%1").arg(Twips(layout.columnLefts.front()));
+            rtf +=
+                QStringLiteral("\\trowd\\trgaph0\\trleft%1").arg(Twips(layout.columnLefts.front()));
             for (const double right : rights) rtf += QStringLiteral("\\cellx%1").arg(Twips(right));
             rtf += QStringLiteral("\n");
             for (const QString &cell : row)
-                rtf += QStringLiteral("\\pard\\intbl ") + RtfText(cell) + QStringLiteral("\\cell\n");
+                rtf +=
+                    QStringLiteral("\\pard\\intbl ") + RtfText(cell) + QStringLiteral("\\cell\n");
             rtf += QStringLiteral("\\row\n");
         }
     }

@@ -153,15 +153,14 @@ QStringList PagePicturePaths(const QString &path, size_t pages)
     const QString stem = suffix.isEmpty() ? path : path.chopped(suffix.size() + 1);
     QStringList paths;
     for (size_t page = 1; page <= pages; ++page)
-        paths << stem + u'_' + QString::number(page)
-                     + (suffix.isEmpty() ? QString() : u'.' + suffix);
+        paths << stem + u'_' + QString::number(page) +
+                     (suffix.isEmpty() ? QString() : u'.' + suffix);
     return paths;
 }
 
 // The page's picture in the format, as Qt writes it, or through giflib for GIF, which Qt only
 // reads.
-bool EncodePicture(const QImage &image, const QByteArray &format, QByteArray &bytes,
-                   QString &error)
+bool EncodePicture(const QImage &image, const QByteArray &format, QByteArray &bytes, QString &error)
 {
     if (format == "gif") {
         bytes = GifImageData(image, error);

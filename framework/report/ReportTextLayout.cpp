@@ -31,7 +31,8 @@ std::vector<const TMemoView *> MemosWithText(const TPreparedPage &page)
 std::vector<QStringList> TReportTextLayout::rows() const
 {
     std::vector<QStringList> all;
-    for (const std::vector<QStringList> &page : pages) all.insert(all.end(), page.begin(), page.end());
+    for (const std::vector<QStringList> &page : pages)
+        all.insert(all.end(), page.begin(), page.end());
     return all;
 }
 
@@ -47,7 +48,8 @@ TReportTextLayout LayOutReportTexts(const TPreparedReport &report, TWorkProgress
     for (const TPreparedPage &page : report.pages) {
         if (!goOn())
             return {};
-        for (const TMemoView *memo : MemosWithText(page)) columnOfLeft.emplace(EdgeKey(memo->left()), 0);
+        for (const TMemoView *memo : MemosWithText(page))
+            columnOfLeft.emplace(EdgeKey(memo->left()), 0);
     }
     TReportTextLayout layout;
     for (auto &[left, column] : columnOfLeft) {

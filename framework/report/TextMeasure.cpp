@@ -28,8 +28,7 @@ int FitFontSize(const QString &text, int width, const QFont &font)
     // A font sized in pixels has no point size of its own; start from the one it comes out at.
     int size = std::max(1, font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize());
     const double limit = 0.9 * width;
-    while (size > 1 && GetTextWidth(text, fitted) > limit)
-        fitted.setPointSize(--size);
+    while (size > 1 && GetTextWidth(text, fitted) > limit) fitted.setPointSize(--size);
     return size;
 }
 

@@ -194,8 +194,9 @@ QString UpdateControlErrorText(UpdateControlError error)
         case UpdateControlError::NotSigned:
             return QStringLiteral("it has no signature");
         case UpdateControlError::BadSignature:
-            return QStringLiteral("its signature does not verify against the update key the "
-                                  "program trusts");
+            return QStringLiteral(
+                "its signature does not verify against the update key the "
+                "program trusts");
         case UpdateControlError::Malformed:
             return QStringLiteral("its signed entries break the rules of the format");
     }

@@ -63,7 +63,8 @@ void expectOneBoxAtTheClose(RunningProgram &program, const qv::test::PrivateDisp
     const QString told = program.errors.mid(program.errors.indexOf(SettingsNotSaved));
     for (const QString &file : files)
         EXPECT_TRUE(told.contains(folder + file + ": " + systemReason(reason)))
-            << file.toStdString() << " not named in\n" << told.toStdString();
+            << file.toStdString() << " not named in\n"
+            << told.toStdString();
 }
 
 // The data folder on a small disk of its own, with the tables in place, and the main window of
@@ -147,12 +148,12 @@ QList<int> RowPages(const QString &databaseFile, const QString &table)
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
-                          "ORDER BY pageno");
+            query.prepare(
+                "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                "ORDER BY pageno");
             query.addBindValue(table);
             if (query.exec())
-                while (query.next())
-                    pages << query.value(0).toInt();
+                while (query.next()) pages << query.value(0).toInt();
         }
     }
     QSqlDatabase::removeDatabase("page-reader");
@@ -163,10 +164,10 @@ QList<int> RowPages(const QString &databaseFile, const QString &table)
 void StoreItems()
 {
     QSqlQuery insert(qv::DataNexus->dbApp.connection());
-    ASSERT_TRUE(insert.exec(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-        "INSERT INTO QVLabels (ItemCode, Description) "
-        "SELECT printf('%08d', i), 'Item number ' || i FROM n"))
+    ASSERT_TRUE(
+        insert.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                    "INSERT INTO QVLabels (ItemCode, Description) "
+                    "SELECT printf('%08d', i), 'Item number ' || i FROM n"))
         << insert.lastError().text().toStdString();
 }
 
@@ -246,8 +247,7 @@ TEST_F(OnASmallDisk, AFullDiskAtPostSaysToFreeSomeSpace)
         db.setDatabaseName(folder + "Dta/Quorvel.db");
         if (db.open()) {
             QSqlQuery query("SELECT Description FROM QVLabels", db);
-            while (query.next())
-                descriptions << query.value(0).toString();
+            while (query.next()) descriptions << query.value(0).toString();
         }
     }
     QSqlDatabase::removeDatabase("full-disk-reader");
@@ -269,8 +269,9 @@ TEST(DatabaseFaults, AnUnreachableServerIsAskedAboutInFrench)
     const QString box = boxAfter(program.errors, heading);
     ASSERT_FALSE(box.isEmpty()) << program.account();
     const QString message = box.mid(heading.size()).section('\n', 0, 0);
-    EXPECT_TRUE(message.startsWith("Le serveur de base de données ne répond pas. Veuillez vérifier "
-                                   "que le serveur fonctionne"))
+    EXPECT_TRUE(
+        message.startsWith("Le serveur de base de données ne répond pas. Veuillez vérifier "
+                           "que le serveur fonctionne"))
         << message.toStdString();
     const qsizetype details = message.indexOf("\r\rDétails\u00a0: ");
     ASSERT_GT(details, 0) << message.toStdString();

@@ -38,15 +38,14 @@ namespace {
 // waiting until it is terminated.
 class RunningProgram {
 public:
-    RunningProgram(const QString &executable, const QStringList &arguments,
-                   const QString &dataHome, const QProcessEnvironment &extra = {})
+    RunningProgram(const QString &executable, const QStringList &arguments, const QString &dataHome,
+                   const QProcessEnvironment &extra = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", dataHome);
         environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
-        for (const QString &name : extra.keys())
-            environment.insert(name, extra.value(name));
+        for (const QString &name : extra.keys()) environment.insert(name, extra.value(name));
         m_process.setProcessEnvironment(environment);
         m_process.setReadChannel(QProcess::StandardError);
         m_process.start(executable, arguments);
@@ -266,7 +265,7 @@ public:
 // What the first start leaves once the user said Yes to creating the tables: the embedded
 // database in the data folder of dataHome.
 inline void CreateTablesAsTheFirstStartDoes(const QString &dataHome,
-                                             const std::function<void()> &thenStore = {})
+                                            const std::function<void()> &thenStore = {})
 {
     qv::DataDir = dataHome + "/Zubrintek/QV3/";
     qv::UserDataDir = qv::DataDir;

@@ -281,8 +281,7 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     const QString designer = focused("Report Designer|Concepteur");
     ASSERT_FALSE(designer.isEmpty()) << shown("designer");
     display.click(at(designer, DesignedBarcode));
-    for (int step = 0; step < 5; ++step)
-        display.press("Right");
+    for (int step = 0; step < 5; ++step) display.press("Right");
     display.press("ctrl+s");
     display.press("Escape");
     ASSERT_TRUE(display.waitForWindowGone("Report Designer|Concepteur")) << shown("designer");
@@ -318,8 +317,8 @@ TEST_F(ShopDay, FrenchDayThenEnglishNextMorning)
     const QString listText = qv::test::PdfToolOutput("pdftotext", list, {"-"});
     for (const QString &text : {QString("Liste des étiquettes"), QString("Code d'article"),
                                 Items[0].description, Items[1].description, Items[2].description})
-        EXPECT_TRUE(listText.contains(text)) << text.toStdString() << " not in "
-                                             << listText.toStdString();
+        EXPECT_TRUE(listText.contains(text))
+            << text.toStdString() << " not in " << listText.toStdString();
 
     // The data terminal's port changed in the device preferences.
     display.click(at(main, MainWindow::SetupTab));

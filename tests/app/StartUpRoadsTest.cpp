@@ -22,8 +22,7 @@ void expectANormalStartAndClose(RunningProgram &program, const qv::test::Private
                                 const std::function<void()> &whileOpen = {})
 {
     AnswerTheLogin(program, display, "Return");
-    ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000))
-        << program.account();
+    ASSERT_TRUE(program.waitForMessage("Start-up: 11 message loop", 60000)) << program.account();
     // The main window stores its state only when it closes; give it the time to open first.
     QTest::qWait(2000);
     if (whileOpen)
@@ -108,8 +107,7 @@ TEST(StartUpRoads, MultiUserNormalStartLogsEveryStepInOrderThenTheLoginIsCancell
     {
         RunningProgram program(QV3_EXECUTABLE, {}, dataHome.path(), environment);
         for (int table = 1; table <= 3; ++table) {
-            ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000, table))
-                << program.account();
+            ASSERT_TRUE(program.waitForMessage(CreateQuestion, 60000, table)) << program.account();
             QTest::qWait(300);
             display.press("Return");
         }
@@ -145,9 +143,8 @@ TEST(StartUpRoads, EveryEarlyLeaveEndsTheProgramWithoutAMainWindow)
              AnswerTheLogin(program, display, "Escape");
          },
          "9.6 login", 0},
-        {"table creation cancelled", false,
-         DeclineTheFirstTable,
-         "9.5 verification", StartNotCompleted},
+        {"table creation cancelled", false, DeclineTheFirstTable, "9.5 verification",
+         StartNotCompleted},
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);

@@ -34,8 +34,7 @@ inline QStringList loggedSteps(const QString &errors)
     static const QRegularExpression line(QStringLiteral("^Start-up: (.*)$"),
                                          QRegularExpression::MultilineOption);
     QStringList steps;
-    for (auto match = line.globalMatch(errors); match.hasNext();)
-        steps << match.next().captured(1);
+    for (auto match = line.globalMatch(errors); match.hasNext();) steps << match.next().captured(1);
     return steps;
 }
 
@@ -43,7 +42,9 @@ inline QStringList loggedSteps(const QString &errors)
 inline QStringList stepsStoppingAfter(const QString &lastStep)
 {
     QStringList steps = EveryStep.mid(0, EveryStep.indexOf(lastStep) + 1);
-    steps << "10 splash freed" << "11 message loop" << "12 end";
+    steps << "10 splash freed"
+          << "11 message loop"
+          << "12 end";
     return steps;
 }
 

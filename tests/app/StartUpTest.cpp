@@ -127,8 +127,7 @@ TEST(StartUp, MultiUserConnectsToTheServerOfTheCommandLineOrTheSettings)
 
     {
         RunningProgram program(QV3_EXECUTABLE, {server}, dataHome.path(), user);
-        EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found."))
-            << program.account();
+        EXPECT_TRUE(program.waitForMessage("Alias \"QV3\" is not found.")) << program.account();
         EXPECT_EQ(program.terminate(), StartNotCompleted) << program.account();
     }
 
@@ -203,8 +202,7 @@ TEST(StartUp, TheEndOfTheSessionClosesNormallyAndKeepsWhatWasTyped)
         db.setDatabaseName(folder + "Dta/Quorvel.db");
         QSqlQuery query(db);
         if (db.open() && query.exec("SELECT Description FROM QVLabels"))
-            while (query.next())
-                descriptions << query.value(0).toString();
+            while (query.next()) descriptions << query.value(0).toString();
     }
     QSqlDatabase::removeDatabase("session-end-reader");
     EXPECT_EQ(descriptions, QStringList{"Typed before logout"}) << program.account();
@@ -220,7 +218,8 @@ TEST(StartUp, TerminationWhileABoxIsOpenEndsTheBoxAndClosesNormally)
     // main window runs.
     qv::test::PseudoTerminal scanner;
     ASSERT_TRUE(scanner.ready());
-    writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"), "[General]\nOPOS Scanner=Counter\n");
+    writeFile(dataHome.filePath("Zubrintek/QV3/AppSystem.ini"),
+              "[General]\nOPOS Scanner=Counter\n");
     writeFile(dataHome.filePath("Zubrintek/QV3/Scanners.ini"),
               "[Counter]\nBackend=Serial\nDevice=" + scanner.devicePath().toUtf8() + "\n");
     qv::test::PrivateDisplay display;
@@ -267,8 +266,9 @@ int waitingConnections(QSqlDatabase &db, const QString &database)
 {
     QSqlQuery query(db);
     query.exec("SELECT pg_stat_clear_snapshot()");
-    query.prepare("SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
-                  "wait_event_type = 'Lock'");
+    query.prepare(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND "
+        "wait_event_type = 'Lock'");
     query.addBindValue(database);
     return query.exec() && query.next() ? query.value(0).toInt() : -1;
 }
@@ -283,8 +283,9 @@ TEST(StartUp, TwoWorkstationsPreparingANewServerDatabaseAtOnceBothGetThrough)
     ASSERT_TRUE(server.started());
     Workstation first(server), second(server);
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(server.execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
-                  QString());
+        ASSERT_EQ(
+            server.execute({"DROP DATABASE IF EXISTS qv3 WITH (FORCE)", "CREATE DATABASE qv3"}),
+            QString());
         // Both are held where they create the collations, each having found none, and let go at
         // the same moment: two workstations switched on together meet there.
         QSqlDatabase holder = QSqlDatabase::addDatabase("QPSQL", "collation-holder");
@@ -337,8 +338,9 @@ TEST(StartUp, ARelayTextFromOneWorkstationIsStoredByTheOther)
                   "[General]\nSingle User=0\nServer Name=" + server.address().toUtf8() +
                       "\nUsername=" + name + "\n");
     const QString messages = second.dataHome.filePath("Zubrintek/QV3/MlMsg.Txt");
-    const QByteArray earlier("Old note\r\nReceived from Anne: (till-3) at 01/02/2026\r\n\r\n"
-                             "\xff\xfe no line end");
+    const QByteArray earlier(
+        "Old note\r\nReceived from Anne: (till-3) at 01/02/2026\r\n\r\n"
+        "\xff\xfe no line end");
     writeFile(messages, earlier);
 
     RunningProgram one(QV3_EXECUTABLE, {}, first.dataHome.path(), first.user);
@@ -440,8 +442,8 @@ TEST_F(FirstStart, OkInTheLoginOpensTheMainWindow)
     ASSERT_FALSE(display.waitForWindow(IsMainWindow).isEmpty()) << program.account();
     EXPECT_FALSE(display.windowSizes().contains(LoginSize));
     EXPECT_EQ(program.terminate(), 0) << program.account();
-    EXPECT_TRUE(
-        qv::test::FileBytes(dataHome.filePath("Zubrintek/QV3/QV3Form.ini")).contains("[QV3.frmMain]"));
+    EXPECT_TRUE(qv::test::FileBytes(dataHome.filePath("Zubrintek/QV3/QV3Form.ini"))
+                    .contains("[QV3.frmMain]"));
 }
 
 TEST_F(FirstStart, CancelInTheLoginEndsTheProgramWithoutTouchingTheSettingsFiles)

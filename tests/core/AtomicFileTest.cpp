@@ -22,7 +22,7 @@ QByteArray ReadAll(const QString &path)
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status {};
     stat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
@@ -43,8 +43,7 @@ bool WritePrivateFile(const QString &path, QString &error)
     QFile::remove(path);
     QFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write("made by a library") > 0 &&
-                         file.flush() &&
-                         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                         file.flush() && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     error = file.errorString();
     return written;
 }

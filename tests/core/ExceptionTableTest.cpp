@@ -51,11 +51,21 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
          Terminate, true},
         {"abort", Of({Cls::Abort}, "x"), 2, false, {}, {}, false},
         // A descendant of a class matches the class's row.
-        {"out of resources", Of({Cls::OutOfMemory, Cls::OutOfResources}, "no handles"), 4, true,
-         "no handles", {}, false},
+        {"out of resources",
+         Of({Cls::OutOfMemory, Cls::OutOfResources}, "no handles"),
+         4,
+         true,
+         "no handles",
+         {},
+         false},
         // Rows 1 to 4 come before the message tests.
-        {"printer with jpeg text", Of({Cls::Printer}, "JPEG error #53."), 4, true,
-         "JPEG error #53.", {}, false},
+        {"printer with jpeg text",
+         Of({Cls::Printer}, "JPEG error #53."),
+         4,
+         true,
+         "JPEG error #53.",
+         {},
+         false},
         {"jpeg 53 of any class", Of({Cls::DatabaseError}, "JPEG error #53.", 10241), 5, true,
          "JPEG error #53.",
          "JPEG error #53 error will come due to Insufficient memory.\r\nIf file is corrupted, "
@@ -67,7 +77,12 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
          false},
         {"unknown picture", Of({Cls::PNGInvalidFileHeader}, "Unknown picture file extension (.q)"),
          7, true, "Unknown picture format", "Unknown picture file extension (.q)", false},
-        {"dhcp access violation", Of({Cls::AccessViolation}, "at dhcpcsvc.dll"), 9, false, {}, {},
+        {"dhcp access violation",
+         Of({Cls::AccessViolation}, "at dhcpcsvc.dll"),
+         9,
+         false,
+         {},
+         {},
          false},
         {"socket", Of({Cls::SocketError}, "refused"), 10, true, "Error sending emails.", "refused",
          false},
@@ -99,11 +114,16 @@ TEST_F(ExceptionTableTest, FirstMatchingRowDecides)
          "An error occurred in the application.", "m", false},
         {"transport, other code", Of({Cls::DatabaseTransport}, "m", 11276), 23, true,
          "An error occurred in the application.", "m", false},
-        {"ole exception sees the sys-error rows", Of({Cls::OleSysError, Cls::OleException},
-                                                      "Call was rejected by callee."),
-         20, true, "Call was rejected by callee.",
+        {"ole exception sees the sys-error rows",
+         Of({Cls::OleSysError, Cls::OleException}, "Call was rejected by callee."), 20, true,
+         "Call was rejected by callee.",
          "Microsoft Excel isn't your default program for viewing Excel files", false},
-        {"ole exception", Of({Cls::OleSysError, Cls::OleException}, "other"), 21, true, "other", {},
+        {"ole exception",
+         Of({Cls::OleSysError, Cls::OleException}, "other"),
+         21,
+         true,
+         "other",
+         {},
          false},
         {"ole sys error, other text", Of({Cls::OleSysError}, "other"), 23, true,
          "An error occurred in the application.", "other", false},
@@ -136,11 +156,11 @@ TEST_F(ExceptionTableTest, UnclassifiedReportsWithAtLeastFourWholeMinutesBetween
         steady_clock::duration at;
         bool reported;
     } steps[] = {
-        {seconds(0), true},                    // the first of the run always goes out
-        {minutes(2), false},                   // a second box within three minutes: no report
-        {minutes(3) + seconds(59), false},     // three whole minutes are not enough
+        {seconds(0), true},                 // the first of the run always goes out
+        {minutes(2), false},                // a second box within three minutes: no report
+        {minutes(3) + seconds(59), false},  // three whole minutes are not enough
         {minutes(4) - seconds(1), false},
-        {minutes(4), true},                    // four whole minutes after the last report
+        {minutes(4), true},  // four whole minutes after the last report
         {minutes(7) + seconds(59), false},
         {minutes(9), true},
     };
@@ -186,10 +206,10 @@ TEST_F(ExceptionTableTest, PictureFailuresOtherThanAnUnknownExtensionAlwaysRepor
     EXPECT_TRUE(action.clearMessageText);
     EXPECT_TRUE(action.sendBugReport);
 
-    EXPECT_FALSE(classifier
-                     .classify(Of({Cls::InvalidGraphic}, "Unknown picture file extension (.q)"),
-                               context)
-                     .sendBugReport);
+    EXPECT_FALSE(
+        classifier
+            .classify(Of({Cls::InvalidGraphic}, "Unknown picture file extension (.q)"), context)
+            .sendBugReport);
 }
 
 TEST_F(ExceptionTableTest, MessageTextPrefixesUnknownDatabaseAndFillsValidationBox)

@@ -47,8 +47,7 @@ TEST_F(FileRoutines, ResetGridLayoutFileUngroupsAndUnsorts)
         QByteArray before;
         QByteArray after;
     } cases[] = {
-        {"grouped",
-         "[Main]\nGroupByBox=\"True\"\n[Column1]\nGroupIndex=0\nWidth=80\n",
+        {"grouped", "[Main]\nGroupByBox=\"True\"\n[Column1]\nGroupIndex=0\nWidth=80\n",
          "[Main]\nGroupByBox=\"False\"\n[Column1]\nGroupIndex=-1\nWidth=80\n"},
         {"sorted twice on a line",
          "Column SortOrder=\"soAscending\" Key SortOrder=\"soAscending\"\n",
@@ -89,8 +88,7 @@ TEST_F(FileRoutines, ResetGridLayoutFileIgnoresWhatItCannotRewrite)
         ResetGridLayoutFile(path);
     }
     EXPECT_EQ(read(path), grouped);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"layout.ini"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"layout.ini"});
 }
 
 }  // namespace
@@ -117,5 +115,6 @@ TEST(SafeFileName, KeepsLettersAndReplacesWhatAFolderOrAShellCouldTakeApart)
         {QString(300, u'x'), QString(100, u'x')},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SafeFileName(c.name, QStringLiteral("Report")), c.expected) << c.name.toStdString();
+        EXPECT_EQ(SafeFileName(c.name, QStringLiteral("Report")), c.expected)
+            << c.name.toStdString();
 }

@@ -34,7 +34,8 @@ QByteArray toText(const IniFile &file)
 
 TEST(IniFile, NamesMatchWithoutRegardToCaseOrSurroundingBlanks)
 {
-    const IniFile file = fromText("[ Thermal Printer ]\n  Print Logo  = 1\n[general]\nform scale=80\n");
+    const IniFile file =
+        fromText("[ Thermal Printer ]\n  Print Logo  = 1\n[general]\nform scale=80\n");
     EXPECT_TRUE(file.readBool("Thermal Printer", "Print Logo", false));
     EXPECT_TRUE(file.readBool("thermal printer ", "PRINT LOGO", false));
     EXPECT_EQ(file.readInteger("General", "Form Scale", 100), 80);
@@ -46,11 +47,13 @@ TEST(IniFile, IntegersFollowTheProfileRules)
         const char *stored;
         int expected;
     } cases[] = {
-        {"42", 42},         {" 12 ", 12},        {"+7", 7},          {"-5", -5},
-        {"0x64", 100},      {"0X64", 100},       {"$64", 100},       {"-$10", -16},
-        {"$FF000005", -16777211},                {"0xFFFFFFFF", -1}, {"abc", 99},
-        {"", 99},           {"12abc", 99},       {"1.5", 99},        {"99999999999", 99},
-        {"$1FFFFFFFF", 99}, {"0x", 99},          {"--1", 99},        {"\"17\"", 17},
+        {"42", 42},         {" 12 ", 12},  {"+7", 7},
+        {"-5", -5},         {"0x64", 100}, {"0X64", 100},
+        {"$64", 100},       {"-$10", -16}, {"$FF000005", -16777211},
+        {"0xFFFFFFFF", -1}, {"abc", 99},   {"", 99},
+        {"12abc", 99},      {"1.5", 99},   {"99999999999", 99},
+        {"$1FFFFFFFF", 99}, {"0x", 99},    {"--1", 99},
+        {"\"17\"", 17},
     };
     for (const Case &c : cases) {
         const IniFile file = fromText(QByteArray("[S]\nK=") + c.stored + "\n");
@@ -88,13 +91,15 @@ TEST(IniFile, FloatsUseAPointWhateverTheCurrentFormat)
 
 TEST(IniFile, RewritingKeepsWhatItDoesNotOwn)
 {
-    IniFile file = fromText("; made by hand\n[General]\nLanguage=1\nFuture Key=keep me\n\n"
-                            "[Other]\nx=1\n");
+    IniFile file = fromText(
+        "; made by hand\n[General]\nLanguage=1\nFuture Key=keep me\n\n"
+        "[Other]\nx=1\n");
     file.writeInteger("general", "LANGUAGE", 2);
     file.writeString("General", "Server Name", "host:16000");
     file.writeString("New", "Key", "v");
-    EXPECT_EQ(toText(file), "; made by hand\n[General]\nLanguage=2\nFuture Key=keep me\n"
-                            "Server Name=host:16000\n\n[Other]\nx=1\n[New]\nKey=v\n");
+    EXPECT_EQ(toText(file),
+              "; made by hand\n[General]\nLanguage=2\nFuture Key=keep me\n"
+              "Server Name=host:16000\n\n[Other]\nx=1\n[New]\nKey=v\n");
 }
 
 TEST(IniFile, ValuesAreUnquotedAndCannotBreakTheirLine)

@@ -20,8 +20,7 @@ TEST(MachineInfo, VolumeSerialTextGroupsHighWordFirst)
         {0x000A00B0, "000A - 00B0"},
         {0xFFFFFFFF, "FFFF - FFFF"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(VolumeSerialText(c.serial), c.expected) << c.serial;
+    for (const auto &c : cases) EXPECT_EQ(VolumeSerialText(c.serial), c.expected) << c.serial;
 }
 
 TEST(MachineInfo, GetVolumeSerialTextReadsTheFileSystemOfAPath)

@@ -225,8 +225,18 @@ TEST(RegularFileRead, AFileWhoseStampIsKnownIsReadOnlyWhenItHasChanged)
         QByteArray bytes;
     } changes[] = {
         // Same size: only the modification time tells the new content.
-        {"rewritten in place", [&] { write(path, "other"); setModified(1000001); }, "other"},
-        {"grown, same time", [&] { write(path, "longer"); setModified(1000001); }, "longer"},
+        {"rewritten in place",
+         [&] {
+             write(path, "other");
+             setModified(1000001);
+         },
+         "other"},
+        {"grown, same time",
+         [&] {
+             write(path, "longer");
+             setModified(1000001);
+         },
+         "longer"},
         // Another file put in its place (a new inode) with the old size and time.
         {"replaced",
          [&] {

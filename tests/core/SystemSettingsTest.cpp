@@ -189,8 +189,9 @@ TEST_F(SystemSettingsTest, WritingKeepsKeysOfLaterVersions)
 
 TEST_F(SystemSettingsTest, WithoutTheFileTheConnectionComesFromTheOlderFile)
 {
-    data.write("QV3.ini", "[General]\nLanguage=2\nSingle User=0\nAlias Name=QV3\n"
-                          "Server Name=shop:16001\nUsername=Ignored\n");
+    data.write("QV3.ini",
+               "[General]\nLanguage=2\nSingle User=0\nAlias Name=QV3\n"
+               "Server Name=shop:16001\nUsername=Ignored\n");
     ReadSystemIni("QV3");
     EXPECT_EQ(AppSystemSettings.Language, 2);
     EXPECT_FALSE(AppSystemSettings.SingleUser);

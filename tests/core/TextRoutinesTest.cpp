@@ -18,12 +18,8 @@ struct PadCase {
 TEST(TextRoutines, PadCutsLongTextsAndPadsShortOnes)
 {
     const PadCase cases[] = {
-        {"ABCDEF", 3, "ABC", "ABC"},
-        {"AB", 4, "..AB", "AB.."},
-        {"AB", 2, "AB", "AB"},
-        {"", 2, "..", ".."},
-        {"AB", 0, "", ""},
-        {"AB", -1, "", ""},
+        {"ABCDEF", 3, "ABC", "ABC"}, {"AB", 4, "..AB", "AB.."}, {"AB", 2, "AB", "AB"},
+        {"", 2, "..", ".."},         {"AB", 0, "", ""},         {"AB", -1, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " to " + std::to_string(c.length));
@@ -39,12 +35,8 @@ TEST(TextRoutines, CenterPadsInFrontOnly)
         int width;
         QString expected;
     } cases[] = {
-        {"AB", 7, "  AB"},
-        {"AB", 6, "  AB"},
-        {"AB", 3, "AB"},
-        {"ABCDEF", 3, "ABCDEF"},
-        {"", 4, "  "},
-        {"AB", 0, "AB"},
+        {"AB", 7, "  AB"},       {"AB", 6, "  AB"}, {"AB", 3, "AB"},
+        {"ABCDEF", 3, "ABCDEF"}, {"", 4, "  "},     {"AB", 0, "AB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
@@ -60,15 +52,8 @@ TEST(TextRoutines, LastSpacePos)
         int position;
         int expected;
     } cases[] = {
-        {"AB CD EF", 7, 6},
-        {"AB CD EF", 6, 6},
-        {"AB CD EF", 5, 3},
-        {"ABCDEF", 3, 0},
-        {"AB", 5, 5},
-        {"AB", 2, 2},
-        {" AB", 1, 1},
-        {"AB CD", 0, 0},
-        {"", 0, 0},
+        {"AB CD EF", 7, 6}, {"AB CD EF", 6, 6}, {"AB CD EF", 5, 3}, {"ABCDEF", 3, 0}, {"AB", 5, 5},
+        {"AB", 2, 2},       {" AB", 1, 1},      {"AB CD", 0, 0},    {"", 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.position));
@@ -101,11 +86,15 @@ TEST(TextRoutines, BinaryText)
         int value;
         QString expected;
     } cases[] = {
-        {1, "1"}, {2, "10"}, {5, "101"}, {255, "11111111"}, {0, ""}, {-3, ""},
+        {1, "1"},
+        {2, "10"},
+        {5, "101"},
+        {255, "11111111"},
+        {0, ""},
+        {-3, ""},
         {INT_MAX, QString(31, '1')},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(BinaryText(c.value), c.expected) << c.value;
+    for (const auto &c : cases) EXPECT_EQ(BinaryText(c.value), c.expected) << c.value;
 }
 
 TEST(TextRoutines, TagHasFlagReadsBitsOfNegativeTags)
@@ -115,11 +104,10 @@ TEST(TextRoutines, TagHasFlagReadsBitsOfNegativeTags)
         int n;
         bool expected;
     } cases[] = {
-        {-3, 1, true},   {-3, 2, true},   {-3, 3, false}, {-2, 1, false}, {-2, 2, true},
-        {-1, 1, true},   {-128, 8, true}, {-255, 8, true}, {-127, 8, false},
-        {0, 1, false},   {1, 1, false},   {3, 2, false},
-        {-3, 0, false},  {-3, 9, false},  // no such flag
-        {-257, 1, true}, {-257, 8, false},  // only the low eight bits are flags
+        {-3, 1, true},       {-3, 2, true},    {-3, 3, false},  {-2, 1, false},   {-2, 2, true},
+        {-1, 1, true},       {-128, 8, true},  {-255, 8, true}, {-127, 8, false}, {0, 1, false},
+        {1, 1, false},       {3, 2, false},    {-3, 0, false},  {-3, 9, false},  // no such flag
+        {-257, 1, true},     {-257, 8, false},  // only the low eight bits are flags
         {INT_MIN, 8, false},
     };
     for (const auto &c : cases)
@@ -143,8 +131,7 @@ TEST(TextRoutines, OposResultText)
         {111, "MSR Data Errors and others."},
         {-1, "Unknown."},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(OposResultText(c.code), c.expected) << c.code;
+    for (const auto &c : cases) EXPECT_EQ(OposResultText(c.code), c.expected) << c.code;
 }
 
 }  // namespace

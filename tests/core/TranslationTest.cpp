@@ -266,7 +266,8 @@ TEST_F(FrenchDomains, SourceOfAShownTextInTheDomainFirst)
         {qv::ProductTextDomain, "", ""},
     };
     for (const DomainCase &c : cases) {
-        EXPECT_EQ(m_domains.source(c.domain, QString::fromUtf8(c.text)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(m_domains.source(c.domain, QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.expected))
             << c.domain << ": " << c.text;
     }
     m_domains.setLanguage(QStringLiteral("en"));
@@ -284,7 +285,9 @@ TEST(TextDomains, DamagedCatalogLeavesItsDomainUntranslated)
         {"cut in half", [](const QByteArray &mo) { return mo.left(mo.size() / 2); }},
         // Same length, so only the declared character set is wrong.
         {"charset other than UTF-8",
-         [](const QByteArray &mo) { return QByteArray(mo).replace("charset=UTF-8", "charset=CP850"); }},
+         [](const QByteArray &mo) {
+             return QByteArray(mo).replace("charset=UTF-8", "charset=CP850");
+         }},
     };
     const QByteArray product = readFile(catalogPath(LocaleDir, qv::ProductTextDomain));
     for (const Case &c : cases) {

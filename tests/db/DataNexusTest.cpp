@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 
 #include "framework/core/AppLifecycle.h"
 #include "framework/core/MessageBoxes.h"
@@ -28,10 +28,14 @@ TEST(DataNexus, PortIsSplitOffTheServerAddress)
         const char *address, *server;
         int port;
     } cases[] = {
-        {"server:16001", "server", 16001}, {"myserver:16002", "myserver", 16002},
-        {"10.0.0.7", "10.0.0.7", 16000},   {"192.168.1.5", "192.168.1.5", 16000},
-        {"server:", "server", 16000},      {"server", "server", 16000},
-        {"", "", 16000},                   {"12345", "12345", 16000},
+        {"server:16001", "server", 16001},
+        {"myserver:16002", "myserver", 16002},
+        {"10.0.0.7", "10.0.0.7", 16000},
+        {"192.168.1.5", "192.168.1.5", 16000},
+        {"server:", "server", 16000},
+        {"server", "server", 16000},
+        {"", "", 16000},
+        {"12345", "12345", 16000},
         {"host:99999999999", "host", 16000},
     };
     for (const Case &c : cases) {
@@ -199,7 +203,8 @@ void ExpectLibraryWordsOnlyAsTheDetail(const QString &message, const QString &pr
     for (const char *libraryWord : {"QPSQL", "127.0.0.1", "5432", "connection", "onnexion"})
         EXPECT_FALSE(message.left(details).contains(QLatin1String(libraryWord)))
             << message.toStdString();
-    EXPECT_TRUE(message.mid(details).contains(QStringLiteral("127.0.0.1"))) << message.toStdString();
+    EXPECT_TRUE(message.mid(details).contains(QStringLiteral("127.0.0.1")))
+        << message.toStdString();
 }
 
 }  // namespace

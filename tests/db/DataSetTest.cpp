@@ -469,8 +469,9 @@ TEST_P(DataSetTest, ARefreshReadsAgainWhateverChangedSinceTheLastRead)
         EXPECT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
     };
     const auto describe = [](const char *text) {
-        return QStringLiteral("UPDATE \"Items\" SET \"Description\" = 'Gizmo %1' "
-                              "WHERE \"LabelNo\" = 3")
+        return QStringLiteral(
+                   "UPDATE \"Items\" SET \"Description\" = 'Gizmo %1' "
+                   "WHERE \"LabelNo\" = 3")
             .arg(QLatin1String(text));
     };
     const struct {
@@ -479,8 +480,7 @@ TEST_P(DataSetTest, ARefreshReadsAgainWhateverChangedSinceTheLastRead)
         QString shown;
     } cases[] = {
         {"on this connection", [&] { run(db(), describe("here")); }, "Gizmo here"},
-        {"committed by another connection", [&] { run(other, describe("there")); },
-         "Gizmo there"},
+        {"committed by another connection", [&] { run(other, describe("there")); }, "Gizmo there"},
         {"undone on this connection",
          [&] {
              ASSERT_TRUE(db().connection().transaction());

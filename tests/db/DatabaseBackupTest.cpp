@@ -119,8 +119,9 @@ QStringList rows(TDatabase &db, const QString &sql)
 // Every table's rows with their storage classes, the schema and the key counters.
 QStringList wholeContent(TDatabase &db)
 {
-    QStringList content = rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                   "ORDER BY type, name");
+    QStringList content = rows(db,
+                               "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                               "ORDER BY type, name");
     content += rows(db, "SELECT * FROM qv_table_defs ORDER BY table_name");
     content += rows(db, "SELECT * FROM sqlite_sequence ORDER BY name");
     for (const QString &table : db.tableNames()) {
@@ -270,10 +271,11 @@ TEST(DatabaseBackupTest, IndexesSortedInRunsHoldEveryRowInOrder)
     TDatabase &db = source.database();
     create(db, itemTable());
     // Names in an order unrelated to the keys; some compare only through ICU.
-    exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
-             "INSERT INTO Items (Code, Name) SELECT printf('c%06d', (i * 7919) % 150000), "
-             "CASE i % 3 WHEN 0 THEN 'Crème brûlée n° ' WHEN 1 THEN 'creme brulee no ' "
-             "ELSE 'CRÈME ' END || printf('%08d', (i * 104729) % 150001) FROM n");
+    exec(db,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000) "
+         "INSERT INTO Items (Code, Name) SELECT printf('c%06d', (i * 7919) % 150000), "
+         "CASE i % 3 WHEN 0 THEN 'Crème brûlée n° ' WHEN 1 THEN 'creme brulee no ' "
+         "ELSE 'CRÈME ' END || printf('%08d', (i * 104729) % 150001) FROM n");
     // Columns in another order than the definition's: the rows are copied, then indexed.
     rebuildWithColumns(db, "Items", "Name, Code, ItemNo, Qty, Price, Sold, Weight, Taxed");
     QTemporaryDir folder;
@@ -283,12 +285,11 @@ TEST(DatabaseBackupTest, IndexesSortedInRunsHoldEveryRowInOrder)
 
     const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_copy");
     EXPECT_EQ(rows(*backup, "PRAGMA integrity_check"), QStringList({"ok"}));
-    for (const auto &[index, order] :
-         {std::pair{"Items~1", "Code COLLATE qv_case_sensitive"},
-          std::pair{"Items~2", "Name COLLATE qv_ignore_case DESC"}}) {
-        const QStringList inBackup = rows(
-            *backup, QStringLiteral("SELECT ItemNo FROM Items INDEXED BY \"%1\" ORDER BY %2")
-                         .arg(index, order));
+    for (const auto &[index, order] : {std::pair{"Items~1", "Code COLLATE qv_case_sensitive"},
+                                       std::pair{"Items~2", "Name COLLATE qv_ignore_case DESC"}}) {
+        const QStringList inBackup =
+            rows(*backup, QStringLiteral("SELECT ItemNo FROM Items INDEXED BY \"%1\" ORDER BY %2")
+                              .arg(index, order));
         EXPECT_EQ(inBackup.size(), 150000) << index;
         EXPECT_TRUE(inBackup == rows(db, QStringLiteral("SELECT ItemNo FROM Items ORDER BY %1, "
                                                         "ItemNo")
@@ -619,8 +620,7 @@ public:
     void waitForMore(int transactions)
     {
         const int target = m_committed + transactions;
-        while (m_committed < target && !m_failed)
-            QThread::msleep(5);
+        while (m_committed < target && !m_failed) QThread::msleep(5);
     }
     int committed() const { return m_committed; }
     bool failed() const { return m_failed; }
@@ -643,8 +643,9 @@ private:
         for (int tag = 1000000; !m_stop; ++tag) {
             const bool ok =
                 query.exec("BEGIN") &&
-                query.exec(QStringLiteral("INSERT INTO \"Items\" (\"Code\", \"Qty\") VALUES ('w%1', %1)")
-                               .arg(tag)) &&
+                query.exec(
+                    QStringLiteral("INSERT INTO \"Items\" (\"Code\", \"Qty\") VALUES ('w%1', %1)")
+                        .arg(tag)) &&
                 query.exec(QStringLiteral("INSERT INTO \"Log\" (\"Tag\") VALUES (%1)").arg(tag)) &&
                 query.exec("COMMIT");
             if (!ok) {
@@ -677,10 +678,11 @@ TEST(DatabaseBackupTest, ServerDatabaseCopiedAsOneMomentWhileAnotherSessionWrite
     ASSERT_TRUE(source.open(error)) << qPrintable(error);
     create(source, itemTable());
     create(source, logTable());
-    exec(source, "INSERT INTO \"Items\" (\"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
-                 "\"Weight\", \"Taxed\") SELECT 'C' || g, 'Crème ' || g, g, g * 1.2525, "
-                 "timestamp '2026-12-01 10:00:00.123' + g * interval '1 minute', g / 3.0, "
-                 "g % 2 = 0 FROM generate_series(1, 5000) g");
+    exec(source,
+         "INSERT INTO \"Items\" (\"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
+         "\"Weight\", \"Taxed\") SELECT 'C' || g, 'Crème ' || g, g, g * 1.2525, "
+         "timestamp '2026-12-01 10:00:00.123' + g * interval '1 minute', g / 3.0, "
+         "g % 2 = 0 FROM generate_series(1, 5000) g");
     exec(source, "INSERT INTO \"Log\" (\"Tag\", \"Note\") VALUES (1, 'first'), (2, NULL)");
     exec(source, "DELETE FROM \"Items\" WHERE \"ItemNo\" > 4990");
 
@@ -703,15 +705,17 @@ TEST(DatabaseBackupTest, ServerDatabaseCopiedAsOneMomentWhileAnotherSessionWrite
     const std::unique_ptr<TDatabase> backup = openBackup(folder.path(), "qv_backup_pg_copy");
     const QStringList itemTags =
         rows(*backup, "SELECT Qty FROM Items WHERE Code LIKE 'w%' ORDER BY Qty");
-    const QStringList logTags = rows(*backup, "SELECT Tag FROM Log WHERE Tag >= 1000000 ORDER BY Tag");
+    const QStringList logTags =
+        rows(*backup, "SELECT Tag FROM Log WHERE Tag >= 1000000 ORDER BY Tag");
     EXPECT_FALSE(itemTags.isEmpty());
     EXPECT_EQ(itemTags, logTags);
     EXPECT_LT(itemTags.size(), writer.committed());
 
     // The values read back through the program's storage rules equal the server's.
     const TTableDef items = itemTable();
-    const QString columns = "\"ItemNo\", \"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
-                            "\"Weight\", \"Taxed\"";
+    const QString columns =
+        "\"ItemNo\", \"Code\", \"Name\", \"Qty\", \"Price\", \"Sold\", "
+        "\"Weight\", \"Taxed\"";
     auto programValues = [&](TDatabase &db) {
         QSqlQuery query(db.connection());
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM \"Items\" WHERE \"ItemNo\" <= 4990 "
@@ -727,9 +731,10 @@ TEST(DatabaseBackupTest, ServerDatabaseCopiedAsOneMomentWhileAnotherSessionWrite
     EXPECT_EQ(fromBackup.size(), 4990 * 8);
     EXPECT_EQ(fromBackup, programValues(source));
     // Stored as the program stores them in an embedded file of its own.
-    EXPECT_EQ(rows(*backup, "SELECT DISTINCT typeof(ItemNo), typeof(Code), typeof(Qty), "
-                            "typeof(Price), typeof(Sold), typeof(Weight), typeof(Taxed) FROM Items "
-                            "WHERE ItemNo <= 4990"),
+    EXPECT_EQ(rows(*backup,
+                   "SELECT DISTINCT typeof(ItemNo), typeof(Code), typeof(Qty), "
+                   "typeof(Price), typeof(Sold), typeof(Weight), typeof(Taxed) FROM Items "
+                   "WHERE ItemNo <= 4990"),
               QStringList({"integer|text|integer|integer|text|real|integer"}));
     EXPECT_EQ(StoredTableDef(*backup, "Items"), itemTable());
     // The deleted rows' numbers and those the writer took are never given again.

@@ -161,8 +161,7 @@ TEST_F(RelayOnServer, TheClientListHoldsTheConnectedClientsInTheirOrder)
               QSqlError::NoError);
     // The server ends the terminated backend, and releases its lock, a moment after it answers.
     QDeadlineTimer ended(10000);
-    while (Ids(second.connectedClients()).size() > 1 && !ended.hasExpired())
-        QThread::msleep(20);
+    while (Ids(second.connectedClients()).size() > 1 && !ended.hasExpired()) QThread::msleep(20);
     EXPECT_EQ(Ids(second.connectedClients()), QList<qint64>{second.clientId()});
 
     // The one that stayed is told from the list by its address.

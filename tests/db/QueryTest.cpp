@@ -55,8 +55,9 @@ TEST_P(QueryTest, ExecutesStatementsAndReportsRefusals)
     EXPECT_EQ(statement.execSql(), 4);
     EXPECT_EQ(column("SELECT SUM(\"Weight\") FROM \"Items\"").value(0).toDouble(), 10.0);
     // A value is never part of the statement: quotes, question marks and colons in it stay text.
-    statement.setSql("UPDATE \"Items\" SET \"Description\" = CAST(:text AS varchar(40)) "
-                     "WHERE \"LabelNo\" = :labelNo");
+    statement.setSql(
+        "UPDATE \"Items\" SET \"Description\" = CAST(:text AS varchar(40)) "
+        "WHERE \"LabelNo\" = :labelNo");
     statement.setParamValue("text", "it's :labelNo ?");
     statement.setParamValue("labelNo", 3);
     EXPECT_EQ(statement.execSql(), 1);
@@ -72,9 +73,10 @@ TEST_P(QueryTest, ExecutesStatementsAndReportsRefusals)
 // compute (the absolute value of the smallest 64-bit integer overflows on either engine).
 QString NumbersSql(int count, int failAfter)
 {
-    return QString("WITH RECURSIVE numbers(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM numbers "
-                   "WHERE x < %1) SELECT CASE WHEN x > %2 THEN abs(x - x - 9223372036854775807 - 1) "
-                   "ELSE x END AS \"N\" FROM numbers")
+    return QString(
+               "WITH RECURSIVE numbers(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM numbers "
+               "WHERE x < %1) SELECT CASE WHEN x > %2 THEN abs(x - x - 9223372036854775807 - 1) "
+               "ELSE x END AS \"N\" FROM numbers")
         .arg(count)
         .arg(failAfter);
 }

@@ -268,8 +268,9 @@ int waitingConnections(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-    query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                              "current_database() AND wait_event_type = 'Lock'"));
+    query.exec(
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND wait_event_type = 'Lock'"));
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -308,8 +309,7 @@ TEST(TableStoreOnAServer, TwoWorkstationsCreatingATableAtOnceBothSucceed)
     for (int number = 0; number < 2; ++number) {
         threads[number]->start();
         QDeadlineTimer deadline(20000);
-        while (waitingConnections(holder) <= number && !deadline.hasExpired())
-            QThread::msleep(20);
+        while (waitingConnections(holder) <= number && !deadline.hasExpired()) QThread::msleep(20);
     }
     EXPECT_EQ(waitingConnections(holder), 2);
     ASSERT_TRUE(hold.exec(QStringLiteral("COMMIT")));

@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace qv::test {
 
@@ -52,7 +52,8 @@ public:
     {
         qsizetype sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t written = ::write(m_device, bytes.constData() + sent, bytes.size() - sent);
+            const ssize_t written =
+                ::write(m_device, bytes.constData() + sent, bytes.size() - sent);
             if (written > 0)
                 sent += written;
             else if (written < 0 && errno != EAGAIN && errno != EINTR)
@@ -101,7 +102,8 @@ private:
 // and plugged in again comes back under its name.
 class DeviceLink {
 public:
-    explicit DeviceLink(const PseudoTerminal &line) : m_path(m_dir.filePath(QStringLiteral("device")))
+    explicit DeviceLink(const PseudoTerminal &line)
+        : m_path(m_dir.filePath(QStringLiteral("device")))
     {
         pointTo(line);
     }

@@ -91,11 +91,11 @@ TEST(KeyboardScanDecoder, AScannerSetUpForAFrenchKeyboardIsReadWithThatLayout)
 {
     // "AB-12@x" as an AZERTY keyboard types it: digits need Shift, @ needs AltGr.
     const std::vector<Key> keys = {
-        {KEY_LEFTSHIFT, 1}, {KEY_Q, 1},         {KEY_Q, 0},         {KEY_B, 1},
-        {KEY_B, 0},         {KEY_LEFTSHIFT, 0}, {KEY_6, 1},         {KEY_6, 0},
-        {KEY_LEFTSHIFT, 1}, {KEY_1, 1},         {KEY_1, 0},         {KEY_2, 1},
-        {KEY_2, 0},         {KEY_LEFTSHIFT, 0}, {KEY_RIGHTALT, 1},  {KEY_0, 1},
-        {KEY_0, 0},         {KEY_RIGHTALT, 0},  {KEY_X, 1},         {KEY_X, 0},
+        {KEY_LEFTSHIFT, 1}, {KEY_Q, 1},         {KEY_Q, 0},        {KEY_B, 1},
+        {KEY_B, 0},         {KEY_LEFTSHIFT, 0}, {KEY_6, 1},        {KEY_6, 0},
+        {KEY_LEFTSHIFT, 1}, {KEY_1, 1},         {KEY_1, 0},        {KEY_2, 1},
+        {KEY_2, 0},         {KEY_LEFTSHIFT, 0}, {KEY_RIGHTALT, 1}, {KEY_0, 1},
+        {KEY_0, 0},         {KEY_RIGHTALT, 0},  {KEY_X, 1},        {KEY_X, 0},
         {KEY_ENTER, 1},     {KEY_ENTER, 0},
     };
     KeyboardScanDecoder french(QStringLiteral("fr"));

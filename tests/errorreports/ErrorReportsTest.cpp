@@ -69,8 +69,7 @@ std::vector<QSqlRecord> ReportRows(const PostgresCluster &server)
         EXPECT_TRUE(query.exec(
             QStringLiteral("SELECT * FROM \"ZTErr\" ORDER BY \"ErrorDescr\", \"ErrorCode\"")))
             << query.lastError().text().toStdString();
-        while (query.next())
-            rows.push_back(query.record());
+        while (query.next()) rows.push_back(query.record());
     }
     QSqlDatabase::removeDatabase(connectionName);
     return rows;
@@ -131,9 +130,9 @@ TEST_F(ErrorReportsTest, TwoBugReportsInQuickSuccessionWriteTwoRowsWithTheirOwnT
     const TBugReport first = MakeBugReport(QStringLiteral("qv::EListError"),
                                            QStringLiteral("List index out of bounds (5)"),
                                            QStringLiteral("WM_PAINT"), TStackTrace());
-    const TBugReport second = MakeBugReport(QStringLiteral("std::runtime_error"),
-                                            QStringLiteral("Disk full"),
-                                            QStringLiteral("WM_TIMER"), TStackTrace());
+    const TBugReport second =
+        MakeBugReport(QStringLiteral("std::runtime_error"), QStringLiteral("Disk full"),
+                      QStringLiteral("WM_TIMER"), TStackTrace());
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     EXPECT_TRUE(SendBugReport(first, [] { return QStringLiteral("frmMain.WM_PAINT"); }));
     EXPECT_TRUE(SendBugReport(second, [] { return QStringLiteral("frmMain.WM_TIMER"); }));
@@ -227,10 +226,10 @@ TEST_F(ErrorReportsTest, AReportThatCannotBeWrittenIsDroppedSilently)
     for (const auto &c : cases) {
         ASSERT_TRUE(c.breakServer()) << c.failure;
         EXPECT_TRUE(SendErrorLog(QStringLiteral("31/02/2026"), QString())) << c.failure;
-        EXPECT_TRUE(SendBugReport(MakeBugReport(QStringLiteral("std::runtime_error"),
-                                                QStringLiteral("Disk full"), QString(),
-                                                TStackTrace()),
-                                  [] { return QStringLiteral("frmMain.WM_PAINT"); }))
+        EXPECT_TRUE(
+            SendBugReport(MakeBugReport(QStringLiteral("std::runtime_error"),
+                                        QStringLiteral("Disk full"), QString(), TStackTrace()),
+                          [] { return QStringLiteral("frmMain.WM_PAINT"); }))
             << c.failure;
         EXPECT_TRUE(WaitForReports(30s)) << c.failure;
     }
@@ -268,8 +267,7 @@ TEST_F(ErrorReportsTest, TheHandlersReportsAndLoggedErrorsReachTheServer)
     const std::vector<QSqlRecord> rows = ReportRows(server);
     ASSERT_EQ(rows.size(), 3u);
     std::map<QString, QSqlRecord> byCode;
-    for (const QSqlRecord &row : rows)
-        byCode[row.value("ErrorCode").toString()] = row;
+    for (const QSqlRecord &row : rows) byCode[row.value("ErrorCode").toString()] = row;
     ASSERT_EQ(byCode.count("frmMain.WM_PAINT"), 1u);
     EXPECT_EQ(byCode["frmMain.WM_PAINT"].value("ErrorDescr").toString(), "List index (7)");
     EXPECT_TRUE(byCode["frmMain.WM_PAINT"]

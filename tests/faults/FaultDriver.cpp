@@ -25,10 +25,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -106,9 +106,8 @@ int WriteUntilKilled(const QString &folder, const QString &run)
     TDatabase database(QStringLiteral("fault-driver"));
     database.configureSQLite(folder + u'/' + DatabaseName);
     QString error;
-    if (!database.open(error) ||
-        (!database.tableExists(LabelsTableName) &&
-         !CreateTable(database, LabelsTableDef(), error))) {
+    if (!database.open(error) || (!database.tableExists(LabelsTableName) &&
+                                  !CreateTable(database, LabelsTableDef(), error))) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
@@ -167,7 +166,8 @@ bool CheckDatabase(const QString &folder, const QStringList &committed)
     }
     QSet<QString> codes;
     if (!query.exec(QStringLiteral("SELECT ItemCode FROM QVLabels"))) {
-        std::fprintf(stderr, "the items cannot be read: %s\n", qPrintable(query.lastError().text()));
+        std::fprintf(stderr, "the items cannot be read: %s\n",
+                     qPrintable(query.lastError().text()));
         return false;
     }
     while (query.next()) codes.insert(query.value(0).toString());

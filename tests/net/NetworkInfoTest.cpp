@@ -25,7 +25,6 @@ TEST(NetworkInfo, FirstIPv4Address)
         EXPECT_EQ(FirstIPv4Address(c.hostName), c.expected) << c.hostName.toStdString();
 }
 
-
 // The address others reach this machine at: never loopback while another interface is up.
 TEST(NetworkInfo, GetHostAddressIsTheNetworkInterfacesAddress)
 {

@@ -80,8 +80,7 @@ TEST_F(SmtpMail, RecipientsSubjectBodyAndAttachmentArriveOverTlsAfterLogin)
     EXPECT_EQ(mail["subject"].toString(), "Liste des étiquettes  Bcc: eve@example.com");
     EXPECT_EQ(mail["rcpt_tos"].toArray().size(), 3) << "no recipient smuggled in";
     EXPECT_FALSE(mail["date"].toString().isEmpty());
-    EXPECT_EQ(mail["body"].toString().trimmed(),
-              "Attaché trouver Rapport.pdf\r\n\r\nUne ligne.");
+    EXPECT_EQ(mail["body"].toString().trimmed(), "Attaché trouver Rapport.pdf\r\n\r\nUne ligne.");
     const QJsonArray attachments = mail["attachments"].toArray();
     ASSERT_EQ(attachments.size(), 1);
     EXPECT_EQ(attachments[0]["filename"].toString(), "Labels.pdf");

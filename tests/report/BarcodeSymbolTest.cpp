@@ -276,14 +276,15 @@ TEST(BarcodeSymbol, EachCodeAskedForAgainComesOutTheSame)
         const char *text;
         bool checksum, withText;
     } cases[] = {
-        {T::Code128C, "12345678", false, false}, {T::Code128C, "12345678", false, true},
-        {T::Code39, "12345678", false, false},   {T::Code128C, "12345679", false, false},
-        {T::Code39, "1234", false, false},       {T::Code39, "1234", true, false},
-        {T::Code39Extended, "ab", false, true},  {T::Code39Extended, "AB", false, true},
+        {T::Code128C, "12345678", false, false},  {T::Code128C, "12345678", false, true},
+        {T::Code39, "12345678", false, false},    {T::Code128C, "12345679", false, false},
+        {T::Code39, "1234", false, false},        {T::Code39, "1234", true, false},
+        {T::Code39Extended, "ab", false, true},   {T::Code39Extended, "AB", false, true},
         {T::EAN13, "4006381333931", false, true},
     };
     std::vector<TBarcodeSymbol> first;
-    for (const auto &c : cases) first.push_back(EncodeBarcode(c.type, c.text, c.checksum, c.withText));
+    for (const auto &c : cases)
+        first.push_back(EncodeBarcode(c.type, c.text, c.checksum, c.withText));
     for (size_t i = 0; i < first.size(); ++i) {
         for (size_t j = 0; j < i; ++j)
             EXPECT_FALSE(SameSymbol(first[i], first[j])) << i << " and " << j;
@@ -294,8 +295,8 @@ TEST(BarcodeSymbol, EachCodeAskedForAgainComesOutTheSame)
             const size_t i = round == 1 ? std::size(cases) - 1 - n : n;
             const auto &c = cases[i];
             for (int again = 0; again < (round == 2 ? 2 : 1); ++again) {
-                EXPECT_TRUE(SameSymbol(EncodeBarcode(c.type, c.text, c.checksum, c.withText),
-                                       first[i]))
+                EXPECT_TRUE(
+                    SameSymbol(EncodeBarcode(c.type, c.text, c.checksum, c.withText), first[i]))
                     << "round " << round << ", code " << i;
             }
         }

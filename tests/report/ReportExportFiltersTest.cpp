@@ -26,9 +26,12 @@ using namespace qv;
 
 namespace {
 
-const QStringList ItemNames = {QStringLiteral("Crème brûlée"), QStringLiteral("Pâté; maison"),
-                               QStringLiteral("Bœuf \"haché\""), QStringLiteral("Café au lait"),
-                               QStringLiteral("Thé glacé"), QStringLiteral("Noël épicé"),
+const QStringList ItemNames = {QStringLiteral("Crème brûlée"),
+                               QStringLiteral("Pâté; maison"),
+                               QStringLiteral("Bœuf \"haché\""),
+                               QStringLiteral("Café au lait"),
+                               QStringLiteral("Thé glacé"),
+                               QStringLiteral("Noël épicé"),
                                QStringLiteral("Œufs")};
 const QString Title = QStringLiteral("Liste des étiquettes");
 constexpr double PageWidthMm = 100;
@@ -64,8 +67,8 @@ std::shared_ptr<const TPreparedReport> ItemListReport()
 
     std::vector<TVariantRecord> rows;
     for (int i = 0; i < ItemNames.size(); ++i)
-        rows.emplace_back(QVariantMap{{QStringLiteral("No"), i + 1},
-                                      {QStringLiteral("Name"), ItemNames[i]}});
+        rows.emplace_back(
+            QVariantMap{{QStringLiteral("No"), i + 1}, {QStringLiteral("Name"), ItemNames[i]}});
     TReportDataSet &items =
         report.addDataSet(std::make_unique<test::RowsDataSet>("Items", std::move(rows)));
     TMasterDataBand &band = page.addMasterData();
@@ -163,14 +166,15 @@ TEST(ReportExportFilters, EveryFormatReadsBackWithTheReportsTexts)
                           ExpectedRows().join(u'\n').toStdString());
                 break;
             case TReadBack::Texts:
-                ExpectTextsInOrder(readBack, {Title, QStringLiteral("Nom"), QStringLiteral("1"), ItemNames[0], Title,
-                                              ItemNames[3], ItemNames[5], Title, ItemNames[6]});
+                ExpectTextsInOrder(readBack,
+                                   {Title, QStringLiteral("Nom"), QStringLiteral("1"), ItemNames[0],
+                                    Title, ItemNames[3], ItemNames[5], Title, ItemNames[6]});
                 break;
             case TReadBack::Pictures: {
                 ASSERT_EQ(written.size(), 3);
-                const QString picture = QString::fromLatin1(format.pictureFormat) + u' '
-                                        + QString::number(pageWidth) + u'x'
-                                        + QString::number(pageHeight);
+                const QString picture = QString::fromLatin1(format.pictureFormat) + u' ' +
+                                        QString::number(pageWidth) + u'x' +
+                                        QString::number(pageHeight);
                 EXPECT_EQ(readBack.split(u'\n', Qt::SkipEmptyParts).join(u'\n').toStdString(),
                           QStringList({picture, picture, picture}).join(u'\n').toStdString());
                 break;
@@ -180,9 +184,10 @@ TEST(ReportExportFilters, EveryFormatReadsBackWithTheReportsTexts)
     // Nothing is left beside the files: no temporary file of any export.
     QStringList expectedFiles;
     for (const TFormatCase &format : FormatCases) {
-        const TReportExportFilter &filter = *FindReportExportFilter(QString::fromLatin1(format.key));
-        for (const QString &path :
-             ReportExportPaths(filter, *report, folder.filePath(QStringLiteral("Items.") + filter.suffix)))
+        const TReportExportFilter &filter =
+            *FindReportExportFilter(QString::fromLatin1(format.key));
+        for (const QString &path : ReportExportPaths(
+                 filter, *report, folder.filePath(QStringLiteral("Items.") + filter.suffix)))
             expectedFiles << QFileInfo(path).fileName();
     }
     expectedFiles.sort();
@@ -200,8 +205,8 @@ TEST(ReportExportFilters, PicturesAreOneFilePerPageNumberedOnlyWhenThereAreSever
     twoPages.pages.push_back(TPreparedPage{50, 20, {}});
     twoPages.pages.push_back(TPreparedPage{50, 20, {}});
     EXPECT_EQ(ReportExportPaths(png, twoPages, QStringLiteral("/out/my.items.png")),
-              QStringList({QStringLiteral("/out/my.items_1.png"),
-                           QStringLiteral("/out/my.items_2.png")}));
+              QStringList(
+                  {QStringLiteral("/out/my.items_1.png"), QStringLiteral("/out/my.items_2.png")}));
     const TReportExportFilter &pdf = *FindReportExportFilter(QStringLiteral("pdf"));
     EXPECT_EQ(ReportExportPaths(pdf, twoPages, QStringLiteral("/out/Items.pdf")),
               QStringList{QStringLiteral("/out/Items.pdf")});
@@ -282,10 +287,11 @@ TEST(ReportExportFilters, AFullDiskKeepsTheOldFileAndTellsWhyInTheUsersTerms)
     const QString reason = qt_error_string(EFBIG);
     for (const TFormatCase &format : FormatCases) {
         SCOPED_TRACE(format.key);
-        const TReportExportFilter &filter = *FindReportExportFilter(QString::fromLatin1(format.key));
+        const TReportExportFilter &filter =
+            *FindReportExportFilter(QString::fromLatin1(format.key));
         QTemporaryDir folder;
-        const QStringList paths =
-            ReportExportPaths(filter, *report, folder.filePath(QStringLiteral("Items.") + filter.suffix));
+        const QStringList paths = ReportExportPaths(
+            filter, *report, folder.filePath(QStringLiteral("Items.") + filter.suffix));
         QString error;
         ASSERT_TRUE(WriteFileAtomically(paths.front(), "old", error));
         bool written = true;

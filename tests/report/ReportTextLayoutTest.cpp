@@ -32,8 +32,8 @@ TEST(ReportTextLayout, MemosGoInRowsByTopAndColumnsByLeftEdgeAcrossPages)
     first.push_back(Memo(100, 40, QStringLiteral("b")));
     first.push_back(Memo(10, 40.3, QStringLiteral("a")));  // the same row: less than a dot apart
     first.push_back(Memo(10, 10, QStringLiteral("top")));
-    first.push_back(Memo(100, 10, QString()));              // no text: no cell
-    first.push_back(std::make_unique<TShapeView>());        // not text: no cell
+    first.push_back(Memo(100, 10, QString()));        // no text: no cell
+    first.push_back(std::make_unique<TShapeView>());  // not text: no cell
     auto &second = report.pages[1].objects;
     second.push_back(Memo(200, 10, QStringLiteral("far")));  // a column only this page has
     second.push_back(Memo(100.4, 30, QStringLiteral("one")));

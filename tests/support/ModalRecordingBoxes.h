@@ -14,8 +14,7 @@ namespace qv::test {
 // when set, runs in each box before the events.
 class ModalRecordingBoxes : public RecordingMessageBoxes {
 public:
-    int show(TMsgDlgType type, const QString &heading, const QString &message,
-             bool sound) override
+    int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override
     {
         const int answer = RecordingMessageBoxes::show(type, heading, message, sound);
         ++open;

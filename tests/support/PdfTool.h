@@ -15,7 +15,8 @@
 namespace qv::test {
 
 // What a poppler tool ("pdfinfo", "pdftotext") prints about the document.
-inline QString PdfToolOutput(const QString &tool, const QByteArray &pdf, const QStringList &more = {})
+inline QString PdfToolOutput(const QString &tool, const QByteArray &pdf,
+                             const QStringList &more = {})
 {
     QTemporaryFile file;
     if (!file.open())

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/mount.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 #include <vector>
 
 namespace qv::test {
@@ -66,8 +66,8 @@ private:
         if (::mount(source.isEmpty() ? nullptr : from.constData(), to.constData(), type, flags,
                     options) == 0)
             return true;
-        m_problem = QStringLiteral("cannot mount %1: %2").arg(target, QString::fromLocal8Bit(
-                                                                          std::strerror(errno)));
+        m_problem = QStringLiteral("cannot mount %1: %2")
+                        .arg(target, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
 

@@ -21,8 +21,9 @@ public:
     explicit SmtpTestServer(const QStringList &options = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(QV_SYSTEM_PYTHON),
-                        QStringList{QStringLiteral(QV_SMTP_TEST_SERVER), m_folder.path()} + options);
+        m_process.start(
+            QStringLiteral(QV_SYSTEM_PYTHON),
+            QStringList{QStringLiteral(QV_SMTP_TEST_SERVER), m_folder.path()} + options);
         if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(30000))
             m_port = m_process.readLine().trimmed().toInt();
     }

@@ -20,8 +20,8 @@
 using namespace qv;
 using qv::test::FileBytes;
 using qv::test::TestSigner;
-using qv::test::WriteFileBytes;
 using qv::test::UpdateTestServer;
+using qv::test::WriteFileBytes;
 
 namespace {
 

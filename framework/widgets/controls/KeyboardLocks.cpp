@@ -1,7 +1,7 @@
 #include "framework/widgets/controls/KeyboardLocks.h"
 
-#include <QGuiApplication>
 #include <qguiapplication_platform.h>
+#include <QGuiApplication>
 
 // Last: its macros (None, KeyPress...) would clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -23,8 +23,8 @@ constexpr TIndicator Indicators[] = {{"Caps Lock", &TKeyboardLocks::CapsLock},
 
 std::optional<TKeyboardLocks> ReadKeyboardLocks()
 {
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display *display = x11 ? x11->display() : nullptr;
     if (!display)
         return std::nullopt;

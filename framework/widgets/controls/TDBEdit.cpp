@@ -9,11 +9,11 @@
 #include "framework/db/Field.h"
 #include "framework/db/FieldConversion.h"
 
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace qv {
 
@@ -66,9 +66,8 @@ void TDBEdit::setDataSource(TDataSet *dataSet)
         // Moves and posts take the user's text first, so a change of the record's values keeps
         // the text being typed; a cancel or new records drop it.
         connect(dataSet, &TDataSet::recordChanged, this, [this] { refresh(true); });
-        connect(dataSet, &TDataSet::stateChanged, this, [this] {
-            refresh(m_dataSet->state() != TDataSetState::Browse);
-        });
+        connect(dataSet, &TDataSet::stateChanged, this,
+                [this] { refresh(m_dataSet->state() != TDataSetState::Browse); });
         connect(dataSet, &TDataSet::dataReset, this, [this] { refresh(false); });
     }
     showField();

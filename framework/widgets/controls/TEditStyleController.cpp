@@ -82,8 +82,8 @@ QString TEditStyleController::rules() const
                        "@:focus { %3 } "
                        "@:disabled { background-color: %4; color: %5; }")
                 .arg(v.EditStyleFontSize)
-                .arg(EditLook(v.EditStyleNormal), EditLook(v.EditStyleFocused),
-                     DisabledFill(), ColorName(GreyText));
+                .arg(EditLook(v.EditStyleNormal), EditLook(v.EditStyleFocused), DisabledFill(),
+                     ColorName(GreyText));
         case TKind::CheckBox:
             return QStringLiteral(
                        "@ { color: %1; } @:disabled { background-color: %2; color: %3; }")

@@ -11,10 +11,7 @@
 namespace qv {
 
 TKeyboardStatePanel::TKeyboardStatePanel(QWidget *parent)
-    : QWidget(parent),
-      m_caps(new QLabel(this)),
-      m_num(new QLabel(this)),
-      m_scroll(new QLabel(this))
+    : QWidget(parent), m_caps(new QLabel(this)), m_num(new QLabel(this)), m_scroll(new QLabel(this))
 {
     setObjectName(QStringLiteral("KeyboardState"));
     auto *row = new QHBoxLayout(this);

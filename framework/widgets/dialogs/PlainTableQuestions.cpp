@@ -18,12 +18,12 @@ TableQuestions::Answer PlainTableQuestions::ask(const QString &instruction, cons
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::YesToAll:
-        return Answer::YesToAll;
-    default:
-        return Answer::No;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::YesToAll:
+            return Answer::YesToAll;
+        default:
+            return Answer::No;
     }
 }
 

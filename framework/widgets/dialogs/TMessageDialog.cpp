@@ -447,11 +447,16 @@ bool TMessageDialogPresenter::inputQuery(const QString &caption, const QString &
 void CaptionStandardButtons(QMessageBox &box)
 {
     const std::pair<QMessageBox::StandardButton, TMsgDlgBtn> kinds[] = {
-        {QMessageBox::Yes, TMsgDlgBtn::Yes},         {QMessageBox::No, TMsgDlgBtn::No},
-        {QMessageBox::Ok, TMsgDlgBtn::OK},           {QMessageBox::Cancel, TMsgDlgBtn::Cancel},
-        {QMessageBox::Abort, TMsgDlgBtn::Abort},     {QMessageBox::Retry, TMsgDlgBtn::Retry},
-        {QMessageBox::Ignore, TMsgDlgBtn::Ignore},   {QMessageBox::NoToAll, TMsgDlgBtn::NoToAll},
-        {QMessageBox::YesToAll, TMsgDlgBtn::YesToAll}, {QMessageBox::Help, TMsgDlgBtn::Help},
+        {QMessageBox::Yes, TMsgDlgBtn::Yes},
+        {QMessageBox::No, TMsgDlgBtn::No},
+        {QMessageBox::Ok, TMsgDlgBtn::OK},
+        {QMessageBox::Cancel, TMsgDlgBtn::Cancel},
+        {QMessageBox::Abort, TMsgDlgBtn::Abort},
+        {QMessageBox::Retry, TMsgDlgBtn::Retry},
+        {QMessageBox::Ignore, TMsgDlgBtn::Ignore},
+        {QMessageBox::NoToAll, TMsgDlgBtn::NoToAll},
+        {QMessageBox::YesToAll, TMsgDlgBtn::YesToAll},
+        {QMessageBox::Help, TMsgDlgBtn::Help},
         {QMessageBox::Close, TMsgDlgBtn::Close}};
     for (const auto &[standard, kind] : kinds) {
         if (QAbstractButton *button = box.button(standard))

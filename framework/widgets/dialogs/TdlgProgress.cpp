@@ -22,9 +22,9 @@ TdlgProgress::TdlgProgress(QWidget *owner, const QString &backupFolder, int tabl
     // A long folder shows its beginning and end, and whole in its tip.
     const QString folder = CaptionedText(_("Backup Directory"), backupFolder);
     m_ui->Label1->setToolTip(folder);
-    m_ui->Label1->setText(QFontMetricsF(m_ui->Label1->font())
-                              .elidedText(folder, Qt::ElideMiddle,
-                                          m_ui->Label1->contentsRect().width()));
+    m_ui->Label1->setText(
+        QFontMetricsF(m_ui->Label1->font())
+            .elidedText(folder, Qt::ElideMiddle, m_ui->Label1->contentsRect().width()));
 }
 
 TdlgProgress::~TdlgProgress() = default;

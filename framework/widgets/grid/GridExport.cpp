@@ -258,9 +258,8 @@ TGridExportFile GridExportFile(TGridExportFormat format)
 QString TGridExportFile::writtenPath(const QString &chosen) const
 {
     const QFileInfo file(chosen);
-    const QString base = file.suffix().isEmpty()
-                             ? chosen
-                             : chosen.left(chosen.size() - file.suffix().size() - 1);
+    const QString base =
+        file.suffix().isEmpty() ? chosen : chosen.left(chosen.size() - file.suffix().size() - 1);
     return base + u'.' + WrittenSuffix;
 }
 

@@ -91,8 +91,7 @@ public:
     TGridLayout currentLayout() const;
     void applyLayout(const TGridLayout &layout);
     // False with the reason in `error` when the file could not be written.
-    bool gStoreToIniFile(const QString &iniFileName, const QString &viewName,
-                         QString &error) const;
+    bool gStoreToIniFile(const QString &iniFileName, const QString &viewName, QString &error) const;
     void gRestoreFromIniFile(const QString &iniFileName, const QString &viewName);
     // Column filters compare without regard to case; a filter in force is applied again.
     void setCaseInsensitive(bool caseInsensitive);

@@ -119,13 +119,13 @@ QUrl UrlKeepingAnchor(const QUrl &url)
     const QString path =
         QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/help/" + name + ".html";
     const QString target = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                                        "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
-                                        "</head><body><a href=\"%1\">%1</a></body></html>\n")
+    const QString page = QStringLiteral(
+                             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                             "<meta http-equiv=\"refresh\" content=\"0; url=%1\">"
+                             "</head><body><a href=\"%1\">%1</a></body></html>\n")
                              .arg(target);
     QString error;
-    if (!QDir().mkpath(QFileInfo(path).path()) ||
-        !WriteFileAtomically(path, page.toUtf8(), error))
+    if (!QDir().mkpath(QFileInfo(path).path()) || !WriteFileAtomically(path, page.toUtf8(), error))
         return url;
     return QUrl::fromLocalFile(path);
 }

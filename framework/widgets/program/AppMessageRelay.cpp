@@ -42,8 +42,7 @@ QString ReceivedFromLine(TMessageRelay &relay, qint64 senderId)
 // The file only grows: the new entry goes at its end, and what it held stays as it was.
 void StoreRelayText(TMessageRelay &relay, qint64 senderId, const QString &text)
 {
-    const QString entry =
-        text + LineEnd + ReceivedFromLine(relay, senderId) + LineEnd + LineEnd;
+    const QString entry = text + LineEnd + ReceivedFromLine(relay, senderId) + LineEnd + LineEnd;
     QString error;
     if (!AppendToFile(UserDataDir + QStringLiteral("MlMsg.Txt"), entry.toLocal8Bit(), error))
         ShowErrorBox(_("A message received could not be stored."), error, false);
@@ -70,10 +69,9 @@ void StartMessageRelay()
         return;
     // The application object owns it, so it lives as long as the program.
     auto *relay = new TMessageRelay(QCoreApplication::instance());
-    QObject::connect(relay, &TMessageRelay::messageReceived, relay,
-                     [relay](qint64 senderId, const QString &text) {
-                         HandleRelayText(*relay, senderId, text);
-                     });
+    QObject::connect(
+        relay, &TMessageRelay::messageReceived, relay,
+        [relay](qint64 senderId, const QString &text) { HandleRelayText(*relay, senderId, text); });
     RelayClient = relay;
     ActivateRelay();
 }

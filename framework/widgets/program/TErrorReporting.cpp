@@ -40,9 +40,7 @@ void LogErrorThroughMainForm()
 TErrorReporting::TErrorReporting()
 {
     SetExceptionReportSinks(
-        {[](const TBugReport &report) {
-             SendBugReport(report, [] { return TraceText.text(); });
-         },
+        {[](const TBugReport &report) { SendBugReport(report, [] { return TraceText.text(); }); },
          [](const QString &errorCode, const QString &description) {
              SendErrorLog(errorCode, description);
          }});

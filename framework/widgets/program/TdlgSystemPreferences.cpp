@@ -38,8 +38,8 @@ TdlgSystemPreferences::TdlgSystemPreferences(QWidget *owner)
     : TsBaseChildForm(owner), m_ui(std::make_unique<Ui::TdlgSystemPreferences>())
 {
     m_ui->setupUi(this);
-    m_emailRoute = RadioGroup(this, {m_ui->edEmailNone, m_ui->edEmailOutlook, m_ui->edEmailDefault,
-                                     m_ui->edEmailMapi});
+    m_emailRoute = RadioGroup(
+        this, {m_ui->edEmailNone, m_ui->edEmailOutlook, m_ui->edEmailDefault, m_ui->edEmailMapi});
     m_connectionType = RadioGroup(
         this, {m_ui->edConnectionProbe, m_ui->edConnectionHttp, m_ui->edConnectionHttps});
     // Any whole number is a setting these keys can hold; the interval only what the timer counts.

@@ -25,11 +25,11 @@ TExportFileChooser &ExportFileChooser()
 bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
                               const TReportExportFilter &filter)
 {
-    const QString name =
-        report.options.name.isEmpty() ? _("Report") : report.options.name;
-    QString path = ExportFileChooser()(
-        parent, name + QLatin1Char('.') + filter.suffix,
-        _(filter.title.toUtf8().constData()) + QStringLiteral(" (*.") + filter.suffix + QLatin1Char(')'));
+    const QString name = report.options.name.isEmpty() ? _("Report") : report.options.name;
+    QString path =
+        ExportFileChooser()(parent, name + QLatin1Char('.') + filter.suffix,
+                            _(filter.title.toUtf8().constData()) + QStringLiteral(" (*.") +
+                                filter.suffix + QLatin1Char(')'));
     if (path.isEmpty())
         return false;
     // A name typed without its type would give a file nothing opens.
@@ -41,10 +41,11 @@ bool ExportReportToChosenFile(QWidget *parent, const TPreparedReport &report,
     for (const QString &file : ReportExportPaths(filter, report, path))
         if (QFileInfo::exists(file))
             existing << file;
-    if (!existing.isEmpty()
-        && ShowConfirmBox(_("Export"), Format(_("%s already exists.\nDo you want to replace it?"),
-                                              {existing.join(u'\n')}),
-                          false) != mrYes)
+    if (!existing.isEmpty() &&
+        ShowConfirmBox(
+            _("Export"),
+            Format(_("%s already exists.\nDo you want to replace it?"), {existing.join(u'\n')}),
+            false) != mrYes)
         return false;
     QString error;
     TExportProgressWindow progress(parent, _("Export"));

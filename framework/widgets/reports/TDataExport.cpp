@@ -6,9 +6,7 @@ namespace qv {
 
 TDataExport *DataExport = nullptr;
 
-TDataExport::TDataExport(QObject *parent) : QObject(parent)
-{
-}
+TDataExport::TDataExport(QObject *parent) : QObject(parent) {}
 
 TDataExport::~TDataExport() = default;
 

@@ -11,15 +11,21 @@ namespace {
 
 const SecretSchema *MailSchema()
 {
-    static const SecretSchema schema = {
-        "org.quorvel.MailServer",
-        SECRET_SCHEMA_NONE,
-        {
-            {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {"org.quorvel.MailServer",
+                                        SECRET_SCHEMA_NONE,
+                                        {
+                                            {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -47,8 +53,8 @@ public:
         const QByteArray label = QStringLiteral("Quorvel mail: %1@%2").arg(user, server).toUtf8();
         secret_password_store_sync(MailSchema(), SECRET_COLLECTION_DEFAULT, label.constData(),
                                    password.toUtf8().constData(), nullptr, &error, "server",
-                                   server.toUtf8().constData(), "user",
-                                   user.toUtf8().constData(), nullptr);
+                                   server.toUtf8().constData(), "user", user.toUtf8().constData(),
+                                   nullptr);
         if (error)
             g_error_free(error);
     }

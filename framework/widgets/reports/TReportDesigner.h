@@ -49,8 +49,8 @@ public:
     TReportDesignCanvas *canvas() const { return m_canvas; }
 
     // Closing (also by Esc or the window's frame): asks first whether to save changes not saved
-    // yet; closes with Accepted after a Yes that saved, stays open when saving failed. Without a save handler nothing
-    // is asked and the changes stay on the report.
+    // yet; closes with Accepted after a Yes that saved, stays open when saving failed. Without a
+    // save handler nothing is asked and the changes stay on the report.
     void reject() override;
 
 private:

@@ -32,8 +32,8 @@ constexpr char PdfReaderDownload[] = "https://get.adobe.com/reader/";
 std::unique_ptr<QTemporaryDir> NewMailFolder()
 {
     const QString base = !TempFolder.isEmpty() && QFileInfo(TempFolder).isDir()
-        ? TempFolder + QStringLiteral("mail-XXXXXX")
-        : QDir::tempPath() + QStringLiteral("/quorvel-mail-XXXXXX");
+                             ? TempFolder + QStringLiteral("mail-XXXXXX")
+                             : QDir::tempPath() + QStringLiteral("/quorvel-mail-XXXXXX");
     auto folder = std::make_unique<QTemporaryDir>(base);
     return folder->isValid() ? std::move(folder) : nullptr;
 }
@@ -42,9 +42,9 @@ std::unique_ptr<QTemporaryDir> NewMailFolder()
 // that cannot take the mail is told once xdg-email has given up.
 void HandToMailProgram(const TReportMail &mail, const QString &attachment)
 {
-    QStringList arguments{QStringLiteral("--subject"), mail.subject, QStringLiteral("--body"),
-                          mail.bodyLines.join(QLatin1Char('\n')), QStringLiteral("--attach"),
-                          attachment};
+    QStringList arguments{QStringLiteral("--subject"), mail.subject,
+                          QStringLiteral("--body"),    mail.bodyLines.join(QLatin1Char('\n')),
+                          QStringLiteral("--attach"),  attachment};
     for (const QString &address : SplitMailAddresses(mail.recipient))
         if (!address.startsWith(QLatin1Char('-')))
             arguments << address;
@@ -65,16 +65,16 @@ TReportMail ReportMailFor(const TPreparedReport &report)
 {
     ReportLanguage = static_cast<uint8_t>(report.tag & 0xFF);
     const QString name = report.options.name.isEmpty()
-        ? PickLanguageText(QStringLiteral("Report"), QStringLiteral("Rapport"))
-        : report.options.name;
+                             ? PickLanguageText(QStringLiteral("Report"), QStringLiteral("Rapport"))
+                             : report.options.name;
     TReportMail mail;
-    mail.fileName = SafeFileName(name, PickLanguageText(QStringLiteral("Report"),
-                                                        QStringLiteral("Rapport")))
-        + QStringLiteral(".pdf");
+    mail.fileName =
+        SafeFileName(name, PickLanguageText(QStringLiteral("Report"), QStringLiteral("Rapport"))) +
+        QStringLiteral(".pdf");
     mail.recipient = report.options.connectionName;
     mail.bodyLines = QStringList{
-        PickLanguageText(QStringLiteral("Attached find"), QStringLiteral("Attaché trouver"))
-            + QLatin1Char(' ') + mail.fileName,
+        PickLanguageText(QStringLiteral("Attached find"), QStringLiteral("Attaché trouver")) +
+            QLatin1Char(' ') + mail.fileName,
         QString(),
         PickLanguageText(QStringLiteral("To download the latest version of Adobe Acrobat "
                                         "reader, please follow the link:"),
@@ -83,8 +83,8 @@ TReportMail ReportMailFor(const TPreparedReport &report)
         QString::fromLatin1(PdfReaderDownload),
         QString(),
     };
-    const QString firstLine = report.options.description.section(QLatin1Char('\n'), 0, 0)
-                                  .remove(QLatin1Char('\r'));
+    const QString firstLine =
+        report.options.description.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     mail.subject = firstLine.isEmpty() ? name : firstLine;
     return mail;
 }

@@ -59,7 +59,8 @@ struct TdlgReportMail::Sending {
 
 TdlgReportMail::TdlgReportMail(QWidget *parent, const TReportMail &mail,
                                std::unique_ptr<QTemporaryDir> mailFolder)
-    : QDialog(parent), m_mailFolder(std::move(mailFolder)),
+    : QDialog(parent),
+      m_mailFolder(std::move(mailFolder)),
       m_attachment(m_mailFolder->filePath(mail.fileName))
 {
     setObjectName(QStringLiteral("dlgReportMail"));

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -51,8 +51,8 @@ constexpr double LargestZoom = 5;
 void SetReportPaper(QPrinter &printer, const TPreparedPage &page)
 {
     const bool wide = page.widthMm > page.heightMm;
-    const QSizeF portrait = wide ? QSizeF(page.heightMm, page.widthMm)
-                                 : QSizeF(page.widthMm, page.heightMm);
+    const QSizeF portrait =
+        wide ? QSizeF(page.heightMm, page.widthMm) : QSizeF(page.widthMm, page.heightMm);
     printer.setPageSize(
         QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     printer.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -160,12 +160,10 @@ void TfrmReportPreview::addCommands()
     command("actPageWidth", N_("Page Width"), "zoom-fit-width", {},
             [this] { m_preview->setZoomMode(TZoomMode::PageWidth); });
     command("actActualSize", N_("100 %"), "zoom-original", {}, [this] { m_preview->setZoom(1); });
-    command("actZoomIn", N_("Zoom In"), "zoom-in", QKeySequence::ZoomIn, [this] {
-        m_preview->setZoom(std::min(m_preview->zoom() + ZoomStep, LargestZoom));
-    });
-    command("actZoomOut", N_("Zoom Out"), "zoom-out", QKeySequence::ZoomOut, [this] {
-        m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom));
-    });
+    command("actZoomIn", N_("Zoom In"), "zoom-in", QKeySequence::ZoomIn,
+            [this] { m_preview->setZoom(std::min(m_preview->zoom() + ZoomStep, LargestZoom)); });
+    command("actZoomOut", N_("Zoom Out"), "zoom-out", QKeySequence::ZoomOut,
+            [this] { m_preview->setZoom(std::max(m_preview->zoom() - ZoomStep, SmallestZoom)); });
     m_toolBar->addSeparator();
     m_wholeReportCommands << command("actPrint", N_("Print"), "document-print", QKeySequence::Print,
                                      [this] { print(); });
@@ -193,9 +191,8 @@ void TfrmReportPreview::addExportMenu()
         QAction *action = menu->addAction(QString());
         m_captions.append({action, filter.title.toUtf8()});
         action->setObjectName(QStringLiteral("actExport_") + filter.key);
-        connect(action, &QAction::triggered, this, [this, &filter] {
-            ExportReportToChosenFile(this, *m_prepared, filter);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, &filter] { ExportReportToChosenFile(this, *m_prepared, filter); });
     }
     auto *button = new QToolButton(m_toolBar);
     m_exportButton = button;
@@ -299,8 +296,9 @@ private:
     bool m_closed = false;
 };
 
-// A new window, not yet shown, sized to its commands and the screen and centred on the main window as far as the
-// screen allows: a main window near an edge would otherwise push the title bar out of reach.
+// A new window, not yet shown, sized to its commands and the screen and centred on the main window
+// as far as the screen allows: a main window near an edge would otherwise push the title bar out of
+// reach.
 TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
                                     std::shared_ptr<const TPreparedReport> prepared)
 {
@@ -310,14 +308,16 @@ TfrmReportPreview *NewPreviewWindow(std::shared_ptr<TReport> design,
     const QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Wide enough for every command of the toolbar in the language shown, where the screen allows.
-    const int commands = window->toolBar().sizeHint().width() + 2 * window->toolBar().contentsMargins().left();
+    const int commands =
+        window->toolBar().sizeHint().width() + 2 * window->toolBar().contentsMargins().left();
     const QSize designed = QSize(900, 1000).boundedTo(available.size() * 0.9);
     window->resize(std::min(available.width(), std::max(designed.width(), commands)),
                    designed.height());
     const QPoint centre = main ? main->frameGeometry().center() : available.center();
     const QPoint corner = centre - QPoint(window->width() / 2, window->height() / 2);
-    window->move(std::clamp(corner.x(), available.left(), available.right() + 1 - window->width()),
-                 std::clamp(corner.y(), available.top(), available.bottom() + 1 - window->height()));
+    window->move(
+        std::clamp(corner.x(), available.left(), available.right() + 1 - window->width()),
+        std::clamp(corner.y(), available.top(), available.bottom() + 1 - window->height()));
     return window;
 }
 

@@ -23,8 +23,8 @@ struct TPrintOptions;
 
 // The window a report is looked at in before it is printed or saved: its pages with page
 // navigation and zoom, Print on the report's printer through the print dialog, Export to every
-// kind of file a report can be saved as, and Email of the report as a PDF. It is not modal; it owns the report's design and
-// its prepared pages and frees them with itself when it closes.
+// kind of file a report can be saved as, and Email of the report as a PDF. It is not modal; it owns
+// the report's design and its prepared pages and frees them with itself when it closes.
 class TfrmReportPreview : public QMainWindow {
     Q_OBJECT
 

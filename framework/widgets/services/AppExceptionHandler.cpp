@@ -191,13 +191,13 @@ bool SettledByTheDatabaseLayer(std::exception_ptr exception)
         std::rethrow_exception(exception);
     } catch (const EDatabaseError &e) {
         switch (e.failure()) {
-        case TDatabaseFailure::Abandoned:
-            return true;
-        case TDatabaseFailure::ConnectionLost:
-            queueBox({{}, {}, false, true});
-            return true;
-        case TDatabaseFailure::Refused:
-            return false;
+            case TDatabaseFailure::Abandoned:
+                return true;
+            case TDatabaseFailure::ConnectionLost:
+                queueBox({{}, {}, false, true});
+                return true;
+            case TDatabaseFailure::Refused:
+                return false;
         }
     } catch (...) {
     }
@@ -269,10 +269,9 @@ bool RunStartupStep(const std::function<void()> &step)
 
 void InstallAppExceptionHandler()
 {
-    SetThreadExceptionReceiver(
-        [](std::exception_ptr exception, const TStackTrace &stack) {
-            HandleAppException(exception, stack);
-        });
+    SetThreadExceptionReceiver([](std::exception_ptr exception, const TStackTrace &stack) {
+        HandleAppException(exception, stack);
+    });
 }
 
 void SetExceptionClock(TExceptionClassifier::Clock clock)

@@ -81,8 +81,9 @@ bool ReadSkinFile(IniFile &file, QString &error)
 {
     const QString path = FindSkinFile();
     if (path.isEmpty()) {
-        error = _("The skin file is neither beside the program nor in its installed data "
-                  "folders.");
+        error =
+            _("The skin file is neither beside the program nor in its installed data "
+              "folders.");
         return false;
     }
     TFileRead read = ReadRegularFileWithin(path, SkinReadLimit);
@@ -129,8 +130,7 @@ QPalette PaletteOf(const TSkin &skin)
     palette.setColor(QPalette::PlaceholderText, Mixed(skin.contentText, skin.content));
     // Table views draw their grid lines in this colour.
     palette.setColor(QPalette::Mid, skin.gridLine);
-    palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                     Mixed(skin.windowText, skin.window));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Mixed(skin.windowText, skin.window));
     // The editors' border where the settings name the system's window frame colour.
     palette.setColor(QPalette::Shadow, skin.editBorder);
     palette.setColor(QPalette::Disabled, QPalette::Base, skin.disabledContent);
@@ -172,12 +172,12 @@ QString Gradient(const QColor &top, const QColor &bottom)
 
 // What sets one ribbon look apart from the others.
 struct TRibbonLook {
-    QString tabRow;        // background behind the tabs
+    QString tabRow;  // background behind the tabs
     QColor tabText;
-    QString tab;           // every tab
+    QString tab;  // every tab
     QString selectedTab;
-    QString page;          // the page of groups under the tabs
-    QString group;         // each group
+    QString page;   // the page of groups under the tabs
+    QString group;  // each group
     QString toolButton;
     QString applicationButton;
 };
@@ -252,18 +252,18 @@ TRibbonLook LookOf(const TSkin &s, int style)
                                    "font-weight: bold; padding: 4px 12px;")
                         .arg(Css(s.ribbonAccent))};
         default:  // 2010: square tabs on a plain band, a gently shaded page
-            return {Css(s.ribbonTabRow),
-                    s.ribbonTabText,
-                    QStringLiteral("border: 1px solid transparent; border-bottom: none; "
-                                   "padding: 3px 12px;"),
-                    QStringLiteral("background: %1; border-color: %2;")
-                        .arg(Css(s.ribbonPage.lighter(104)), Css(s.ribbonBorder)),
-                    QStringLiteral("background: %1; border: 1px solid %2;")
-                        .arg(Gradient(s.ribbonPage.lighter(104), s.ribbonPage),
-                             Css(s.ribbonBorder)),
-                    QString(),
-                    QString(),
-                    accentButton};
+            return {
+                Css(s.ribbonTabRow),
+                s.ribbonTabText,
+                QStringLiteral("border: 1px solid transparent; border-bottom: none; "
+                               "padding: 3px 12px;"),
+                QStringLiteral("background: %1; border-color: %2;")
+                    .arg(Css(s.ribbonPage.lighter(104)), Css(s.ribbonBorder)),
+                QStringLiteral("background: %1; border: 1px solid %2;")
+                    .arg(Gradient(s.ribbonPage.lighter(104), s.ribbonPage), Css(s.ribbonBorder)),
+                QString(),
+                QString(),
+                accentButton};
     }
 }
 
@@ -382,7 +382,7 @@ TSkin CurrentSkin()
 
 QStringList RibbonStyleNames()
 {
-    return {_("2007 Style"), _("2010 Style"), _("2013 Style"),
+    return {_("2007 Style"), _("2010 Style"),  _("2013 Style"),
             _("2016 Style"), _("2016 Tablet"), _("2019 Style")};
 }
 

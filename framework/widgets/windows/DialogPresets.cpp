@@ -58,7 +58,8 @@ bool ChoosesByValue(const QComboBox &combo)
 bool IsInnerEditor(const QObject &object)
 {
     const QObject *parent = object.parent();
-    return qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractSpinBox *>(parent);
+    return qobject_cast<const QComboBox *>(parent) ||
+           qobject_cast<const QAbstractSpinBox *>(parent);
 }
 
 bool IsPresetEditor(const QObject &object)
@@ -85,13 +86,15 @@ QList<QObject *> PresetEditors(const QWidget &window)
 
 QString FixedDate(const QVariant &value)
 {
-    return value.isNull() ? QString() : DateTimeToQDateTime(value.toDouble()).date().toString(Qt::ISODate);
+    return value.isNull() ? QString()
+                          : DateTimeToQDateTime(value.toDouble()).date().toString(Qt::ISODate);
 }
 
 QVariant DateOfFixed(const QString &text)
 {
     const QDate date = QDate::fromString(text, Qt::ISODate);
-    return date.isValid() ? QVariant(QDateTimeToDateTime(QDateTime(date, QTime(0, 0)))) : QVariant();
+    return date.isValid() ? QVariant(QDateTimeToDateTime(QDateTime(date, QTime(0, 0))))
+                          : QVariant();
 }
 
 void SaveEditor(IniFile &file, const QString &section, QObject &editor)
@@ -250,8 +253,7 @@ void LoadDialogPresetValues(QWidget &window, int slot)
     LoadDialogPreset(window, slot, sortOrder, customFilter, customFilterText);
 }
 
-bool GetDialogPresetInfo(QString &dateText, QString &description, const QWidget &window,
-                         int slot)
+bool GetDialogPresetInfo(QString &dateText, QString &description, const QWidget &window, int slot)
 {
     const QString section = DialogPresetSection(window, slot);
     const IniFile file(DialogIniFileName);

@@ -43,8 +43,7 @@ void LoadDialogPreset(QWidget &window, int slot, QString &sortOrder, QString &cu
 void LoadDialogPresetValues(QWidget &window, int slot);
 // Whether the slot was saved; its time of saving in the current date and time format and its
 // description (empty when missing).
-bool GetDialogPresetInfo(QString &dateText, QString &description, const QWidget &window,
-                         int slot);
+bool GetDialogPresetInfo(QString &dateText, QString &description, const QWidget &window, int slot);
 // Shows, hides and captions the window's menu items mnLoadFieldValues<i>, mnSaveFieldValues<i>
 // and mnDeleteFieldValues<i> (QActions) by the slots saved.
 void UpdateDialogPresetMenus(QWidget &window);

@@ -752,7 +752,8 @@ void TsBaseForm::growToShowControls()
     if (needed == shown)
         return;
     resize(needed);
-    move(pos() - QPoint((needed.width() - shown.width()) / 2, (needed.height() - shown.height()) / 2));
+    move(pos() -
+         QPoint((needed.width() - shown.width()) / 2, (needed.height() - shown.height()) / 2));
     KeepOnScreen(*this);
 }
 

@@ -90,8 +90,8 @@ void TsBaseForm::loadFormState(bool loadPosition, bool loadSize)
         resize(m_width != 0 ? m_width : width(), m_height != 0 ? m_height : height());
     }
     // A window that centres itself keeps that place until it has one of its own stored.
-    const bool centred = position() >= TFormPosition::ScreenCenter &&
-                         !ini.hasKey(section, Top) && !ini.hasKey(section, Left);
+    const bool centred = position() >= TFormPosition::ScreenCenter && !ini.hasKey(section, Top) &&
+                         !ini.hasKey(section, Left);
     if (loadPosition && !centred) {
         m_top = ini.readInteger(section, Top, 0);
         m_left = ini.readInteger(section, Left, 0);

@@ -34,7 +34,6 @@ bool MainFormHasGrid = false;
 
 namespace {
 
-
 int FontSizeAtScale(int scale)
 {
     return int(Round(scale * 9 / 100.0));
@@ -251,8 +250,8 @@ void TsBaseMainForm::shareNamePanels()
     // The user's name shows whole; the company's takes what is left.
     int userWidth = 0;
     if (bar.panelCount() >= 3) {
-        userWidth = std::min(freeWidth, std::max(int(Round(freeWidth * 0.45)),
-                                                 bar.panelTextWidth(company + 1)));
+        userWidth = std::min(
+            freeWidth, std::max(int(Round(freeWidth * 0.45)), bar.panelTextWidth(company + 1)));
         bar.setPanelWidth(company + 1, userWidth);
     }
     if (bar.panelCount() > 1)
@@ -320,9 +319,9 @@ void TsBaseMainForm::updateMainFormScale(QSpinBox &barFormScale, QWidget *wc1, Q
     if (!isLoaded() || scale == current)
         return;
     if (scale < MinFormScale || scale > MaxFormScale) {
-        ShowInfoBox(RangeErrorText(_("Form Scale"), true, true, MinFormScale, MaxFormScale,
-                                   QString()),
-                    QString(), false);
+        ShowInfoBox(
+            RangeErrorText(_("Form Scale"), true, true, MinFormScale, MaxFormScale, QString()),
+            QString(), false);
         barFormScale.setValue(current);
         return;
     }

@@ -30,8 +30,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_DATA_HOME", dataHome);
         environment.insert("XDG_CONFIG_HOME", dataHome + "/config");
-        for (const QString &name : display.keys())
-            environment.insert(name, display.value(name));
+        for (const QString &name : display.keys()) environment.insert(name, display.value(name));
         m_process.setProcessEnvironment(environment);
         m_process.setStandardErrorFile(logFile, QIODevice::Append);
         m_process.start(executable, {});

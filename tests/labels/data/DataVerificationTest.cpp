@@ -138,7 +138,8 @@ TEST_P(DataVerificationTest, FirstStartCreatesTheTablesAndStampsTheVersion)
     EXPECT_EQ(progress.shown, (QStringList{"", "Verification is completed."}));
     EXPECT_EQ(questions.asked, QStringList{"QVDefaults - Label System Defaults"});
     for (const TTableDef &table : {DefaultsTableDef(), LabelsTableDef(), FormatsTableDef()})
-        EXPECT_TRUE(SameTableStructure(nexus->dbApp, table.Name, table)) << table.Name.toStdString();
+        EXPECT_TRUE(SameTableStructure(nexus->dbApp, table.Name, table))
+            << table.Name.toStdString();
     EXPECT_EQ(data->tblDef.recordCount(), 1);
     EXPECT_EQ(data->tblDef.fieldByName("PriceRoundup").asCurrency(), Currency::fromDouble(1.0));
     EXPECT_EQ(VersionTenThousandths(data->tblDef.fieldByName("ProgVersion").asFloat()), 30204);
@@ -186,8 +187,7 @@ TEST_P(DataVerificationTest, OlderTableIsRebuiltWithItsRowsAndTheDataVersionStam
     ScriptedQuestions questions;
     questions.answers = {Answer::YesToAll, Answer::Yes};
     ASSERT_EQ(verify(), VerifyReady);
-    EXPECT_EQ(questions.asked.last(),
-              "QVLabels - Label Details File\rData file MUST be updated.");
+    EXPECT_EQ(questions.asked.last(), "QVLabels - Label Details File\rData file MUST be updated.");
     EXPECT_TRUE(VerificationState.TablesRestructured);
     EXPECT_EQ(column("SELECT \"ItemCode\" FROM \"QVLabels\" ORDER BY \"LabelNo\""),
               (QVariantList{"A1", "B2"}));
@@ -217,8 +217,7 @@ TEST_P(DataVerificationTest, MigrationsFollowTheStoredProgramVersion)
         EXPECT_EQ(IniFile(folder.path("AppSystem.ini")).readInteger("Email", "Email Sent Type", 0),
                   c.emailSentType)
             << c.stored;
-        EXPECT_EQ(VersionTenThousandths(data->tblDef.fieldByName("ProgVersion").asFloat()),
-                  30204);
+        EXPECT_EQ(VersionTenThousandths(data->tblDef.fieldByName("ProgVersion").asFloat()), 30204);
         closeProgram();
     }
 }

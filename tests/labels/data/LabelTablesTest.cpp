@@ -10,8 +10,7 @@ namespace {
 QStringList fieldNames(const TTableDef &table)
 {
     QStringList names;
-    for (const TFieldDef &field : table.Fields)
-        names << field.Name;
+    for (const TFieldDef &field : table.Fields) names << field.Name;
     return names;
 }
 
@@ -24,9 +23,15 @@ TEST(LabelTables, DictionaryIsFoundByNameWithoutRegardToCase)
         const char *name;
         const char *expected;  // nullptr: no dictionary
     } cases[] = {
-        {"QVLabels", "QVLabels"}, {"qvlabels", "QVLabels"}, {"QvLaBeLs", "QVLabels"},
-        {"qvdefaults", "QVDefaults"}, {"QVFORMATS", "QVFormats"}, {"QVLabel", nullptr},
-        {"", nullptr}, {"QVLabels ", nullptr}, {"Labels", nullptr},
+        {"QVLabels", "QVLabels"},
+        {"qvlabels", "QVLabels"},
+        {"QvLaBeLs", "QVLabels"},
+        {"qvdefaults", "QVDefaults"},
+        {"QVFORMATS", "QVFormats"},
+        {"QVLabel", nullptr},
+        {"", nullptr},
+        {"QVLabels ", nullptr},
+        {"Labels", nullptr},
     };
     for (const Case &c : cases) {
         const auto table = GetTableDictionary(unused, c.name);
@@ -42,7 +47,8 @@ TEST(LabelTables, FieldsStandInTheirStoredOrder)
     const TTableDef defaults = DefaultsTableDef();
     ASSERT_EQ(defaults.Fields.size(), 28u);
     EXPECT_TRUE(defaults.Indexes.empty());
-    EXPECT_EQ(fieldNames(defaults).mid(0, 3), (QStringList{"UseWeight", "DefMultiplier", "ReplaceField1"}));
+    EXPECT_EQ(fieldNames(defaults).mid(0, 3),
+              (QStringList{"UseWeight", "DefMultiplier", "ReplaceField1"}));
     EXPECT_EQ(fieldNames(defaults).mid(25), (QStringList{"Field15", "DataVersion", "ProgVersion"}));
     EXPECT_EQ(defaults.Fields[27].Description, "Prog Version");
 

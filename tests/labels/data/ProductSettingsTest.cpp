@@ -41,19 +41,21 @@ TEST_F(ProductSettingsTest, MissingFileGivesDefaultsAndTheFirstWriteHasEveryKey)
     EXPECT_EQ(ProductSettings.InitialLabelZoom, 100);
 
     ASSERT_TRUE(WriteProductIni());
-    EXPECT_EQ(data.read("QV3.ini"),
-              "[Print]\nShow Label Printer Dialog=1\nShow Receipt Printer=0\nUse Receipt Printer=0\n"
-              "[Scale]\nCom Port=1\nPort Name=\nBaud Rate=9600\nDataBits=8\nStopBits=0\nParity=0\n"
-              "Scale Data Start=1\nScale Data Length=10\nScale Command=\n"
-              "Scale Commant Terminator 1=13\nScale Commant Terminator 2=0\n"
-              "[Label]\nDefault Label Format=\nInitial Label Number=0\nInitial Label Zoom=100\n"
-              "Initial Label Zoom Mode=0\n");
+    EXPECT_EQ(
+        data.read("QV3.ini"),
+        "[Print]\nShow Label Printer Dialog=1\nShow Receipt Printer=0\nUse Receipt Printer=0\n"
+        "[Scale]\nCom Port=1\nPort Name=\nBaud Rate=9600\nDataBits=8\nStopBits=0\nParity=0\n"
+        "Scale Data Start=1\nScale Data Length=10\nScale Command=\n"
+        "Scale Commant Terminator 1=13\nScale Commant Terminator 2=0\n"
+        "[Label]\nDefault Label Format=\nInitial Label Number=0\nInitial Label Zoom=100\n"
+        "Initial Label Zoom Mode=0\n");
 }
 
 TEST_F(ProductSettingsTest, NumbersAreCutOrDefaultedAsStored)
 {
-    data.write("QV3.ini", "[Scale]\nCom Port=65537\nBaud Rate=fast\nParity=0x2\n"
-                          "[Print]\nShow Label Printer Dialog=0\n");
+    data.write("QV3.ini",
+               "[Scale]\nCom Port=65537\nBaud Rate=fast\nParity=0x2\n"
+               "[Print]\nShow Label Printer Dialog=0\n");
     ReadProductIni();
     EXPECT_EQ(ProductSettings.ComPort, 1);
     EXPECT_EQ(ProductSettings.BaudRate, 9600);

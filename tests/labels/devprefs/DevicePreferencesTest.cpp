@@ -86,7 +86,10 @@ protected:
             throw std::runtime_error(std::string("no control ") + name);
         return *widget;
     }
-    static void press(QWidget &dialog, const char *button) { child<QPushButton>(dialog, button).click(); }
+    static void press(QWidget &dialog, const char *button)
+    {
+        child<QPushButton>(dialog, button).click();
+    }
     static void pressTag(QWidget &dialog, int tag)
     {
         for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
@@ -142,8 +145,7 @@ void UnusualSettings()
 
 TEST_F(DevicePreferences, OkWithoutChangesStoresNothingNewAndSendsNoScannerNotice)
 {
-    for (const auto &[name, prepare] :
-         std::vector<std::pair<const char *, std::function<void()>>>{
+    for (const auto &[name, prepare] : std::vector<std::pair<const char *, std::function<void()>>>{
              {"defaults", [] {}}, {"unusual settings", UnusualSettings}}) {
         SCOPED_TRACE(name);
         prepare();
@@ -182,9 +184,9 @@ TEST_F(DevicePreferences, AChangedScannerNameReopensTheScannerOnce)
         const char *typed;
         int resets;
     };
-    for (const Case &c : {Case{"Front Scanner", "front scanner", 1},
-                          Case{"Front Scanner", "Front Scanner", 0}, Case{"", "Front Scanner", 1},
-                          Case{"Front Scanner", "", 1}}) {
+    for (const Case &c :
+         {Case{"Front Scanner", "front scanner", 1}, Case{"Front Scanner", "Front Scanner", 0},
+          Case{"", "Front Scanner", 1}, Case{"Front Scanner", "", 1}}) {
         SCOPED_TRACE(std::string(c.stored) + " -> " + c.typed);
         AppSystemSettings.OposScanner = QString::fromUtf8(c.stored);
         mainForm.resets = 0;
@@ -207,16 +209,51 @@ TEST_F(DevicePreferences, EachReceiptPresetFillsExactlyTheWidthAndTheCodes)
         int formFeed;
     };
     const std::vector<Preset> presets = {
-        {5010, "Epson RP267", 34, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0}, {27, 33, 33, 0, 0},
-         {7, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},
-        {5020, "Epson Reg.", 40, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0}, {27, 33, 33, 0, 0},
-         {27, 112, 0, 50, 50}, {27, 105, 0, 0, 0}, 0},
-        {5030, "Epson Wide", 40, {27, 64, 0, 0, 0}, {27, 33, 0, 0, 0}, {27, 33, 32, 0, 0},
-         {27, 112, 0, 50, 50}, {27, 105, 0, 0, 0}, 0},
-        {5040, "Citizen ", 34, {27, 64, 0, 0, 0}, {20, 0, 0, 0, 0}, {14, 0, 0, 0, 0},
-         {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0},
-        {5050, "HP Laser", 80, {27, 69, 0, 0, 0}, {27, 38, 107, 48, 83}, {27, 40, 115, 53, 72},
-         {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 12},
+        {5010,
+         "Epson RP267",
+         34,
+         {27, 64, 0, 0, 0},
+         {27, 33, 1, 0, 0},
+         {27, 33, 33, 0, 0},
+         {7, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         0},
+        {5020,
+         "Epson Reg.",
+         40,
+         {27, 64, 0, 0, 0},
+         {27, 33, 1, 0, 0},
+         {27, 33, 33, 0, 0},
+         {27, 112, 0, 50, 50},
+         {27, 105, 0, 0, 0},
+         0},
+        {5030,
+         "Epson Wide",
+         40,
+         {27, 64, 0, 0, 0},
+         {27, 33, 0, 0, 0},
+         {27, 33, 32, 0, 0},
+         {27, 112, 0, 50, 50},
+         {27, 105, 0, 0, 0},
+         0},
+        {5040,
+         "Citizen ",
+         34,
+         {27, 64, 0, 0, 0},
+         {20, 0, 0, 0, 0},
+         {14, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         0},
+        {5050,
+         "HP Laser",
+         80,
+         {27, 69, 0, 0, 0},
+         {27, 38, 107, 48, 83},
+         {27, 40, 115, 53, 72},
+         {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0},
+         12},
     };
     const Codes other = {99, 98, 97, 96, 95};
     for (const Preset &p : presets) {
@@ -324,16 +361,17 @@ TEST_F(DevicePreferences, NumbersStayWithinTheirRangesAndCannotBeEmptied)
         const char *typed;
         int stored;
     };
-    for (const Case &c : {Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "9", 9},
-                          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "", 2},
-                          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "10", 1},
-                          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "0", 2},
-                          Case{"edDotPrnWidth", &TAppSystemSettings::PrinterWidth, 48, "", 48},
-                          Case{"edNoofCopies", &TAppSystemSettings::NumberOfReceiptCopies, 3, "", 3},
-                          Case{"edFormFeed", &TAppSystemSettings::PrinterFormFeed, 12, "256", 25},
-                          Case{"edFormFeed", &TAppSystemSettings::PrinterFormFeed, 12, "abc", 12},
-                          Case{"edPapWidth", &TAppSystemSettings::ThermalPaperWidth, 58, "", 58},
-                          Case{"edDisplayRow", &TAppSystemSettings::DisplayRow, 3, "", 3}}) {
+    for (const Case &c :
+         {Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "9", 9},
+          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "", 2},
+          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "10", 1},
+          Case{"edPT600Port", &TAppSystemSettings::ComPort, 2, "0", 2},
+          Case{"edDotPrnWidth", &TAppSystemSettings::PrinterWidth, 48, "", 48},
+          Case{"edNoofCopies", &TAppSystemSettings::NumberOfReceiptCopies, 3, "", 3},
+          Case{"edFormFeed", &TAppSystemSettings::PrinterFormFeed, 12, "256", 25},
+          Case{"edFormFeed", &TAppSystemSettings::PrinterFormFeed, 12, "abc", 12},
+          Case{"edPapWidth", &TAppSystemSettings::ThermalPaperWidth, 58, "", 58},
+          Case{"edDisplayRow", &TAppSystemSettings::DisplayRow, 3, "", 3}}) {
         SCOPED_TRACE(std::string(c.editor) + " <- \"" + c.typed + "\"");
         AppSystemSettings.*c.setting = c.before;
         show([&](TdlgDevicePreferences &dialog) {

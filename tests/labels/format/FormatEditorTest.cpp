@@ -1006,8 +1006,7 @@ TEST_F(FormatEditor, NumbersAndNamesShowWhole)
                     }
                 const QRect inside(box->mapTo(within, QPoint()), box->size());
                 if (size != editor->minimumSize()) {
-                    EXPECT_TRUE(within->rect().contains(inside))
-                        << box->objectName().toStdString();
+                    EXPECT_TRUE(within->rect().contains(inside)) << box->objectName().toStdString();
                 }
             }
         }
@@ -1174,8 +1173,8 @@ TEST_F(FormatLimitsFixture, NumbersBeyondALabelAreRefusedAtPostUnderTheirCaption
             const QString place = boxes.boxes[0].message;
             const bool english = QLatin1String(language) == QLatin1String("btnEnglish");
             // The French names what is out of range with a colon, which agrees with any name.
-            EXPECT_TRUE(heading.startsWith(caption + (english ? QStringLiteral(" ")
-                                                              : QStringLiteral("\u00a0: "))))
+            EXPECT_TRUE(heading.startsWith(
+                caption + (english ? QStringLiteral(" ") : QStringLiteral("\u00a0: "))))
                 << heading.toStdString() << " / " << caption.toStdString();
             EXPECT_TRUE(place.startsWith(
                 editor->ui->cxPageControl1->tabText(editor->ui->cxPageControl1->currentIndex())))
@@ -1184,7 +1183,8 @@ TEST_F(FormatLimitsFixture, NumbersBeyondALabelAreRefusedAtPostUnderTheirCaption
                 EXPECT_EQ(heading, c.heading);
                 EXPECT_EQ(place, c.place);
             } else {
-                EXPECT_TRUE(heading.contains(QString::fromUtf8("la valeur doit être comprise entre")))
+                EXPECT_TRUE(
+                    heading.contains(QString::fromUtf8("la valeur doit être comprise entre")))
                     << heading.toStdString();
             }
             EXPECT_EQ(formats().state(), TDataSetState::Edit);

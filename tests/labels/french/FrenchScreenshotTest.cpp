@@ -55,8 +55,11 @@ TEST_F(FrenchScreenshots, MainWindowFormatEditorAndSoftwarePreferences)
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->ui->frxPreview1->preparedReport());
     save(*window, QStringLiteral("main-window-fr.png"));
-    walkModal([](QWidget &preferences) { save(preferences, QStringLiteral("software-preferences-fr.png")); },
-              [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
+    walkModal(
+        [](QWidget &preferences) {
+            save(preferences, QStringLiteral("software-preferences-fr.png"));
+        },
+        [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
 
     openEditor();
     editor->ButtonClick(6110);

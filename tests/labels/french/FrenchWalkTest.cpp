@@ -21,8 +21,8 @@ public:
     FrenchCatalogs()
     {
         for (const char *domain : {ProductTextDomain, FrameworkTextDomain, RuntimeTextDomain})
-            m_catalogs.emplace_back().load(QStringLiteral(QV_LOCALE_DIR "/fr/LC_MESSAGES/%1.mo")
-                                               .arg(QLatin1String(domain)));
+            m_catalogs.emplace_back().load(
+                QStringLiteral(QV_LOCALE_DIR "/fr/LC_MESSAGES/%1.mo").arg(QLatin1String(domain)));
     }
 
     bool frenchIsEnglish(const QString &text) const
@@ -39,15 +39,15 @@ private:
 
 // What the windows show that is the user's data or the machine's, the same in every language:
 // the formats of the fixture, the names of the program and its maker, the version shown with its
-// word (the same in French) and the name of a mailed report's file; in lists and grid column captions also the label tables'
-// field and index names.
+// word (the same in French) and the name of a mailed report's file; in lists and grid column
+// captions also the label tables' field and index names.
 bool isData(const ShownText &shown)
 {
     static const QRegularExpression letter(QStringLiteral("\\p{L}"));
-    static const QSet<QString> data = {QStringLiteral("Quorvel"), QStringLiteral("Zubrintek"),
-                                       QStringLiteral("Shelf"), QStringLiteral("Small"),
-                                       QStringLiteral("Version 3.02"),
-                                       QStringLiteral("Label List.pdf")};
+    static const QSet<QString> data = {
+        QStringLiteral("Quorvel"),      QStringLiteral("Zubrintek"),
+        QStringLiteral("Shelf"),        QStringLiteral("Small"),
+        QStringLiteral("Version 3.02"), QStringLiteral("Label List.pdf")};
     static const QSet<QString> names = [] {
         QSet<QString> all;
         for (const TTableDef &table : {DefaultsTableDef(), LabelsTableDef(), FormatsTableDef()}) {

@@ -59,7 +59,8 @@ protected:
     std::vector<std::string> shownTexts() const
     {
         std::vector<std::string> texts;
-        for (const QWidget *shown : {static_cast<QWidget *>(window), static_cast<QWidget *>(editor)})
+        for (const QWidget *shown :
+             {static_cast<QWidget *>(window), static_cast<QWidget *>(editor)})
             for (const ShownText &text : VisibleTexts(*shown))
                 texts.push_back((text.where + u' ' + text.text).toStdString());
         return texts;
@@ -68,11 +69,10 @@ protected:
     // The list report's preview, opened from the main window through its limits dialog.
     TfrmReportPreview &openPreview()
     {
-        walkModal(
-            [](QWidget &) {}, [&] { window->ButtonClick(MainCommand::LabelListReport); },
-            [](QWidget &limits) {
-                limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
-            });
+        walkModal([](QWidget &) {}, [&] { window->ButtonClick(MainCommand::LabelListReport); },
+                  [](QWidget &limits) {
+                      limits.findChild<QPushButton *>(QStringLiteral("btnView"))->click();
+                  });
         TfrmReportPreview *preview = openWindowOf<TfrmReportPreview>();
         if (!preview)
             throw std::runtime_error("no report preview opened");

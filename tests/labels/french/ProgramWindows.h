@@ -85,8 +85,8 @@ protected:
              [this](const Walk &walk) {
                  walk(*window);
                  // The Setup tab's backup group shows its folder chooser on a click.
-                 auto *backup = window->findChild<QToolButton *>(
-                     QStringLiteral("btnBackupDataFiles"));
+                 auto *backup =
+                     window->findChild<QToolButton *>(QStringLiteral("btnBackupDataFiles"));
                  ASSERT_TRUE(backup);
                  backup->click();
                  walk(*window);
@@ -121,15 +121,25 @@ protected:
                  find->close();
              }},
             {"filter builder",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::FilterItems); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::FilterItems); });
+             }},
             {"device preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::DevicePreferences); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::DevicePreferences); });
+             }},
             {"system preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::SystemPreferences); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::SystemPreferences); });
+             }},
             {"software preferences",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::SoftwarePreferences); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::SoftwarePreferences); });
+             }},
             {"about box",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::About); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::About); });
+             }},
             {"list report and its preview",
              [this](const Walk &walk) {
                  walkModal(
@@ -143,7 +153,9 @@ protected:
                  delete preview;
              }},
             {"format list report limits",
-             [this](const Walk &walk) { walkModal(walk, [&] { window->ButtonClick(MainCommand::FormatListReport); }); }},
+             [this](const Walk &walk) {
+                 walkModal(walk, [&] { window->ButtonClick(MainCommand::FormatListReport); });
+             }},
             {"message boxes",
              [](const Walk &walk) {
                  // Each kind with buttons it is shown with; every button among them.
@@ -231,14 +243,11 @@ protected:
             bool createAll = false;
             bool restructureAll = false;
             bool changed = false;
-            walkModal(
-                walk,
-                [&] {
-                    EXPECT_THROW(VerifyTable(createAll, restructureAll, changed, true, dictionary,
-                                             DataNexus->dbApp, table, _("Label Format File"),
-                                             nullptr),
-                                 TableVerificationError);
-                });
+            walkModal(walk, [&] {
+                EXPECT_THROW(VerifyTable(createAll, restructureAll, changed, true, dictionary,
+                                         DataNexus->dbApp, table, _("Label Format File"), nullptr),
+                             TableVerificationError);
+            });
         };
         verify(QStringLiteral("Missing"),
                [](TDatabase &, const QString &) { return std::optional(FormatsTableDef()); });

@@ -75,7 +75,8 @@ inline void addWidgetTexts(ShownTexts &shown, const QWidget &widget)
     } else if (auto *combo = qobject_cast<const QComboBox *>(&widget)) {
         // Font names are the system's.
         if (!qobject_cast<const QFontComboBox *>(combo))
-            for (int i = 0; i < combo->count(); ++i) addText(shown, widget, "item", combo->itemText(i));
+            for (int i = 0; i < combo->count(); ++i)
+                addText(shown, widget, "item", combo->itemText(i));
     } else if (auto *view = qobject_cast<const QAbstractItemView *>(&widget);
                view && !qobject_cast<const QHeaderView *>(view)) {
         const auto *table = view->model();

@@ -200,12 +200,13 @@ private:
         const QString text = label.text();
         if (text.isEmpty())
             return;
-        if (label.wordWrap() || (Qt::mightBeRichText(text) && label.textFormat() != Qt::PlainText)) {
+        if (label.wordWrap() ||
+            (Qt::mightBeRichText(text) && label.textFormat() != Qt::PlainText)) {
             // The label's own layout of its text: its longest word and the lines at its width.
             const int needed = label.minimumSizeHint().width();
             check(label, text, needed, label.width());
-            const int height = label.wordWrap() ? label.heightForWidth(label.width())
-                                                : label.sizeHint().height();
+            const int height =
+                label.wordWrap() ? label.heightForWidth(label.width()) : label.sizeHint().height();
             check(label, text, height, label.height());
             return;
         }
@@ -272,9 +273,9 @@ private:
         QStyleOptionButton option;
         (radio.*&RadioButtonOptions::initStyleOption)(&option);
         const QStyle &style = *radio.style();
-        const int room =
-            radio.width() - style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, &radio) -
-            style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, &radio);
+        const int room = radio.width() -
+                         style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, &radio) -
+                         style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, &radio);
         check(radio, radio.text(), textWidth(radio.font(), radio.text(), true), room);
     }
 
@@ -316,11 +317,11 @@ private:
     {
         QStyleOptionComboBox option;
         (combo.*&ComboBoxOptions::initStyleOption)(&option);
-        int room = combo.style()
-                       ->subControlRect(QStyle::CC_ComboBox, &option,
-                                        QStyle::SC_ComboBoxEditField, &combo)
-                       .width() -
-                   2;
+        int room =
+            combo.style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo)
+                .width() -
+            2;
         if (!option.currentIcon.isNull())
             room -= option.iconSize.width() + 4;
         check(combo, combo.currentText(), textWidth(combo.font(), combo.currentText()), room);
@@ -343,8 +344,7 @@ private:
         const int room =
             edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() -
             margins.left() - margins.right() - 4;
-        check(edit, edit.placeholderText(),
-              textWidth(edit.font(), edit.placeholderText()), room);
+        check(edit, edit.placeholderText(), textWidth(edit.font(), edit.placeholderText()), room);
     }
 
     void measureSpin(const QAbstractSpinBox &spin)
@@ -454,9 +454,10 @@ inline QStringList PlacementFaults(const QWidget &window)
     if (owner && owner != &window) {
         QRect centred = frame;
         centred.moveCenter(owner->frameGeometry().center());
-        centred.moveTo(
-            std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - centred.width())),
-            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - centred.height())));
+        centred.moveTo(std::clamp(centred.x(), area.left(),
+                                  std::max(area.left(), area.right() + 1 - centred.width())),
+                       std::clamp(centred.y(), area.top(),
+                                  std::max(area.top(), area.bottom() + 1 - centred.height())));
         if ((centred.topLeft() - frame.topLeft()).manhattanLength() > 2)
             faults << QStringLiteral("opens at %1,%2 instead of %3,%4, centred on its owner")
                           .arg(frame.x())

@@ -35,10 +35,10 @@ protected:
                 openWindow().show();
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
                 QCoreApplication::processEvents();
-                const QString in = QStringLiteral("%1 at %2 %: ")
-                                       .arg(language == 2 ? QStringLiteral("French")
-                                                          : QStringLiteral("English"))
-                                       .arg(scale);
+                const QString in =
+                    QStringLiteral("%1 at %2 %: ")
+                        .arg(language == 2 ? QStringLiteral("French") : QStringLiteral("English"))
+                        .arg(scale);
                 if (checkMain)
                     for (const QString &fault : checkMain(*window))
                         found << in + QStringLiteral("main window: ") + fault;
@@ -48,8 +48,7 @@ protected:
                     open([&, name = name](QWidget &shown) {
                         const QString where = in + QLatin1String(name) + QStringLiteral(" (") +
                                               shown.windowTitle() + QStringLiteral("): ");
-                        for (const QString &fault : check(shown))
-                            found << where + fault;
+                        for (const QString &fault : check(shown)) found << where + fault;
                     });
                 }
                 closeWindow();

@@ -426,10 +426,11 @@ TEST_P(ListReportDialog, SpeaksFrench)
         child<QPushButton>(dialog, "btnView").click();
     });
     EXPECT_EQ(texts, QStringList({"Limites du rapport", "Ordre de tri du rapport",
-                                  "Limites du rapport", "Début\u00a0:", "Fin\u00a0:", "Nom", "Description",
-                                  "Aperçu", "Imprimer", "Annuler"}));
+                                  "Limites du rapport", "Début\u00a0:", "Fin\u00a0:", "Nom",
+                                  "Description", "Aperçu", "Imprimer", "Annuler"}));
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->rangeText, QStringLiteral("Numéro de format de\u00a0:  - à\u00a0: 99999.\r\n"));
+    EXPECT_EQ(request->rangeText,
+              QStringLiteral("Numéro de format de\u00a0:  - à\u00a0: 99999.\r\n"));
 
     show(TListReportKind::Labels, [](TrptLabel &dialog) {
         EXPECT_EQ(child<QGroupBox>(dialog, "grpReportLimits").title(), "Limites des étiquettes");

@@ -75,8 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        while (TfrmReportPreview *preview = openPreview())
-            delete preview;
+        while (TfrmReportPreview *preview = openPreview()) delete preview;
         DataNexus = nullptr;
         nexus.reset();
         FormIniFileName.clear();

@@ -79,7 +79,6 @@ protected:
     {
         deliver([&] { window->ui->sDBNavEditPanel1->sDBNavigator->button(button)->click(); });
     }
-
 };
 
 constexpr int NoChoice = -1, KeepTheirs = 0, Reload = 1, SaveOver = 2;

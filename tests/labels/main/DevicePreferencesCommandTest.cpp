@@ -28,8 +28,8 @@ protected:
     // The Device Preferences command, with `use` working the dialog it opens.
     void runCommand(const std::function<void(TdlgDevicePreferences &)> &use)
     {
-        EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>([this] { window->ButtonClick(MainCommand::DevicePreferences); },
-                                                           use))
+        EXPECT_TRUE(WorkModalDialog<TdlgDevicePreferences>(
+            [this] { window->ButtonClick(MainCommand::DevicePreferences); }, use))
             << "the command opened no dialog";
     }
 
@@ -52,8 +52,8 @@ TEST_F(DevicePreferencesCommand, AScannerChosenThereReadsAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     runCommand([](TdlgDevicePreferences &dialog) {
-        dialog.findChild<QComboBox *>(QStringLiteral("edScanner"))->setCurrentText(
-            QStringLiteral("Counter"));
+        dialog.findChild<QComboBox *>(QStringLiteral("edScanner"))
+            ->setCurrentText(QStringLiteral("Counter"));
         dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
     });
     EXPECT_EQ(AppSystemSettings.OposScanner, QStringLiteral("Counter"));

@@ -128,7 +128,8 @@ TEST_F(PictureRefusal, APictureCutShortIsToldInThePreviewAndPrintingSaysSoFirst)
         // A label shown would print as it is.
         ASSERT_FALSE(window->ui->frxPreview1->preparedReport());
         const QString why = window->ui->frxPreview1->placeholderText();
-        EXPECT_TRUE(why.contains(QString::fromLatin1(file) + "\" is incomplete")) << why.toStdString();
+        EXPECT_TRUE(why.contains(QString::fromLatin1(file) + "\" is incomplete"))
+            << why.toStdString();
         EXPECT_TRUE(messagePanel().contains("is incomplete"));
         EXPECT_TRUE(boxes.boxes.empty());
 

@@ -21,7 +21,9 @@ const auto ZoomIn = [](TLabelZoom &zoom) { zoom.zoomIn(); };
 const auto ZoomOut = [](TLabelZoom &zoom) { zoom.zoomOut(); };
 const auto WholePage = [](TLabelZoom &zoom) { zoom.wholePage(); };
 const auto PageWidth = [](TLabelZoom &zoom) { zoom.pageWidth(); };
-const auto Typed = [](int percent) { return [percent](TLabelZoom &zoom) { zoom.userZoom(percent); }; };
+const auto Typed = [](int percent) {
+    return [percent](TLabelZoom &zoom) { zoom.userZoom(percent); };
+};
 const auto Program150 = [](TLabelZoom &zoom) { zoom.programZoom(150); };
 
 const TZoomControls WholePageShown{QString(), true, false};
@@ -66,9 +68,9 @@ TEST(LabelZoom, EachCommandInEachModeKeepsTheSettingsAndControls)
 
 TEST(LabelZoom, ClosingKeepsThePercentOnlyInTheDefaultMode)
 {
-    for (const auto &[mode, storedZoom, storedMode] :
-         {std::tuple{TZoomMode::Default, 130, 0}, {TZoomMode::PageWidth, 100, 2},
-          {TZoomMode::WholePage, 100, 1}}) {
+    for (const auto &[mode, storedZoom, storedMode] : {std::tuple{TZoomMode::Default, 130, 0},
+                                                       {TZoomMode::PageWidth, 100, 2},
+                                                       {TZoomMode::WholePage, 100, 1}}) {
         ProductSettings = TProductSettings();
         FakePreviewer preview;
         preview.mode = mode;

@@ -253,8 +253,9 @@ TEST_F(LostConnection, DecliningToReconnectEndsTheProgram)
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].type, TMsgDlgType::Error);
     EXPECT_EQ(boxes.boxes[1].heading, "Lost Communication with Server.");
-    EXPECT_EQ(boxes.boxes[1].message, "Application will terminate.\rPlease correct the problem and "
-                                      "restart \"Quorvel\".");
+    EXPECT_EQ(boxes.boxes[1].message,
+              "Application will terminate.\rPlease correct the problem and "
+              "restart \"Quorvel\".");
     EXPECT_TRUE(AppClosing);
     // The window closed, as Exit and SIGTERM close it: nothing left to ask about.
     EXPECT_TRUE(windowClosed());

@@ -39,8 +39,8 @@ protected:
         ProductSettings.ScaleCommandTerminator1 = 13;
         ProductSettings.ScaleCommandTerminator2 = 10;
         AppSystemSettings.OposScanner = QStringLiteral("Counter");
-        folder.write("Scanners.ini",
-                     "[Counter]\nBackend=Serial\nDevice=" + scannerLine.devicePath().toUtf8() + "\n");
+        folder.write("Scanners.ini", "[Counter]\nBackend=Serial\nDevice=" +
+                                         scannerLine.devicePath().toUtf8() + "\n");
         TTable &defaults = Data->tblDef;
         defaults.edit();
         defaults.fieldByName(QStringLiteral("UseWeight")).setAsBoolean(true);

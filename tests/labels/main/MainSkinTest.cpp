@@ -76,8 +76,7 @@ TEST_F(MainSkins, EachSkinFromTheRibbonRecoloursEveryWindowOnceAndIsKeptAcrossAR
         EXPECT_EQ(recolors.received(editor), 1) << choice.skin;
         EXPECT_EQ(chooser->currentText(), choice.skin);
         EXPECT_EQ(windowColor(), skin.window) << choice.skin;
-        EXPECT_EQ(window->ui->mainRibbonStatusBar->palette().color(QPalette::Window),
-                  skin.control)
+        EXPECT_EQ(window->ui->mainRibbonStatusBar->palette().color(QPalette::Window), skin.control)
             << choice.skin;
         EXPECT_EQ(window->statusBar()->palette().color(QPalette::Window), skin.control);
         EXPECT_TRUE(window->ui->edDescription->styleSheet().contains(skin.content.name()))
@@ -140,8 +139,8 @@ TEST_F(MainSkins, ScreenshotsInEachSkin)
         child<QComboBox>("edSkinName")->setCurrentText(QLatin1String(skin));
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        const QString path =
-            folder.path(QStringLiteral("main-window-%1.png").arg(QString::fromLatin1(skin).toLower()));
+        const QString path = folder.path(
+            QStringLiteral("main-window-%1.png").arg(QString::fromLatin1(skin).toLower()));
         ASSERT_TRUE(window->grab().save(path));
         EXPECT_FALSE(QImage(path).isNull());
     }

@@ -511,11 +511,22 @@ TEST_F(LabelBuild, APictureIsPrintedAsItsFileIsNow)
         QColor colour;
         const char *reason;
     } cases[] = {
-        {"first read", [&] { write(fileName, bmp({4, 2}, Qt::red)); stamp(modified); }, {4, 2},
-         Qt::red, ""},
+        {"first read",
+         [&] {
+             write(fileName, bmp({4, 2}, Qt::red));
+             stamp(modified);
+         },
+         {4, 2},
+         Qt::red,
+         ""},
         {"unchanged", [] {}, {4, 2}, Qt::red, ""},
         {"same size, new time",
-         [&] { write(fileName, bmp({4, 2}, Qt::green)); stamp(++modified); }, {4, 2}, Qt::green,
+         [&] {
+             write(fileName, bmp({4, 2}, Qt::green));
+             stamp(++modified);
+         },
+         {4, 2},
+         Qt::green,
          ""},
         {"another file put in its place, same size and time",
          [&] {
@@ -524,14 +535,34 @@ TEST_F(LabelBuild, APictureIsPrintedAsItsFileIsNow)
              ASSERT_TRUE(QFile::rename(folder.filePath("other.bmp"), fileName));
              stamp(modified);
          },
-         {4, 2}, Qt::blue, ""},
-        {"another size", [&] { write(fileName, bmp({6, 3}, Qt::red)); stamp(modified); }, {6, 3},
-         Qt::red, ""},
-        {"no picture any more", [&] { write(fileName, "not a picture"); stamp(++modified); }, {},
-         {}, "cannot be loaded"},
+         {4, 2},
+         Qt::blue,
+         ""},
+        {"another size",
+         [&] {
+             write(fileName, bmp({6, 3}, Qt::red));
+             stamp(modified);
+         },
+         {6, 3},
+         Qt::red,
+         ""},
+        {"no picture any more",
+         [&] {
+             write(fileName, "not a picture");
+             stamp(++modified);
+         },
+         {},
+         {},
+         "cannot be loaded"},
         {"removed", [&] { ASSERT_TRUE(QFile::remove(fileName)); }, {}, {}, "does not exist"},
-        {"back again", [&] { write(fileName, bmp({4, 2}, Qt::red)); stamp(modified); }, {4, 2},
-         Qt::red, ""},
+        {"back again",
+         [&] {
+             write(fileName, bmp({4, 2}, Qt::red));
+             stamp(modified);
+         },
+         {4, 2},
+         Qt::red,
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

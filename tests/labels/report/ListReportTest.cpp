@@ -361,7 +361,8 @@ TEST_P(ListReport, TheLabelListPrintsItsOwnTextsInFrench)
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
     const QStringList stamp = first.filter(QStringLiteral("Date\u00a0: "));
     ASSERT_EQ(stamp.size(), 1);
-    EXPECT_TRUE(stamp.front().contains(QStringLiteral("\nHeure\u00a0: "))) << qPrintable(stamp.front());
+    EXPECT_TRUE(stamp.front().contains(QStringLiteral("\nHeure\u00a0: ")))
+        << qPrintable(stamp.front());
     const QStringList last = textsOf(prepared->pages.back());
     for (const char *expected : {"Nombre d'étiquettes\u00a0: 120", "Limites du rapport\u00a0:"})
         EXPECT_TRUE(last.contains(QString::fromUtf8(expected))) << expected;
@@ -389,7 +390,8 @@ TEST_P(ListReport, EveryExportOfTheLabelListReadsBackWithItsTexts)
         if (written.size() > 1) {
             // One picture per page, each the size of a Letter page.
             EXPECT_EQ(written.size(), int(prepared->pages.size()));
-            EXPECT_EQ(readBack.count(QStringLiteral(" 816x1056")), written.size()) << readBack.toStdString();
+            EXPECT_EQ(readBack.count(QStringLiteral(" 816x1056")), written.size())
+                << readBack.toStdString();
             continue;
         }
         for (const char *text : {"Corner Grocery", "Label List", "IT1", "Item 120",

@@ -209,9 +209,9 @@ TEST(DataEditMessages, AMissingValueNamesTheFieldByItsEditorsCaption)
         const char *language;
         const char *caption;
         const char *message;
-    } cases[] = {{"en", "&Net weight:", "Field 'Net weight' must have a value."},
-                 {"fr", "&Poids net\u00a0:",
-                  "Le champ «\u00a0Poids net\u00a0» doit avoir une valeur."}};
+    } cases[] = {
+        {"en", "&Net weight:", "Field 'Net weight' must have a value."},
+        {"fr", "&Poids net\u00a0:", "Le champ «\u00a0Poids net\u00a0» doit avoir une valeur."}};
     for (const auto &c : cases) {
         SetTextLanguage(QString::fromUtf8(c.language));
         TTableDef def{"Items", QString(), {}, {}};

@@ -368,8 +368,8 @@ TEST_P(GridFilterTest, TypingReachesKeysPastOnesWithAccentedLetters)
         const char *typed;
         const char *searchKey;
         int labelNo;
-    } cases[] = {{"e", "E", 12},       {"eg", "EG", 13},     {"cre", "CRE", 14},
-                 {"crep", "CREP", 15}, {"st", "ST", 16},     {"strass", "STRASS", 16}};
+    } cases[] = {{"e", "E", 12},       {"eg", "EG", 13}, {"cre", "CRE", 14},
+                 {"crep", "CREP", 15}, {"st", "ST", 16}, {"strass", "STRASS", 16}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);

@@ -11,9 +11,9 @@ namespace {
 TEST(GridLayoutReset, AFullDiskStillGivesTheWholeLayoutUnsorted)
 {
     TGridLayout layout;
-    layout.Columns = {{QStringLiteral("ItemCode"), 0, 80, true, TGridLayout::TSortOrder::Ascending},
-                      {QStringLiteral("Description"), 1, 200, false,
-                       TGridLayout::TSortOrder::None}};
+    layout.Columns = {
+        {QStringLiteral("ItemCode"), 0, 80, true, TGridLayout::TSortOrder::Ascending},
+        {QStringLiteral("Description"), 1, 200, false, TGridLayout::TSortOrder::None}};
     layout.LockGrid = true;
     TGridLayout expected = layout;
     expected.Columns[0].SortOrder = TGridLayout::TSortOrder::None;

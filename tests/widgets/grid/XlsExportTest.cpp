@@ -11,11 +11,11 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
-#include <QHash>
-#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -208,7 +208,8 @@ struct TReadBack {
                 const quint16 length = Get<quint16>(data, 2);
                 EXPECT_EQ(data[4], 1) << "format codes in UTF-16";
                 QString code;
-                for (quint16 c = 0; c < length; ++c) code.append(QChar(Get<quint16>(data, 5 + 2 * c)));
+                for (quint16 c = 0; c < length; ++c)
+                    code.append(QChar(Get<quint16>(data, 5 + 2 * c)));
                 formats[Get<quint16>(data, 0)] = code;
                 break;
             }
@@ -500,7 +501,7 @@ TEST(XlsExportTest, WhatDoesNotFitIsRefused)
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status {};
     stat(QFile::encodeName(path).constData(), &status);
     return status.st_mode & 07777;
 }
@@ -549,8 +550,7 @@ TEST(GridExportTest, ExportsFollowTheUmaskAndKeepTheOldFileOnAFullDisk)
 TEST(GridExportTest, DateTimesAreDateCells)
 {
     const QDate day(2024, 5, 1);
-    const QVariant values[] = {QDateTime(day, QTime(12, 0)), day, QTime(6, 0),
-                               QDate(1899, 1, 1)};
+    const QVariant values[] = {QDateTime(day, QTime(12, 0)), day, QTime(6, 0), QDate(1899, 1, 1)};
     TGeneratedModel model(1, 4, [&](int, int column) { return values[column]; });
     QTableView view;
     view.setModel(&model);
@@ -575,8 +575,8 @@ TEST(GridExportTest, DateTimesAreDateCells)
         QString::fromUtf8(ReadArchiveMember(xlsx, true, "xl/worksheets/sheet1.xml"));
     const QString styles = QString::fromUtf8(ReadArchiveMember(xlsx, true, "xl/styles.xml"));
     for (const char *cell : {"A2", "B2", "C2"}) {
-        const QRegularExpression number(QStringLiteral("<c r=\"%1\" s=\"(\\d+)\"><v>")
-                                            .arg(QLatin1String(cell)));
+        const QRegularExpression number(
+            QStringLiteral("<c r=\"%1\" s=\"(\\d+)\"><v>").arg(QLatin1String(cell)));
         EXPECT_TRUE(number.match(sheet).hasMatch()) << cell << " is no styled number";
     }
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45413.5</v>")));

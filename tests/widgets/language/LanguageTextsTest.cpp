@@ -98,7 +98,8 @@ TEST_F(LanguageTexts, ConversionAndArithmeticErrorsAreShownInTheLanguage)
         Currency::fromText(QStringLiteral("abc"));
         ADD_FAILURE() << "no conversion error";
     } catch (const EConvertError &error) {
-        EXPECT_EQ(error.message(), QStringLiteral("«\u00a0abc\u00a0» n'est pas une valeur numérique valide"));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("«\u00a0abc\u00a0» n'est pas une valeur numérique valide"));
     }
     try {
         Currency::fromDouble(1e300);

@@ -5,8 +5,8 @@
 #include "tests/support/RecordingHelpBrowser.h"
 
 #include <QFile>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace qv::test {
 

@@ -23,11 +23,11 @@
 #include <unistd.h>
 
 using namespace qv;
-using qv::test::RecordingMessageBoxes;
 using qv::test::FileBytes;
+using qv::test::RecordingMessageBoxes;
 using qv::test::TestSigner;
-using qv::test::WriteFileBytes;
 using qv::test::UpdateTestServer;
+using qv::test::WriteFileBytes;
 
 namespace {
 
@@ -158,8 +158,9 @@ TEST_F(OnlineUpdateTest, AnOlderVersionIsNeverInstalledUnasked)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].type, TMsgDlgType::Confirmation);
     EXPECT_EQ(boxes.boxes[0].heading, "Zubrintek Internet Update");
-    EXPECT_EQ(boxes.boxes[0].message, "Version 3.1.0.0 is older than the installed version "
-                                      "3.2.4.0. Do you wish to install the older version?");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Version 3.1.0.0 is older than the installed version "
+              "3.2.4.0. Do you wish to install the older version?");
     EXPECT_EQ(wizardsShown, 0);
     EXPECT_EQ(runProgram(installed), "old");
 

@@ -54,7 +54,8 @@ public:
             range->addButton(button, id);
         }
         for (int slot : {0, 5})
-            for (const char *item : {"mnLoadFieldValues", "mnSaveFieldValues", "mnDeleteFieldValues"}) {
+            for (const char *item :
+                 {"mnLoadFieldValues", "mnSaveFieldValues", "mnDeleteFieldValues"}) {
                 auto *action = new QAction(QStringLiteral("unsaved"), this);
                 action->setObjectName(QLatin1String(item) + QString::number(slot));
                 addAction(action);
@@ -268,8 +269,8 @@ TEST_F(DialogPresets, OnlyDialogsWithAPositiveTagUseTheShortcuts)
         bool saved;
     };
     const Case cases[] = {
-        {7, "bsDialog", true},     {7, "bsToolWindow", true}, {7, "bsSizeToolWin", true},
-        {0, "bsDialog", false},    {-2, "bsDialog", false},   {7, "bsSizeable", false},
+        {7, "bsDialog", true},  {7, "bsToolWindow", true}, {7, "bsSizeToolWin", true},
+        {0, "bsDialog", false}, {-2, "bsDialog", false},   {7, "bsSizeable", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.tag).arg(c.border).toStdString());

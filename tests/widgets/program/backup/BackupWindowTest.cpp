@@ -134,8 +134,9 @@ TEST_F(BackupWindowTest, MissingFolderIsCreatedOnlyOnYes)
     EXPECT_TRUE(QFile::exists(backupFile(folder)));
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].type, TMsgDlgType::Information);
-    EXPECT_TRUE(m_boxes.boxes[0].message.startsWith("\n3 tables successfully processed.\n"
-                                                    "Total time elapsed 0 minutes "))
+    EXPECT_TRUE(
+        m_boxes.boxes[0].message.startsWith("\n3 tables successfully processed.\n"
+                                            "Total time elapsed 0 minutes "))
         << qPrintable(m_boxes.boxes[0].message);
 }
 

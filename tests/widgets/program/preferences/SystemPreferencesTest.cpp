@@ -19,8 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -106,9 +106,9 @@ protected:
         child<QSpinBox>(dialog, "edQueryTimeout")->setValue(4321);
         child<QSpinBox>(dialog, "edKeyDelay")->setValue(55);
         child<QSpinBox>(dialog, "edCheckInterval")->setValue(0);
-        for (const char *box : {"cxCheckBox1", "edHeaderAutoHeight", "edAutoDropDown",
-                                "edGridDropDown", "edAppGridFilterCaseInsensitive",
-                                "edCheckUpdates"})
+        for (const char *box :
+             {"cxCheckBox1", "edHeaderAutoHeight", "edAutoDropDown", "edGridDropDown",
+              "edAppGridFilterCaseInsensitive", "edCheckUpdates"})
             child<QCheckBox>(dialog, box)->toggle();
         child<QRadioButton>(dialog, "edEmailMapi")->setChecked(true);
         child<QRadioButton>(dialog, "edConnectionHttps")->setChecked(true);
@@ -158,8 +158,8 @@ TEST_F(SystemPreferences, ShowsItsPagesAndSaysWhatEachChoiceDoes)
         QStringList connections;
         for (const char *name : {"edConnectionProbe", "edConnectionHttp", "edConnectionHttps"})
             connections << child<QRadioButton>(dialog, name)->text();
-        EXPECT_EQ(connections, QStringList({"Detect: HTTP, or HTTPS when only it answers", "HTTP",
-                                            "HTTPS"}));
+        EXPECT_EQ(connections,
+                  QStringList({"Detect: HTTP, or HTTPS when only it answers", "HTTP", "HTTPS"}));
         child<QPushButton>(dialog, "btnCancel")->click();
     });
 }

@@ -18,13 +18,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,7 +163,8 @@ protected:
     static TdlgReportMail *openDialog()
     {
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TdlgReportMail *>(window); dialog && dialog->isVisible())
+            if (auto *dialog = qobject_cast<TdlgReportMail *>(window);
+                dialog && dialog->isVisible())
                 return dialog;
         return nullptr;
     }
@@ -254,8 +255,8 @@ TEST_F(ReportMail, OurDialogSendsThePdfAfterAskingThePasswordAndThenRemovesIt)
     const QStringList folders = tempEntries();
     ASSERT_EQ(folders.size(), 1);
     const QFileInfo folder(TempFolder + folders[0]);
-    EXPECT_FALSE(folder.permissions()
-                 & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_FALSE(folder.permissions() &
+                 (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     EXPECT_TRUE(QFile::exists(folder.filePath() + QStringLiteral("/Liste des étiquettes.pdf")));
 
     child<QLineEdit>(*dialog, "edCc")->setText(QStringLiteral("bob@example.org"));
@@ -405,9 +406,13 @@ TEST_F(ReportMail, AMailProgramThatCannotTakeTheMailIsTold)
         QByteArray path;    // the PATH it is found on
         QString reason;
     } cases[] = {
-        {"no mail program set up", "exit 3\n", {},
+        {"no mail program set up",
+         "exit 3\n",
+         {},
          "No program is set up on this desktop to open it."},
-        {"the mail program fails", "sleep 1; exit 4\n", {},
+        {"the mail program fails",
+         "sleep 1; exit 4\n",
+         {},
          "The program set up on this desktop to open it failed."},
         {"xdg-email missing", "", "/nonexistent",
          "xdg-email cannot be started: it is not installed (package xdg-utils)."},

@@ -75,9 +75,9 @@ QString PdfInfo(const QByteArray &pdf)
 
 QString PdfInfoLine(const QString &info, const QString &key)
 {
-    const auto match =
-        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(key), QRegularExpression::MultilineOption)
-            .match(info);
+    const auto match = QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(key),
+                                          QRegularExpression::MultilineOption)
+                           .match(info);
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
@@ -141,9 +141,9 @@ TEST_F(ReportPreviewWindow, KeysAndThePageBoxMoveThroughThePages)
         {"Next Page", [&] { action("actNextPage").trigger(); }, 2},
         {"Last Page", [&] { action("actLastPage").trigger(); }, 3},
         {"Previous Page", [&] { action("actPriorPage").trigger(); }, 2},
-        {"scrolled to the end", [&] {
-             preview().verticalScrollBar()->setValue(preview().verticalScrollBar()->maximum());
-         }, 3},
+        {"scrolled to the end",
+         [&] { preview().verticalScrollBar()->setValue(preview().verticalScrollBar()->maximum()); },
+         3},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

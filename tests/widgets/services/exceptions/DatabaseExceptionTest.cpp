@@ -132,8 +132,8 @@ TEST_P(DatabaseExceptions, ARowLockedByAnotherSessionNamesTheTableAndItsHolder)
         ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
         QSqlQuery lock(holder);
         ASSERT_TRUE(lock.exec("BEGIN"));
-        ASSERT_TRUE(lock.exec("SELECT * FROM " + mine.database().quoteIdentifier("Items") +
-                              " FOR UPDATE"));
+        ASSERT_TRUE(
+            lock.exec("SELECT * FROM " + mine.database().quoteIdentifier("Items") + " FOR UPDATE"));
 
         // A lock wait that gives up at once instead of at the statement time-out.
         QSqlQuery(mine.database().connection()).exec("SET lock_timeout = 200");

@@ -34,8 +34,7 @@ namespace {
 // Records the thread each box is shown on.
 class ThreadRecordingBoxes : public RecordingMessageBoxes {
 public:
-    int show(TMsgDlgType type, const QString &heading, const QString &message,
-             bool sound) override
+    int show(TMsgDlgType type, const QString &heading, const QString &message, bool sound) override
     {
         threads.push_back(QThread::currentThread());
         if (whileShowing) {
@@ -140,8 +139,9 @@ TEST_F(ExceptionHandler, AFatalDatabaseConditionStopsTheProgramAfterItsBox)
     ProcessEventsUntil([this] { return !boxes.boxes.empty(); });
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].heading, "Lost Communication with Server.");
-    EXPECT_EQ(boxes.boxes[0].message, "Application will terminate.\rPlease correct the problem "
-                                      "and restart \"Quorvel\".");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Application will terminate.\rPlease correct the problem "
+              "and restart \"Quorvel\".");
     EXPECT_TRUE(AppClosing);
 }
 
@@ -246,8 +246,7 @@ TEST(TraceTextGuard, AReportThreadReadsTheTraceWhileWindowsWriteIt)
     std::thread reportThread([&stop, &seen] {
         while (!stop) seen += QString(TraceText).size();
     });
-    for (int i = 0; i < 200000; ++i)
-        TraceText = QString::number(i) + QStringLiteral(" Displayed");
+    for (int i = 0; i < 200000; ++i) TraceText = QString::number(i) + QStringLiteral(" Displayed");
     stop = true;
     reportThread.join();
     EXPECT_GT(seen, 0);

@@ -140,9 +140,9 @@ TEST_F(MainFormTest, ClosingTheMainWindowClosesAnOpenReportPreview)
         const QPointer<TfrmReportPreview> preview =
             ShowReportPreview(std::move(design), prepared.report);
         EXPECT_FALSE(preview->isModal());
-        EXPECT_LE((preview->frameGeometry().center() - shell->frameGeometry().center())
-                      .manhattanLength(),
-                  2);
+        EXPECT_LE(
+            (preview->frameGeometry().center() - shell->frameGeometry().center()).manhattanLength(),
+            2);
 
         QTimer::singleShot(0, shell, [&] { road.close(*shell); });
         // A preview left open would keep the event loop running: end it so the test fails.

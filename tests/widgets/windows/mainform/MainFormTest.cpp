@@ -277,9 +277,9 @@ TEST_F(MainFormTest, TheUpdateTimerAndNoticeFollowTheSettings)
         int interval;
     };
     // A negative interval switches the timer off; a huge one is held at what the timer counts.
-    for (const Case &c : {Case{30, true, 1800000}, Case{0, false, 0}, Case{-5, false, 0},
-                          Case{std::numeric_limits<int>::max(), true,
-                               MaxCheckForUpdatesInterval * 60000}}) {
+    for (const Case &c :
+         {Case{30, true, 1800000}, Case{0, false, 0}, Case{-5, false, 0},
+          Case{std::numeric_limits<int>::max(), true, MaxCheckForUpdatesInterval * 60000}}) {
         SCOPED_TRACE(c.minutes);
         AppSystemSettings.CheckForUpdatesInterval = c.minutes;
         TShellForm *shell = newShell();

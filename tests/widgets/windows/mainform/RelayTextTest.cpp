@@ -105,14 +105,14 @@ TEST_F(RelayTextTest, ATextIsAddedToTheMessageFileWithItsSenderAndEarlierMessage
     TShellForm *shell = newShell();
     MessageCounter told(shell, WM_RELAYTEXT);
     // Earlier messages, and bytes no message of ours would hold: none of it may change.
-    const QByteArray earlier("Old note\r\nReceived from Anne: (till-3) at 01/02/2026\r\n\r\n"
-                             "\xff\xfe no line end");
+    const QByteArray earlier(
+        "Old note\r\nReceived from Anne: (till-3) at 01/02/2026\r\n\r\n"
+        "\xff\xfe no line end");
     data.write("MlMsg.Txt", earlier);
 
     send(other, "Two lines\r\nfor Marie");
     ASSERT_TRUE(QTest::qWaitFor([&] { return told.count == 1; }, 5000));
-    const QByteArray first =
-        ("Two lines\r\nfor Marie\r\n" + received() + "\r\n\r\n").toLocal8Bit();
+    const QByteArray first = ("Two lines\r\nfor Marie\r\n" + received() + "\r\n\r\n").toLocal8Bit();
     EXPECT_EQ(messages(), earlier + first);
 
     // An empty text stores nothing and still tells the main window.
@@ -150,8 +150,7 @@ TEST_F(RelayTextTest, ControlTextsReopenTheScannerAndRefreshTheData)
 
     // Texts that mark themselves as control texts but ask for nothing known do nothing.
     MessageCounter reopened(shell, WM_SCANNERREOPEN);
-    for (const QString &text : {QString(QChar(1)), QString(QChar(1)) + "7"})
-        send(other, text);
+    for (const QString &text : {QString(QChar(1)), QString(QChar(1)) + "7"}) send(other, text);
     send(other, QString(QChar(1)) + "8x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return reopened.count == 1; }, 5000));
     again.send("B2\r");

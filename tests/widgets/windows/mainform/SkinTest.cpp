@@ -211,7 +211,8 @@ TEST_F(SkinTest, TextsEditorsAndTheirBordersStandOutInEverySkin)
         QCoreApplication::processEvents();
         const QImage shown = window.grab().toImage();
         const auto inside = [&shown, &window](QLineEdit *editor) {
-            const QPoint at = editor->mapTo(&window, QPoint(editor->width() - 6, editor->height() / 2));
+            const QPoint at =
+                editor->mapTo(&window, QPoint(editor->width() - 6, editor->height() / 2));
             return shown.pixelColor(at);
         };
         const QColor border = ColorToQColor(StyleControllers.EditStyleNormal.BorderColor);

@@ -201,9 +201,9 @@ TEST_P(RecordLocks, TheRelayNamesTheOwnersComputerAndUser)
     form->verifyRecodLock(*theirItems);
     RelayClient = nullptr;
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].message, "Record is locked by another user.\nAddress: " +
-                                          PostgresTestServer::host() +
-                                          "\rComputer: till-7\rUsername: Marie");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Record is locked by another user.\nAddress: " + PostgresTestServer::host() +
+                  "\rComputer: till-7\rUsername: Marie");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordLocks,
