@@ -1,4 +1,4 @@
-#include "tests/widgets/windows/WindowTest.h"
+#include "tests/widgets/WindowTest.h"
 
 #include "framework/core/DateTime.h"
 #include "framework/db/MemTable.h"

@@ -1,4 +1,4 @@
-#include "tests/widgets/windows/WindowTest.h"
+#include "tests/widgets/WindowTest.h"
 
 #include "framework/core/AppEnvironment.h"
 #include "framework/core/IniFile.h"

@@ -192,6 +192,8 @@ TEST_F(ReportPreviewWindow, OpensAtTheDesignsZoomAndZoomsKeepingThePage)
 
 TEST_F(ReportPreviewWindow, PrintsEveryPageOnTheReportsPrinterOnlyWhenTheDialogIsConfirmed)
 {
+    if (!CupsTestServer::available())
+        GTEST_SKIP() << CupsTestServer::missing;
     ScriptedPrintDialog dialog;
     QueueListener pdfQueue("pdf");
     ASSERT_TRUE(pdfQueue.listening());
