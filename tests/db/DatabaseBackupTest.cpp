@@ -212,6 +212,11 @@ TEST(DatabaseBackupTest, TheBackupIsReadableByWhomTheDatabaseIs)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        // The server's case comes last, so the embedded cases have run when it skips.
+        if (c.engine == TEngine::PostgreSQL && !test::PostgresTestServer::available()) {
+            ::umask(savedMask);
+            GTEST_SKIP() << "No PostgreSQL test server.";
+        }
         test::EngineTestDatabase source(c.engine, "qv_backup_mode_source");
         if (!source.ready()) {
             ADD_FAILURE() << qPrintable(source.error());

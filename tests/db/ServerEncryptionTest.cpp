@@ -90,6 +90,8 @@ TEST_F(ServerEncryptionTest, AnUnknownSslModeIsToldAndNothingIsSent)
 
 TEST_F(ServerEncryptionTest, TheConnectionAndTheRelayAreEncryptedWithAServerServingTls)
 {
+    if (!test::PostgresTestServer::available())
+        GTEST_SKIP() << "No PostgreSQL test server.";
     PrivatePostgresServer server(QStringLiteral(QV_POSTGRES_SCRIPT),
                                  PrivatePostgresServer::TTransport::Tls);
     ASSERT_TRUE(server.started());
