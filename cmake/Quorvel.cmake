@@ -93,8 +93,9 @@ function(quorvel_set_discovered_test_properties list_variable prefix labels envi
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-# The regular expression of the CTest names, after <prefix>, that a gtest filter matches. Test names hold letters, digits, '_', '.' and '/', so only '.'
-# needs escaping besides the filter's own '*', '?' and ':'.
+# The regular expression of the CTest names, after <prefix>, that a gtest filter matches. Test
+# names hold letters, digits, '_', '.' and '/', so only '.' needs escaping besides the filter's own
+# '*', '?' and ':'.
 function(quorvel_test_filter_regex filter prefix out)
   string(REPLACE "." "\\." filter "${filter}")
   string(REPLACE "*" ".*" filter "${filter}")

@@ -38,48 +38,22 @@ struct TReceiptPreset {
     int formFeed;
 };
 
+// Each preset on two lines: the width, the init, regular, double, drawer and cut codes, and the
+// form feed.
+// clang-format off
 constexpr std::array<TReceiptPreset, 5> ReceiptPresets = {{
-    {Command::EpsonRP267Preset,
-     34,
-     {27, 64, 0, 0, 0},
-     {27, 33, 1, 0, 0},
-     {27, 33, 33, 0, 0},
-     {7, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0},
-     0},
-    {Command::EpsonRegularPreset,
-     40,
-     {27, 64, 0, 0, 0},
-     {27, 33, 1, 0, 0},
-     {27, 33, 33, 0, 0},
-     {27, 112, 0, 50, 50},
-     {27, 105, 0, 0, 0},
-     0},
-    {Command::EpsonWidePreset,
-     40,
-     {27, 64, 0, 0, 0},
-     {27, 33, 0, 0, 0},
-     {27, 33, 32, 0, 0},
-     {27, 112, 0, 50, 50},
-     {27, 105, 0, 0, 0},
-     0},
-    {Command::CitizenPreset,
-     34,
-     {27, 64, 0, 0, 0},
-     {20, 0, 0, 0, 0},
-     {14, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0},
-     0},
-    {Command::HPLaserPreset,
-     80,
-     {27, 69, 0, 0, 0},
-     {27, 38, 107, 48, 83},
-     {27, 40, 115, 53, 72},
-     {0, 0, 0, 0, 0},
-     {0, 0, 0, 0, 0},
-     12},
+    {Command::EpsonRP267Preset,   34, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0},
+     {27, 33, 33, 0, 0},   {7, 0, 0, 0, 0},       {0, 0, 0, 0, 0},     0},
+    {Command::EpsonRegularPreset, 40, {27, 64, 0, 0, 0}, {27, 33, 1, 0, 0},
+     {27, 33, 33, 0, 0},   {27, 112, 0, 50, 50}, {27, 105, 0, 0, 0}, 0},
+    {Command::EpsonWidePreset,    40, {27, 64, 0, 0, 0}, {27, 33, 0, 0, 0},
+     {27, 33, 32, 0, 0},   {27, 112, 0, 50, 50}, {27, 105, 0, 0, 0}, 0},
+    {Command::CitizenPreset,      34, {27, 64, 0, 0, 0}, {20, 0, 0, 0, 0},
+     {14, 0, 0, 0, 0},     {0, 0, 0, 0, 0},       {0, 0, 0, 0, 0},     0},
+    {Command::HPLaserPreset,      80, {27, 69, 0, 0, 0}, {27, 38, 107, 48, 83},
+     {27, 40, 115, 53, 72}, {0, 0, 0, 0, 0},      {0, 0, 0, 0, 0},     12},
 }};
+// clang-format on
 
 void loadCodes(const std::array<QSpinBox *, 5> &row, const TCodes &codes)
 {
