@@ -2,6 +2,7 @@
 
 #include "framework/core/Translation.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -17,6 +18,9 @@ constexpr QSizeF Cell(55, 30);
 constexpr QSizeF Pitch(65, 40);
 constexpr int Columns = 2;
 constexpr int Rows = 3;
+// A caption's pixel size, and the smallest a caption too long for its room is drawn at.
+constexpr int CaptionPixelSize = 11;
+constexpr int SmallestCaptionPixelSize = 6;
 
 QRectF CellAt(int column, int row)
 {
@@ -42,7 +46,55 @@ void Measure(QPainter &painter, QPointF from, QPointF to)
     }
 }
 
+// The largest pixel size, up to the caption size, at which the text fits the room's width.
+int FittingPixelSize(QFont font, const QString &text, qreal width)
+{
+    int size = CaptionPixelSize;
+    for (; size > SmallestCaptionPixelSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return size;
+}
+
 }  // namespace
+
+std::vector<TDimensionCaption> DimensionCaptions(const QFont &font)
+{
+    const QRectF first = CellAt(0, 0);
+    const QRectF right = CellAt(1, 1);
+    const struct {
+        const char *text;
+        QRectF room;
+        Qt::Alignment alignment;
+    } places[] = {
+        // The paper above the sheet.
+        {N_("Paper"), QRectF(Sheet.left(), 0, Sheet.width(), 18), Qt::AlignCenter},
+        // The margins left of the first label.
+        {N_("Margins"), QRectF(0, first.top(), Sheet.left() - 2, first.height()),
+         Qt::AlignRight | Qt::AlignVCenter},
+        // The layout of one label inside it.
+        {N_("Layout"), first.adjusted(2, 2, -2, -8), Qt::AlignCenter},
+        // The pitch right of the sheet.
+        {N_("Pitch"),
+         QRectF(Sheet.right() + 14, right.top(), DrawingSize.width() - Sheet.right() - 14,
+                Pitch.height()),
+         Qt::AlignLeft | Qt::AlignVCenter},
+        // The cells, columns by rows, below it.
+        {N_("Cells"),
+         QRectF(Sheet.left(), Sheet.bottom() + 2, Sheet.width(),
+                DrawingSize.height() - Sheet.bottom() - 2),
+         Qt::AlignCenter},
+    };
+    std::vector<TDimensionCaption> captions;
+    for (const auto &place : places) {
+        const QString text = _(place.text);
+        captions.push_back(
+            {text, place.room, place.alignment, FittingPixelSize(font, text, place.room.width())});
+    }
+    return captions;
+}
 
 TLabelDimensionPicture::TLabelDimensionPicture(QWidget *parent) : QWidget(parent)
 {
@@ -64,9 +116,6 @@ void TLabelDimensionPicture::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(width() / DrawingSize.width(), height() / DrawingSize.height());
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    painter.setFont(font);
 
     const QPalette &colours = palette();
     painter.setPen(colours.color(QPalette::Text));
@@ -77,13 +126,9 @@ void TLabelDimensionPicture::paintEvent(QPaintEvent *)
         for (int column = 0; column < Columns; ++column)
             painter.drawRoundedRect(CellAt(column, row), 3, 3);
 
-    const auto caption = [&painter](const QRectF &room, Qt::Alignment alignment, const char *text) {
-        painter.drawText(room, int(alignment), _(text));
-    };
     painter.setPen(colours.color(QPalette::WindowText));
     // The paper above and right of the sheet.
     Measure(painter, Sheet.topLeft() - QPointF(0, 10), Sheet.topRight() - QPointF(0, 10));
-    caption(QRectF(Sheet.left(), 0, Sheet.width(), 18), Qt::AlignCenter, "Paper");
     Measure(painter, Sheet.topRight() + QPointF(10, 0), Sheet.bottomRight() + QPointF(10, 0));
     // The margins from the sheet's edges to the first label.
     const QRectF first = CellAt(0, 0);
@@ -91,24 +136,21 @@ void TLabelDimensionPicture::paintEvent(QPaintEvent *)
             QPointF(first.left(), first.center().y()));
     Measure(painter, QPointF(first.center().x(), Sheet.top()),
             QPointF(first.center().x(), first.top()));
-    caption(QRectF(0, first.top(), Sheet.left() - 2, first.height()),
-            Qt::AlignRight | Qt::AlignVCenter, "Margins");
     // The layout of one label inside it.
     Measure(painter, first.bottomLeft() - QPointF(0, 6), first.bottomRight() - QPointF(0, 6));
-    caption(first.adjusted(2, 2, -2, -8), Qt::AlignCenter, "Layout");
     // The pitch from a label to the next, across and down.
     const QRectF right = CellAt(1, 1);
     Measure(painter, QPointF(first.left(), right.bottom() + 4),
             QPointF(right.left(), right.bottom() + 4));
     Measure(painter, QPointF(right.right() + 6, right.top()),
             QPointF(right.right() + 6, CellAt(1, 2).top()));
-    caption(QRectF(Sheet.right() + 14, right.top(), DrawingSize.width() - Sheet.right() - 14,
-                   Pitch.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, "Pitch");
-    // The cells: columns by rows.
-    caption(QRectF(Sheet.left(), Sheet.bottom() + 2, Sheet.width(),
-                   DrawingSize.height() - Sheet.bottom() - 2),
-            Qt::AlignCenter, "Cells");
+
+    QFont font = painter.font();
+    for (const TDimensionCaption &caption : DimensionCaptions(font)) {
+        font.setPixelSize(caption.pixelSize);
+        painter.setFont(font);
+        painter.drawText(caption.room, int(caption.alignment), caption.text);
+    }
 }
 
 }  // namespace qv

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFont>
+#include <QRectF>
 #include <QWidget>
+
+#include <vector>
 
 namespace qv {
 
@@ -18,5 +22,17 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// A caption of the picture: its text in the user's language, the room it is drawn in (in the
+// drawing's own units) and the pixel size at which it fits that room.
+struct TDimensionCaption {
+    QString text;
+    QRectF room;
+    Qt::Alignment alignment;
+    int pixelSize;
+};
+
+// The picture's captions, each as large as it can be up to the picture's font size, in `font`.
+std::vector<TDimensionCaption> DimensionCaptions(const QFont &font);
 
 }  // namespace qv

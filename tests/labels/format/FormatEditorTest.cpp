@@ -13,6 +13,7 @@
 #include "framework/widgets/grid/TscxGrid.h"
 #include "framework/widgets/reports/TReportPreview.h"
 #include "framework/widgets/services/AppExceptionHandler.h"
+#include "labels/LabelDimensionPicture.h"
 #include "labels/PaperTypes.h"
 
 #include <QFileDialog>
@@ -592,6 +593,25 @@ TEST_F(FormatEditor, TheLabelDimensionPageShowsItsPictureBesideTheEditors)
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) inked += drawn.pixelColor(x, y) == text;
     EXPECT_GT(inked, 50) << "the measures and their captions are drawn";
+}
+
+// The picture's captions fit the room they are drawn in, in either language: a longer word is
+// drawn smaller rather than cut.
+TEST_F(FormatEditor, TheLabelDimensionPicturesCaptionsFitTheirRoomInEitherLanguage)
+{
+    RegisterTextDomains(QStringLiteral(QV_LOCALE_DIR));
+    const auto english = qScopeGuard([] { SetTextLanguage(QStringLiteral("en")); });
+    const QFont font = openEditor().font();
+    for (const char *language : {"en", "fr"}) {
+        SetTextLanguage(QLatin1String(language));
+        for (const TDimensionCaption &caption : DimensionCaptions(font)) {
+            SCOPED_TRACE(testing::Message() << language << " " << caption.text.toStdString());
+            QFont drawn = font;
+            drawn.setPixelSize(caption.pixelSize);
+            EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(caption.text), caption.room.width());
+            EXPECT_LE(QFontMetricsF(drawn).height(), caption.room.height());
+        }
+    }
 }
 
 TEST_F(FormatEditor, DeletingTheLastFormatDisablesThePages)
